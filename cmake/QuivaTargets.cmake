@@ -1,0 +1,11 @@
+# System libraries the Qt-free core links against, found through pkg-config.
+function(quiva_link_system_libraries target)
+  pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
+  if(GIO_FOUND)
+    target_link_libraries(${target} PUBLIC PkgConfig::GIO)
+  endif()
+  pkg_check_modules(LIBPCI IMPORTED_TARGET libpci)
+  if(LIBPCI_FOUND)
+    target_link_libraries(${target} PUBLIC PkgConfig::LIBPCI)
+  endif()
+endfunction()

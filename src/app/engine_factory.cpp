@@ -1,0 +1,22 @@
+#include "app/engine_factory.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Engines that are not part of this build yet fail exactly like a failed construction.
+[[noreturn]] void not_available() { throw std::runtime_error("not available in this build"); }
+
+}  // namespace
+
+EngineFactory default_engine_factory() {
+    EngineFactory f;
+    f.sound_manager = []() -> std::shared_ptr<SoundManager> { not_available(); };
+    f.config_rating = []() -> std::shared_ptr<quiva::ConfigRating> { not_available(); };
+    f.network_monitor = []() -> std::shared_ptr<quiva::NetworkMonitor> { not_available(); };
+    f.disk_analyzer = []() -> std::shared_ptr<quiva::DiskAnalyzer> { not_available(); };
+    f.file_operations = []() -> std::shared_ptr<quiva::FileOperations> { not_available(); };
+    f.disk_scanner = []() -> std::shared_ptr<DiskScannerQt> { not_available(); };
+    f.hardware_info = []() -> std::shared_ptr<quiva::HardwareInfo> { not_available(); };
+    return f;
+}

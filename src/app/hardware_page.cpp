@@ -1,0 +1,5 @@
+#include "app/main_window.h"
+
+#include <QWidget>
+
+QWidget* MainWindow::_create_hardware_page() { return new QWidget; }

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/engine_factory.h"
+
+#include <QMainWindow>
+#include <QMap>
+#include <QString>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QParallelAnimationGroup;
+class QStackedWidget;
+class QVBoxLayout;
+class AnimatedButton;
+class LoadingWidget;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit MainWindow(EngineFactory factory = default_engine_factory(), QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up and staged loading.
+    void _show_loading_screen();
+    void _init_all_modules();
+    void ensure_loading_on_top();
+    void do_load_step();
+    void _hide_loading_screen();
+    void _setup_window_style();
+
+    // Frame and navigation.
+    void _create_navbar(QVBoxLayout* parent_layout);
+    void _create_content_area(QVBoxLayout* parent_layout);
+    void _create_statusbar(QVBoxLayout* parent_layout);
+    void _switch_tab(const QString& tab_id);
+    void _animate_page_switch(int from_index, int to_index);
+    void _update_navbar_style(const QString& active_tab);
+
+    // Page builders, one file each.
+    QWidget* _create_hardware_page();
+    QWidget* _create_disk_page();
+    QWidget* _create_network_page();
+    QWidget* _create_about_page();
+    void _start_network_monitor();
+
+    QFrame* loading_overlay = nullptr;
+    LoadingWidget* loading_widget = nullptr;
+    int _load_step = 0;
+
+    // Engines; null when construction failed.
+    std::shared_ptr<SoundManager> sound_manager;
+    std::shared_ptr<quiva::ConfigRating> config_rating;
+    std::shared_ptr<quiva::NetworkMonitor> network_monitor;
+    std::shared_ptr<quiva::DiskAnalyzer> disk_analyzer;
+    std::shared_ptr<quiva::FileOperations> file_operations;
+    std::shared_ptr<DiskScannerQt> disk_scanner;
+    std::shared_ptr<quiva::HardwareInfo> hardware_info;
+
+    QVBoxLayout* _main_layout = nullptr;
+
+    QMap<QString, AnimatedButton*> nav_buttons;
+    AnimatedButton* lang_btn_zh = nullptr;
+    AnimatedButton* lang_btn_en = nullptr;
+    QStackedWidget* stack = nullptr;
+    QWidget* hardware_page = nullptr;
+    QWidget* disk_page = nullptr;
+    QWidget* network_page = nullptr;
+    QWidget* about_page = nullptr;
+    QLabel* status_label = nullptr;
+    QParallelAnimationGroup* _page_anim_group = nullptr;
+
+    // --- disk page state ---
+    // --- end disk page state ---
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    EngineFactory _factory;
+};

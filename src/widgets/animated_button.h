@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPropertyAnimation>
+#include <QPushButton>
+
+// Themed push button that slides 2 px while the pointer is over it.
+class AnimatedButton : public QPushButton {
+    Q_OBJECT
+public:
+    explicit AnimatedButton(const QString& text, QWidget* parent = nullptr);
+
+    void _update_style(const QString& bg_color, const QString& border_color);
+
+    QPropertyAnimation* _animation;
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+};
+
