@@ -1,0 +1,63 @@
+#include "platform/linux/linux_system_stats.h"
+
+#include "platform/linux/sysfs_text.h"
+
+#include <algorithm>
+#include <sstream>
+#include <stdexcept>
+
+namespace quiva {
+
+std::vector<int> LinuxSystemStats::pids() {
+    const std::string proc = path("/proc");
+    auto names = sysfs::list_names(proc);
+    if (names.empty()) throw std::runtime_error("cannot list " + proc);
+    std::vector<int> result;
+    for (const auto& name : names) {
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        try {
+            result.push_back(std::stoi(name));
+        } catch (const std::exception&) {
+        }
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+std::string LinuxSystemStats::process_name(int pid) {
+    const std::string base = path("/proc/" + std::to_string(pid));
+    auto stat = sysfs::read_text(base + "/stat");
+    if (!stat) throw std::runtime_error("no such process: " + std::to_string(pid));
+    // The name sits between the first "(" and the last ")"; it may hold either.
+    auto open = stat->find('(');
+    auto close = stat->rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open)
+        throw std::runtime_error("unreadable stat of process " + std::to_string(pid));
+    std::string name = stat->substr(open + 1, close - open - 1);
+    // The kernel cuts names at 15 bytes; the command line may hold the whole one.
+    if (name.size() >= 15) {
+        if (auto cmdline = sysfs::read_text(base + "/cmdline")) {
+            std::string first = cmdline->substr(0, cmdline->find('\0'));
+            auto slash = first.rfind('/');
+            std::string exe = slash == std::string::npos ? first : first.substr(slash + 1);
+            if (exe.size() > name.size() && exe.compare(0, name.size(), name) == 0) name = exe;
+        }
+    }
+    return name;
+}
+
+double LinuxSystemStats::boot_time() {
+    const std::string file = path("/proc/stat");
+    auto text = sysfs::read_text(file);
+    if (!text) throw std::runtime_error("cannot read " + file);
+    for (const auto& line : sysfs::split_lines(*text)) {
+        if (line.compare(0, 6, "btime ") != 0) continue;
+        std::istringstream in(line.substr(6));
+        double seconds = 0;
+        if (in >> seconds) return seconds;
+    }
+    throw std::runtime_error("no btime in " + file);
+}
+
+}  // namespace quiva

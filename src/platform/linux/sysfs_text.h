@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quiva::sysfs {
+
+// Small readers for /proc and /sys text files. Each returns nothing when the
+// file cannot be read, so callers decide what an absent fact means.
+std::optional<std::string> read_text(const std::string& path);
+// The first line without its line end and surrounding white space.
+std::optional<std::string> read_line(const std::string& path);
+std::optional<std::int64_t> read_integer(const std::string& path);
+// Names of the entries of a folder, sorted; empty when it cannot be listed.
+std::vector<std::string> list_names(const std::string& folder);
+std::vector<std::string> split_lines(const std::string& text);
+std::string trim(const std::string& text);
+// "key<sep>value" lines (such as /proc/cpuinfo and /etc/os-release) split once at sep.
+bool split_key_value(const std::string& line, char sep, std::string& key, std::string& value);
+
+}  // namespace quiva::sysfs
