@@ -1,0 +1,184 @@
+#include "engines/network/network_monitor.h"
+
+#include "engines/network/ping_result.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <unordered_map>
+
+namespace quiva {
+
+std::string ping_host_setting() {
+    const char* host = std::getenv("QUIVA_PING_HOST");
+    if (host && *host) return host;
+    return "8.8.8.8";
+}
+
+NetworkMonitor::NetworkMonitor(std::shared_ptr<SystemStats> stats, std::shared_ptr<ProcessRunner> runner,
+                               PingCommandBuilder ping_builder, Clock clock)
+    : _stats_source(std::move(stats)),
+      _runner(std::move(runner)),
+      _ping_builder(std::move(ping_builder)),
+      _clock(std::move(clock)),
+      last_time(_clock()) {}
+
+NetworkMonitor::~NetworkMonitor() {
+    stop_monitor();
+    std::lock_guard lock(_thread_mutex);
+    if (monitor_thread.joinable()) monitor_thread.join();
+}
+
+double NetworkMonitor::steady_seconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void NetworkMonitor::start_monitor() {
+    std::lock_guard lock(_thread_mutex);
+    if (running.exchange(true)) return;
+    // A loop told to stop may still be finishing its pass; only one loop may run.
+    if (monitor_thread.joinable()) monitor_thread.join();
+    monitor_thread = std::jthread([this](std::stop_token stop) { _monitor_loop(stop); });
+}
+
+void NetworkMonitor::stop_monitor() {
+    std::lock_guard lock(_thread_mutex);
+    running = false;
+    monitor_thread.request_stop();  // wakes the loop's wait at once
+}
+
+NetworkStats NetworkMonitor::get_current_stats() const {
+    std::lock_guard lock(_mutex);
+    return stats;
+}
+
+SpeedTest NetworkMonitor::get_speed_test() const {
+    std::lock_guard lock(_mutex);
+    return SpeedTest{stats.download_speed, stats.upload_speed};
+}
+
+void NetworkMonitor::_take_baseline() {
+    try {
+        const NetIoCounters counters = _stats_source->net_io_counters();
+        last_bytes = {counters.bytes_sent, counters.bytes_recv};
+        last_time = _clock();
+    } catch (...) {
+        // The first interval then counts from construction and zero counters.
+    }
+}
+
+void NetworkMonitor::_sample_once() {
+    try {
+        const NetIoCounters counters = _stats_source->net_io_counters();
+        const double now = _clock();
+        const double dt = now - last_time;
+        std::vector<ConnectionSummary> connections = _get_connections();
+        {
+            // Speeds, totals and connections of one pass become visible together.
+            std::lock_guard lock(_mutex);
+            if (dt > 0) {
+                // Signed: a counter that fell (interface reset) shows as a negative speed.
+                const auto sent_delta = static_cast<std::int64_t>(counters.bytes_sent - last_bytes.sent);
+                const auto recv_delta = static_cast<std::int64_t>(counters.bytes_recv - last_bytes.recv);
+                stats.upload_speed = static_cast<double>(sent_delta) / dt;
+                stats.download_speed = static_cast<double>(recv_delta) / dt;
+                stats.total_upload = counters.bytes_sent;
+                stats.total_download = counters.bytes_recv;
+            }
+            stats.connections = std::move(connections);
+        }
+        last_bytes = {counters.bytes_sent, counters.bytes_recv};
+        last_time = now;
+    } catch (const std::exception& e) {
+        std::cout << "网络监控错误: " << e.what() << std::endl;
+    }
+}
+
+void NetworkMonitor::_monitor_loop(std::stop_token stop) {
+    _take_baseline();
+    while (!stop.stop_requested()) {
+        _sample_once();
+        std::unique_lock lock(_wake_mutex);
+        _wake.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
+    }
+}
+
+std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
+    std::vector<Connection> all;
+    try {
+        all = _stats_source->net_connections();
+    } catch (...) {
+        return {};
+    }
+    std::vector<ConnectionSummary> owners;
+    std::unordered_map<std::string, std::size_t> index_of;
+    std::map<int, std::string> names;  // one name lookup per process and pass
+    for (const Connection& c : all) {
+        if (c.status.empty()) continue;
+        std::string owner;
+        if (!c.pid || *c.pid == 0) {
+            owner = "System";
+        } else {
+            auto known = names.find(*c.pid);
+            if (known == names.end()) {
+                std::string name;
+                try {
+                    name = _stats_source->process_name(*c.pid);
+                } catch (...) {
+                    // The process ended or hides its name.
+                }
+                known = names.emplace(*c.pid, std::move(name)).first;
+            }
+            if (known->second.empty()) continue;
+            owner = known->second;
+        }
+        auto [it, added] = index_of.emplace(owner, owners.size());
+        if (added) owners.push_back(ConnectionSummary{owner, 0, {}});
+        ConnectionSummary& summary = owners[it->second];
+        ++summary.count;
+        if (std::find(summary.status.begin(), summary.status.end(), c.status) == summary.status.end())
+            summary.status.push_back(c.status);
+    }
+    std::stable_sort(owners.begin(), owners.end(),
+                     [](const ConnectionSummary& a, const ConnectionSummary& b) { return a.count > b.count; });
+    if (owners.size() > 10) owners.resize(10);
+    return owners;
+}
+
+int NetworkMonitor::test_ping(const std::string& host) const {
+    try {
+        const ProcessResult result = _runner->run(_ping_builder(host), ping_time_limit);
+        if (!result.started || result.timed_out || !result.exited) return -1;
+        return parse_ping_output(result.exit_code, result.output);
+    } catch (...) {
+        return -1;
+    }
+}
+
+std::string NetworkMonitor::format_speed(double bytes_per_sec) {
+    char text[64];
+    if (bytes_per_sec >= 1048576.0)
+        std::snprintf(text, sizeof text, "%.1f MB/s", bytes_per_sec / 1048576.0);
+    else if (bytes_per_sec >= 1024.0)
+        std::snprintf(text, sizeof text, "%.1f KB/s", bytes_per_sec / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.1f B/s", bytes_per_sec);
+    return text;
+}
+
+std::string NetworkMonitor::format_size(double bytes_size) {
+    char text[64];
+    if (bytes_size >= 1073741824.0)
+        std::snprintf(text, sizeof text, "%.1f GB", bytes_size / 1073741824.0);
+    else if (bytes_size >= 1048576.0)
+        std::snprintf(text, sizeof text, "%.1f MB", bytes_size / 1048576.0);
+    else if (bytes_size >= 1024.0)
+        std::snprintf(text, sizeof text, "%.1f KB", bytes_size / 1024.0);
+    else
+        std::snprintf(text, sizeof text, "%.1f B", bytes_size);
+    return text;
+}
+
+}  // namespace quiva

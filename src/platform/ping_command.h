@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/process_runner.h"
+
+#include <string>
+
+namespace quiva {
+
+// True when `host` can only ever be read as a host name or address by ping:
+// letters, digits and . : - _ % only, and not starting with '-' (no option).
+bool is_valid_ping_host(const std::string& host);
+
+// The system ping command for one echo request with a 2-second reply wait.
+// Throws std::invalid_argument for a host that fails is_valid_ping_host.
+CommandLine ping_command(const std::string& host);
+
+}  // namespace quiva
