@@ -1,0 +1,19 @@
+#pragma once
+
+namespace quiva::fileops_text {
+
+inline constexpr const char* file_deleted = "文件已删除";
+inline constexpr const char* file_force_deleted = "文件已强制删除";
+inline constexpr const char* force_delete_failed = "强制删除失败: ";
+inline constexpr const char* permission_denied = "权限不足，请尝试强制删除";
+inline constexpr const char* is_a_folder = "路径是文件夹，请使用删除文件夹功能";
+inline constexpr const char* not_found = "路径不存在";
+inline constexpr const char* delete_failed = "删除失败: ";
+inline constexpr const char* not_a_folder = "路径不是文件夹";
+inline constexpr const char* folder_deleted = "文件夹已删除";
+inline constexpr const char* folder_force_deleted = "文件夹已强制删除";
+inline constexpr const char* recycled = "已移动到回收站";
+inline constexpr const char* recycle_code_failed = "移动到回收站失败，错误码: ";
+inline constexpr const char* recycle_failed = "移动到回收站失败: ";
+
+}  // namespace quiva::fileops_text

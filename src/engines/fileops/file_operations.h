@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/file_shell.h"
+#include "platform/file_system.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace quiva {
+
+// Success flag and the Chinese message shown to the user.
+using OperationResult = std::pair<bool, std::string>;
+
+// A failed step handed to remove_readonly: repeating it on a path.
+using FailedOperation = std::function<FsError(const std::string& path)>;
+
+// Delete, force delete and recycle one path. Every operation returning an
+// OperationResult catches its own failures. Paths are exact bytes.
+class FileOperations {
+public:
+    explicit FileOperations(std::shared_ptr<FileSystem> file_system = default_file_system(),
+                            std::shared_ptr<FileShell> shell = default_file_shell());
+
+    // `delete` in the original naming; renamed because delete is a C++ keyword.
+    OperationResult delete_path(const std::string& path) const;
+    OperationResult force_delete(const std::string& path) const;
+    OperationResult delete_file(const std::string& path, bool force = false) const;
+    OperationResult delete_folder(const std::string& path, bool force = false) const;
+    OperationResult move_to_recycle_bin(const std::string& path) const;
+
+    // The forced removal's error hook: make `path` owner-writable, then repeat
+    // `func` on it once; both failures are ignored, as is `excinfo`.
+    void remove_readonly(const FailedOperation& func, const std::string& path, const FsError& excinfo) const;
+
+    // True for the operating system's own top folders themselves (see path_rules.h).
+    bool is_system_path(const std::string& path) const;
+    // The shell's small icon for the path; absent where the shell has none (Linux).
+    std::optional<ShellIcon> get_file_icon(const std::string& path) const;
+    static std::string format_size(std::uint64_t size_bytes);
+
+private:
+    OperationResult dispatch(const std::string& path, bool force) const;
+    OperationResult remove_file_once_more(const std::string& path) const;
+
+    std::shared_ptr<FileSystem> _fs;
+    std::shared_ptr<FileShell> _shell;
+};
+
+}  // namespace quiva
