@@ -1,5 +1,9 @@
 #include "app/engine_factory.h"
 
+#include "app/disk_scanner_qt.h"
+
+#include "app/sound_manager.h"
+
 #include <stdexcept>
 
 namespace {
@@ -11,12 +15,12 @@ namespace {
 
 EngineFactory default_engine_factory() {
     EngineFactory f;
-    f.sound_manager = []() -> std::shared_ptr<SoundManager> { not_available(); };
+    f.sound_manager = [] { return std::make_shared<SoundManager>(); };
     f.config_rating = []() -> std::shared_ptr<quiva::ConfigRating> { not_available(); };
     f.network_monitor = []() -> std::shared_ptr<quiva::NetworkMonitor> { not_available(); };
     f.disk_analyzer = []() -> std::shared_ptr<quiva::DiskAnalyzer> { not_available(); };
     f.file_operations = []() -> std::shared_ptr<quiva::FileOperations> { not_available(); };
-    f.disk_scanner = []() -> std::shared_ptr<DiskScannerQt> { not_available(); };
+    f.disk_scanner = []() { return std::make_shared<DiskScannerQt>(); };
     f.hardware_info = []() -> std::shared_ptr<quiva::HardwareInfo> { not_available(); };
     return f;
 }

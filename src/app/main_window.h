@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/disk_state_types.h"
 #include "app/engine_factory.h"
 
 #include <QMainWindow>
@@ -29,6 +30,7 @@ public:
     void do_load_step();
     void _hide_loading_screen();
     void _setup_window_style();
+    void _init_disk_state();
 
     // Frame and navigation.
     void _create_navbar(QVBoxLayout* parent_layout);
@@ -38,12 +40,13 @@ public:
     void _animate_page_switch(int from_index, int to_index);
     void _update_navbar_style(const QString& active_tab);
 
-    // Page builders, one file each.
-    QWidget* _create_hardware_page();
-    QWidget* _create_disk_page();
-    QWidget* _create_network_page();
-    QWidget* _create_about_page();
-    void _start_network_monitor();
+    // Page builders, one file each. Virtual so that tests can stand in
+    // plain pages, or pages that fail to build.
+    virtual QWidget* _create_hardware_page();
+    virtual QWidget* _create_disk_page();
+    virtual QWidget* _create_network_page();
+    virtual QWidget* _create_about_page();
+    virtual void _start_network_monitor();
 
     QFrame* loading_overlay = nullptr;
     LoadingWidget* loading_widget = nullptr;
@@ -72,11 +75,25 @@ public:
     QParallelAnimationGroup* _page_anim_group = nullptr;
 
     // --- disk page state ---
+    // Partitions and their usage; tests put a fake here before the page is built.
+    std::shared_ptr<quiva::SystemStats> system_stats = quiva::default_system_stats();
+    // Drive text and listed folder, exact bytes; empty while the drives are shown.
+    std::optional<std::string> current_drive;
+    std::optional<std::string> current_path;
+    std::shared_ptr<quiva::FileInfo> scan_result;
+    std::shared_ptr<quiva::FileInfo> current_tree_node;
+    // Per drive text, the tree of the last scan finished while it was selected.
+    std::map<std::string, std::shared_ptr<quiva::FileInfo>> scan_results_cache;
+    QList<BatteryDriveWidget*> drive_widgets;
+    DiskPageView* disk_page_view = nullptr;  // set by _create_disk_page
     // --- end disk page state ---
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void _run_load_step_work(int step);
+    void _finish_page_switch(QWidget* outgoing, QWidget* incoming);
+
     EngineFactory _factory;
 };

@@ -1,0 +1,214 @@
+#include "app/main_window.h"
+
+#include "app/sound_manager.h"
+#include "widgets/animated_button.h"
+#include "widgets/theme.h"
+
+#include <QEasingCurve>
+#include <QFrame>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace {
+
+struct Tab {
+    const char* id;
+    const char* text;
+};
+
+// Order of the bar and of the stack.
+constexpr Tab kTabs[] = {
+    {"hardware", "硬件信息"},
+    {"disk", "磁盘分析"},
+    {"network", "网络监控"},
+    {"about", "关于"},
+};
+
+int page_index(const QString& tab_id) {
+    for (int i = 0; i < static_cast<int>(std::size(kTabs)); ++i) {
+        if (tab_id == QLatin1String(kTabs[i].id)) return i;
+    }
+    return 0;
+}
+
+QString active_tab_sheet() {
+    const auto c = CYBERPUNK_COLORS;
+    return QStringLiteral("QPushButton { background-color: %1; color: #000000; border: 2px solid %1; "
+                          "border-radius: 8px; padding: 8px 20px; font-weight: bold; }")
+        .arg(c["accent"]);
+}
+
+QString inactive_tab_sheet() {
+    const auto c = CYBERPUNK_COLORS;
+    return QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px solid %3; "
+                          "border-radius: 8px; padding: 8px 20px; }\n"
+                          "QPushButton:hover { background-color: %4; border-color: %5; color: %5; }")
+        .arg(c["bg_secondary"], c["text_primary"], c["border"], c["accent_light"], c["accent"]);
+}
+
+}  // namespace
+
+void MainWindow::_create_navbar(QVBoxLayout* parent_layout) {
+    auto* bar = new QFrame;
+    bar->setFixedHeight(60);
+    bar->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-bottom: 2px solid %2; }")
+                           .arg(CYBERPUNK_COLORS["bg_primary"], CYBERPUNK_COLORS["border"]));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 10, 20, 10);
+    row->setSpacing(10);
+
+    auto* title = new QLabel(QStringLiteral("◆ QUIVA ◆"));
+    title->setFont(FONTS["header"]);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["accent"]));
+    row->addWidget(title);
+    row->addStretch();
+
+    for (const Tab& tab : kTabs) {
+        const QString id = QString::fromLatin1(tab.id);
+        auto* button = new AnimatedButton(QString::fromUtf8(tab.text));
+        button->setFixedWidth(120);
+        connect(button, &QPushButton::clicked, this, [this, id] { _switch_tab(id); });
+        nav_buttons.insert(id, button);
+        row->addWidget(button);
+    }
+    row->addSpacing(20);
+
+    // The language buttons have no action: the interface is Chinese only.
+    lang_btn_zh = new AnimatedButton(QStringLiteral("中文"));
+    lang_btn_zh->setFixedWidth(60);
+    row->addWidget(lang_btn_zh);
+    lang_btn_en = new AnimatedButton(QStringLiteral("EN"));
+    lang_btn_en->setFixedWidth(60);
+    row->addWidget(lang_btn_en);
+
+    parent_layout->addWidget(bar);
+    _update_navbar_style(QStringLiteral("hardware"));
+}
+
+void MainWindow::_create_content_area(QVBoxLayout* parent_layout) {
+    // Held until the stack takes them, so a page that fails to build leaks nothing.
+    auto new_stack = std::make_unique<QStackedWidget>();
+    new_stack->setStyleSheet(QStringLiteral("background-color: %1;").arg(CYBERPUNK_COLORS["bg_primary"]));
+    std::unique_ptr<QWidget> hardware(_create_hardware_page());
+    std::unique_ptr<QWidget> disk(_create_disk_page());
+    std::unique_ptr<QWidget> network(_create_network_page());
+    std::unique_ptr<QWidget> about(_create_about_page());
+
+    stack = new_stack.release();
+    hardware_page = hardware.get();
+    disk_page = disk.get();
+    network_page = network.get();
+    about_page = about.get();
+    stack->addWidget(hardware.release());
+    stack->addWidget(disk.release());
+    stack->addWidget(network.release());
+    stack->addWidget(about.release());
+    stack->setCurrentIndex(0);
+    parent_layout->addWidget(stack, 1);
+}
+
+void MainWindow::_create_statusbar(QVBoxLayout* parent_layout) {
+    auto* bar = new QFrame;
+    bar->setFixedHeight(30);
+    bar->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border-top: 1px solid %2; }")
+                           .arg(CYBERPUNK_COLORS["bg_secondary"], CYBERPUNK_COLORS["border"]));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(20, 5, 20, 5);
+
+    status_label = new QLabel(QStringLiteral("就绪"));
+    status_label->setFont(FONTS["small"]);
+    row->addWidget(status_label);
+    row->addStretch();
+    auto* version = new QLabel(QStringLiteral("v3.0.0"));
+    version->setFont(FONTS["small"]);
+    version->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["text_secondary"]));
+    row->addWidget(version);
+
+    parent_layout->addWidget(bar);
+}
+
+void MainWindow::_update_navbar_style(const QString& active_tab) {
+    const QString active = active_tab_sheet();
+    const QString inactive = inactive_tab_sheet();
+    for (auto it = nav_buttons.cbegin(); it != nav_buttons.cend(); ++it)
+        it.value()->setStyleSheet(it.key() == active_tab ? active : inactive);
+}
+
+void MainWindow::_switch_tab(const QString& tab_id) {
+    if (sound_manager) sound_manager->play_click();
+    _update_navbar_style(tab_id);
+    if (stack == nullptr) return;
+    const int index = page_index(tab_id);
+    if (index == stack->currentIndex()) return;
+    _animate_page_switch(stack->currentIndex(), index);
+}
+
+void MainWindow::_animate_page_switch(int from_index, int to_index) {
+    if (_page_anim_group != nullptr) {
+        // A stopped group never reaches its finish handler; its effects stay
+        // until a later switch gives those pages fresh ones.
+        _page_anim_group->stop();
+        _page_anim_group->deleteLater();
+        _page_anim_group = nullptr;
+    }
+    QWidget* outgoing = stack->widget(from_index);
+    QWidget* incoming = stack->widget(to_index);
+    if (outgoing == nullptr || incoming == nullptr) {
+        stack->setCurrentIndex(to_index);
+        return;
+    }
+    incoming->update();
+
+    auto* out_effect = new QGraphicsOpacityEffect(outgoing);
+    out_effect->setOpacity(1.0);
+    outgoing->setGraphicsEffect(out_effect);
+    auto* in_effect = new QGraphicsOpacityEffect(incoming);
+    in_effect->setOpacity(0.0);
+    incoming->setGraphicsEffect(in_effect);
+
+    stack->setCurrentIndex(to_index);
+    incoming->raise();
+
+    auto* group = new QParallelAnimationGroup(this);
+    auto* fade_out = new QPropertyAnimation(out_effect, "opacity", group);
+    fade_out->setDuration(180);
+    fade_out->setStartValue(1.0);
+    fade_out->setEndValue(0.0);
+    fade_out->setEasingCurve(QEasingCurve::OutQuad);
+    group->addAnimation(fade_out);
+    auto* fade_in = new QPropertyAnimation(in_effect, "opacity", group);
+    fade_in->setDuration(200);
+    fade_in->setStartValue(0.0);
+    fade_in->setEndValue(1.0);
+    fade_in->setEasingCurve(QEasingCurve::OutCubic);
+    group->addAnimation(fade_in);
+    _page_anim_group = group;
+
+    connect(group, &QAbstractAnimation::finished, this, [this, group, outgoing, incoming] {
+        if (_page_anim_group == group) _page_anim_group = nullptr;
+        group->deleteLater();
+        _finish_page_switch(outgoing, incoming);
+    });
+    group->start();
+}
+
+void MainWindow::_finish_page_switch(QWidget* outgoing, QWidget* incoming) {
+    outgoing->setGraphicsEffect(nullptr);
+    // Remove only the effect this switch installed: a switch started within
+    // the next 50 ms has given the page a fresh effect that is still fading.
+    QPointer<QGraphicsEffect> effect = incoming->graphicsEffect();
+    QPointer<QWidget> page = incoming;
+    QTimer::singleShot(50, this, [page, effect] {
+        if (page != nullptr && effect != nullptr && page->graphicsEffect() == effect)
+            page->setGraphicsEffect(nullptr);
+    });
+}
