@@ -1,0 +1,110 @@
+#include "platform/linux/linux_wmi.h"
+
+#include "platform/linux/block_devices.h"
+#include "platform/linux/sysfs_text.h"
+#include "platform/linux/udev_properties.h"
+
+#include <climits>
+#include <cstdlib>
+
+namespace quiva {
+
+namespace {
+
+std::optional<unsigned> hex_id(const std::string& path) {
+    auto text = sysfs::read_line(path);
+    if (!text || text->empty()) return std::nullopt;
+    try {
+        return static_cast<unsigned>(std::stoul(*text, nullptr, 16));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// The nearest PCI function above a device folder (one with vendor, device and class files).
+std::string pci_ancestor(const std::string& device_dir) {
+    char buffer[PATH_MAX];
+    if (!::realpath(device_dir.c_str(), buffer)) return {};
+    std::string dir = buffer;
+    while (!dir.empty() && dir != "/") {
+        if (sysfs::read_line(dir + "/class") && sysfs::read_line(dir + "/vendor") &&
+            sysfs::read_line(dir + "/device") && dir.find("/pci") != std::string::npos)
+            return dir;
+        dir = dir.substr(0, dir.rfind('/'));
+    }
+    return {};
+}
+
+void set_or_null(WmiObject& object, const char* name, const std::string& value) {
+    if (value.empty()) object.set_null(name);
+    else object.set(name, value);
+}
+
+}  // namespace
+
+std::vector<WmiObject> LinuxWmiConnection::disk_drives() {
+    std::vector<WmiObject> drives;
+    std::int64_t index = 0;
+    for (const auto& name : physical_disk_names(_root)) {
+        const std::string dir = file("/sys/block/" + name);
+        const std::string transport = disk_transport(_root, name);
+        auto udev = udev_block_properties(_root, sysfs::read_line(dir + "/dev").value_or(""));
+
+        // Model: udev's full name first (sysfs cuts ATA/SCSI models at 16 bytes),
+        // then sysfs, then the PCI name of a virtual disk's controller.
+        std::string model;
+        if (udev.count("ID_MODEL_ENC")) model = sysfs::trim(udev_decode(udev["ID_MODEL_ENC"]));
+        if (model.empty()) {
+            model = sysfs::trim(sysfs::read_line(dir + "/device/model").value_or(""));
+            std::string vendor = sysfs::trim(sysfs::read_line(dir + "/device/vendor").value_or(""));
+            if (!model.empty() && !vendor.empty() && vendor != "ATA" && vendor.compare(0, 2, "0x") != 0)
+                model = vendor + " " + model;
+        }
+        if (model.empty()) {
+            const std::string pci = pci_ancestor(dir + "/device");
+            auto vid = hex_id(pci + "/vendor");
+            auto did = hex_id(pci + "/device");
+            if (!pci.empty() && vid && did) {
+                auto device_name = _names->device(*vid, *did);
+                auto vendor_name = _names->vendor(*vid);
+                if (device_name)
+                    model = (vendor_name ? short_vendor_name(*vendor_name) + " " : "") +
+                            marketing_device_name(*device_name);
+            }
+        }
+
+        WmiObject drive;
+        set_or_null(drive, "Model", model);
+        set_or_null(drive, "Caption", model);
+        if (auto sectors = sysfs::read_integer(dir + "/size"))
+            drive.set("Size", std::to_string(static_cast<std::uint64_t>(*sectors) * 512));
+        else
+            drive.set_null("Size");
+        bool removable = sysfs::read_integer(dir + "/removable").value_or(0) == 1;
+        drive.set("MediaType", removable ? std::string("Removable Media")
+                               : transport == "USB" ? std::string("External hard disk media")
+                                                    : std::string("Fixed hard disk media"));
+        set_or_null(drive, "InterfaceType", transport);
+
+        std::string firmware = sysfs::read_line(dir + "/device/firmware_rev").value_or("");
+        if (firmware.empty()) firmware = sysfs::read_line(dir + "/device/rev").value_or("");
+        set_or_null(drive, "FirmwareRevision", sysfs::trim(firmware));
+
+        std::string serial = sysfs::read_line(dir + "/device/serial").value_or("");
+        if (serial.empty()) serial = sysfs::read_line(dir + "/serial").value_or("");
+        if (serial.empty() && udev.count("ID_SERIAL_SHORT")) serial = udev["ID_SERIAL_SHORT"];
+        // Windows reports serials with their padding; the collector trims.
+        set_or_null(drive, "SerialNumber", serial);
+
+        if (auto sector = sysfs::read_integer(dir + "/queue/logical_block_size"))
+            drive.set("BytesPerSector", *sector);
+        else
+            drive.set_null("BytesPerSector");
+        drive.set("Index", index++);
+        drive.set("DeviceID", "/dev/" + name);
+        drives.push_back(std::move(drive));
+    }
+    return drives;
+}
+
+}  // namespace quiva

@@ -1,0 +1,160 @@
+#include "platform/linux/linux_wmi.h"
+
+#include "platform/linux/sysfs_text.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace quiva {
+
+namespace {
+
+std::optional<unsigned> hex_value(const std::string& path) {
+    auto text = sysfs::read_line(path);
+    if (!text || text->empty()) return std::nullopt;
+    try {
+        return static_cast<unsigned>(std::stoul(*text, nullptr, 16));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::string real_path(const std::string& p) {
+    char buffer[PATH_MAX];
+    return ::realpath(p.c_str(), buffer) ? std::string(buffer) : std::string();
+}
+
+bool is_card_name(const std::string& name) {
+    if (name.size() < 5 || name.compare(0, 4, "card") != 0) return false;
+    return name.find_first_not_of("0123456789", 4) == std::string::npos;
+}
+
+std::string hex4(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%04x", value & 0xFFFF);
+    return text;
+}
+
+}  // namespace
+
+std::string short_vendor_name(const std::string& vendor) {
+    auto open = vendor.find('[');
+    auto close = vendor.find(']', open == std::string::npos ? 0 : open);
+    if (open != std::string::npos && close != std::string::npos && close > open + 1) {
+        std::string inner = vendor.substr(open + 1, close - open - 1);
+        return inner.substr(0, inner.find('/'));  // "AMD/ATI" -> "AMD"
+    }
+    std::string name = vendor;
+    for (const char* suffix : {" Corporation", " Corp.", ", Inc.", " Inc.", " Co., Ltd.", " Ltd.", ", Ltd"}) {
+        const std::string s = suffix;
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)
+            name.erase(name.size() - s.size());
+    }
+    return name;
+}
+
+std::string marketing_device_name(const std::string& device) {
+    auto open = device.find('[');
+    auto close = device.rfind(']');
+    if (open != std::string::npos && close != std::string::npos && close > open + 1)
+        return device.substr(open + 1, close - open - 1);
+    return device;
+}
+
+// Display adapters: the DRM cards, else PCI functions of the display class.
+std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
+    struct Adapter {
+        std::string card;    // "card0", or empty without DRM
+        std::string device;  // PCI function folder
+    };
+    std::vector<Adapter> adapters;
+    std::set<std::string> seen;
+    const std::string drm = file("/sys/class/drm");
+    for (const auto& name : sysfs::list_names(drm)) {
+        if (!is_card_name(name)) continue;
+        std::string device = real_path(drm + "/" + name + "/device");
+        if (device.empty() || !seen.insert(device).second) continue;
+        adapters.push_back({name, device});
+    }
+    if (adapters.empty()) {
+        const std::string pci = file("/sys/bus/pci/devices");
+        for (const auto& name : sysfs::list_names(pci)) {
+            auto cls = hex_value(pci + "/" + name + "/class");
+            if (!cls || (*cls >> 16) != 0x03) continue;
+            // Extra functions of the display class 0x80 are helpers of the main adapter.
+            if (((*cls >> 8) & 0xFF) == 0x80 && name.size() > 2 && name.substr(name.size() - 2) != ".0") continue;
+            std::string device = real_path(pci + "/" + name);
+            if (device.empty() || !seen.insert(device).second) continue;
+            adapters.push_back({"", device});
+        }
+    }
+
+    auto kernel_release = sysfs::read_line(file("/proc/sys/kernel/osrelease"));
+    std::vector<WmiObject> result;
+    for (const auto& adapter : adapters) {
+        WmiObject gpu;
+        auto vid = hex_value(adapter.device + "/vendor");
+        auto did = hex_value(adapter.device + "/device");
+        std::optional<std::string> vendor_name, device_name;
+        if (vid) vendor_name = _names->vendor(*vid);
+        if (vid && did) device_name = _names->device(*vid, *did);
+        std::string vendor = vendor_name ? short_vendor_name(*vendor_name) : vid ? "Vendor " + hex4(*vid) : "";
+        std::string name = vendor;
+        if (device_name) name += (name.empty() ? "" : " ") + marketing_device_name(*device_name);
+        else if (did) name += (name.empty() ? "" : " ") + std::string("Device ") + hex4(*did);
+        if (name.empty()) gpu.set_null("Name"); else gpu.set("Name", name);
+        if (vendor.empty()) gpu.set_null("AdapterCompatibility"); else gpu.set("AdapterCompatibility", vendor);
+
+        // Dedicated memory is reported by amdgpu; other drivers give none in sysfs.
+        if (auto vram = sysfs::read_integer(adapter.device + "/mem_info_vram_total"); vram && *vram > 0)
+            gpu.set("AdapterRAM", *vram);
+        else
+            gpu.set_null("AdapterRAM");
+
+        // Out-of-tree modules carry a version; in-tree drivers are versioned with the kernel.
+        std::string driver_link = adapter.device + "/driver";
+        auto module_version = sysfs::read_line(driver_link + "/module/version");
+        if (module_version && !module_version->empty()) gpu.set("DriverVersion", *module_version);
+        else if (!real_path(driver_link).empty() && kernel_release) gpu.set("DriverVersion", *kernel_release);
+        else gpu.set_null("DriverVersion");
+
+        if (device_name) {
+            auto bracket = device_name->find(" [");
+            gpu.set("VideoProcessor", bracket == std::string::npos ? *device_name : device_name->substr(0, bracket));
+        } else {
+            gpu.set_null("VideoProcessor");
+        }
+
+        // The mode of the first connected output: the first line of its mode list.
+        std::optional<std::pair<long, long>> mode;
+        if (!adapter.card.empty()) {
+            for (const auto& name_c : sysfs::list_names(drm)) {
+                if (name_c.compare(0, adapter.card.size() + 1, adapter.card + "-") != 0) continue;
+                const std::string connector = drm + "/" + name_c;
+                if (sysfs::read_line(connector + "/status").value_or("") != "connected") continue;
+                auto first = sysfs::read_line(connector + "/modes");
+                long w = 0, h = 0;
+                if (first && std::sscanf(first->c_str(), "%ldx%ld", &w, &h) == 2 && w > 0 && h > 0) {
+                    mode = std::make_pair(w, h);
+                    break;
+                }
+            }
+        }
+        if (mode) {
+            gpu.set("CurrentHorizontalResolution", static_cast<std::int64_t>(mode->first));
+            gpu.set("CurrentVerticalResolution", static_cast<std::int64_t>(mode->second));
+            gpu.set("VideoModeDescription", std::to_string(mode->first) + " x " + std::to_string(mode->second));
+        } else {
+            gpu.set_null("CurrentHorizontalResolution");
+            gpu.set_null("CurrentVerticalResolution");
+            gpu.set_null("VideoModeDescription");
+        }
+        if (vid && did) gpu.set("PNPDeviceID", "PCI\\VEN_" + hex4(*vid) + "&DEV_" + hex4(*did));
+        result.push_back(std::move(gpu));
+    }
+    return result;
+}
+
+}  // namespace quiva
