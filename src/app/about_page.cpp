@@ -1,5 +1,4 @@
+#include "app/about_page_widget.h"
 #include "app/main_window.h"
 
-#include <QWidget>
-
-QWidget* MainWindow::_create_about_page() { return new QWidget; }
+QWidget* MainWindow::_create_about_page() { return new AboutPage({}, this); }

@@ -1,0 +1,142 @@
+#include "app/about_page_widget.h"
+
+#include "app/about_web_url.h"
+#include "widgets/rounded_card.h"
+#include "widgets/theme.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* colored_label(const QString& text, const char* font, const char* color) {
+    auto* label = new QLabel(text);
+    label->setFont(FONTS[font]);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS[color]));
+    return label;
+}
+
+QLabel* card_title(const QString& text) { return colored_label(text, "header", "accent"); }
+
+}  // namespace
+
+AboutPage::AboutPage(UninstallHooks hooks, QWidget* parent) : QWidget(parent), _hooks(std::move(hooks)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 20, 30, 20);
+    layout->setSpacing(20);
+
+    auto* title = colored_label(QStringLiteral("◆ 关于 ◆"), "title", "accent");
+    title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(title);
+    layout->addWidget(_create_logo_card());
+    layout->addWidget(_create_features_card());
+    layout->addWidget(_create_website_card());
+    layout->addWidget(_create_notice_card());
+    layout->addWidget(_create_uninstall_card());
+    layout->addStretch();
+}
+
+QWidget* AboutPage::_create_logo_card() {
+    auto* card = new RoundedCard;
+    auto* layout = new QVBoxLayout(card);
+    layout->setSpacing(15);
+
+    // Looked up from the working directory, not the program's folder.
+    const QPixmap logo(QStringLiteral("image/4.png"));
+    if (!logo.isNull()) {
+        auto* logo_label = new QLabel;
+        logo_label->setObjectName(QStringLiteral("about_logo"));
+        logo_label->setPixmap(logo.scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        layout->addWidget(logo_label, 0, Qt::AlignCenter);
+    }
+
+    auto* name = new QLabel(QStringLiteral("QUIVA"));
+    name->setObjectName(QStringLiteral("about_product_name"));
+    name->setFont(QFont(QStringLiteral("Orbitron"), 48, QFont::Bold));
+    name->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["accent"]));
+    layout->addWidget(name, 0, Qt::AlignCenter);
+
+    auto* subtitle = colored_label(QStringLiteral("TAMBO工坊系统工具箱"), "header", "text_primary");
+    subtitle->setObjectName(QStringLiteral("about_subtitle"));
+    layout->addWidget(subtitle, 0, Qt::AlignCenter);
+
+    auto* version = colored_label(QStringLiteral("Version 3.0.0 (Qt 6 Edition)"), "normal", "text_secondary");
+    version->setObjectName(QStringLiteral("about_version"));
+    layout->addWidget(version, 0, Qt::AlignCenter);
+    return card;
+}
+
+QWidget* AboutPage::_create_features_card() {
+    auto* card = new RoundedCard;
+    auto* layout = new QVBoxLayout(card);
+    layout->setSpacing(10);
+    layout->addWidget(card_title(QStringLiteral("◆ 功能特性")));
+
+    auto* features = colored_label(QStringLiteral("▸ 硬件信息检测 - 全面展示 CPU、内存、显卡、磁盘信息\n"
+                                                  "▸ 磁盘分析工具 - 快速扫描目录，支持文件搜索和大小分析\n"
+                                                  "▸ 网络监控 - 实时监控上传下载速度，测试网络延迟\n"
+                                                  "▸ 配置评分 - 智能评估系统配置等级\n"
+                                                  "▸ 文件操作 - 支持删除、强制删除、移动到回收站"),
+                                   "normal", "text_secondary");
+    features->setWordWrap(true);
+    layout->addWidget(features);
+    return card;
+}
+
+QWidget* AboutPage::_create_website_card() {
+    auto* card = new RoundedCard;
+    auto* layout = new QVBoxLayout(card);
+    layout->setSpacing(10);
+    layout->addWidget(card_title(QStringLiteral("◆ 官方网站")));
+
+    // The address comes from the environment: escape it so it stays plain text.
+    const QString address = about_web_url().toHtmlEscaped();
+    auto* link = colored_label(QStringLiteral("<a href=\"%1\" style=\"color: %2; text-decoration: none;\">%1</a>")
+                                   .arg(address, CYBERPUNK_COLORS["accent"]),
+                               "normal", "text_secondary");
+    link->setObjectName(QStringLiteral("about_web_link"));
+    link->setTextFormat(Qt::RichText);
+    link->setAlignment(Qt::AlignCenter);
+    link->setOpenExternalLinks(true);
+    layout->addWidget(link);
+    return card;
+}
+
+QWidget* AboutPage::_create_notice_card() {
+    auto* card = new RoundedCard;
+    auto* layout = new QVBoxLayout(card);
+
+    auto* notice = colored_label(QStringLiteral("© TAMBO工坊 版权所有"), "small", "text_disabled");
+    notice->setAlignment(Qt::AlignCenter);
+    layout->addWidget(notice);
+
+    auto* thanks = colored_label(QStringLiteral("感谢使用 QUIVA 系统工具箱"), "small", "accent");
+    thanks->setAlignment(Qt::AlignCenter);
+    layout->addWidget(thanks);
+    return card;
+}
+
+QWidget* AboutPage::_create_uninstall_card() {
+    auto* card = new RoundedCard;
+    auto* layout = new QVBoxLayout(card);
+    layout->setSpacing(10);
+    layout->addWidget(card_title(QStringLiteral("◆ 卸载程序")));
+
+    auto* button = new QPushButton(QStringLiteral("卸载 QUIVA"));
+    button->setObjectName(QStringLiteral("uninstall_button"));
+    button->setFont(FONTS["normal"]);
+    button->setCursor(Qt::PointingHandCursor);
+    const auto c = CYBERPUNK_COLORS;
+    button->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px solid %3; "
+                                         "border-radius: 8px; padding: 10px 20px; }\n"
+                                         "QPushButton:hover { background-color: %4; border-color: %5; }\n"
+                                         "QPushButton:pressed { background-color: %5; color: %6; }")
+                              .arg(c["bg_secondary"], c["text_primary"], c["border"], c["bg_hover"], c["accent"],
+                                   c["bg_primary"]));
+    connect(button, &QPushButton::clicked, this, &AboutPage::_uninstall_app);
+    layout->addWidget(button);
+    return card;
+}

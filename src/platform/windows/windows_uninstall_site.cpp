@@ -1,0 +1,102 @@
+#include "platform/uninstall_guard.h"
+#include "platform/uninstall_scripts.h"
+#include "platform/uninstall_site.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+namespace quiva {
+
+namespace {
+
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(n, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::optional<std::string> environment(const std::string& name) {
+    const std::wstring wide_name = widen(name);
+    const DWORD size = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+    if (size == 0) return std::nullopt;
+    std::wstring value(size, L'\0');
+    const DWORD length = GetEnvironmentVariableW(wide_name.c_str(), value.data(), size);
+    value.resize(length);
+    return narrow(value);
+}
+
+std::string executable_path() {
+    std::wstring buffer(32768, L'\0');
+    const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    buffer.resize(length);
+    return narrow(buffer);
+}
+
+std::string parent_folder(const std::string& path) {
+    const auto separator = path.find_last_of("\\/");
+    if (separator == std::string::npos) return {};
+    // A program at a drive root keeps the root's backslash ("C:\").
+    return separator == 2 && path[1] == ':' ? path.substr(0, 3) : path.substr(0, separator);
+}
+
+bool is_file(const std::string& path) {
+    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string error_text(DWORD code) { return "Windows error " + std::to_string(code); }
+
+}  // namespace
+
+UninstallSite current_uninstall_site() {
+    UninstallSite site;
+    site.install_dir = parent_folder(executable_path());
+    if (const std::string uninstaller = site.install_dir + "\\unins000.exe"; is_file(uninstaller)) {
+        site.uninstaller = uninstaller;
+    }
+    const std::string temp = environment("TEMP").value_or("C:\\temp");
+    site.script_path = temp + "\\uninstall_quiva.bat";
+    site.script_text = windows_uninstall_script(site.install_dir);
+    const std::string system_root = environment("SystemRoot").value_or("C:\\Windows");
+    site.script_command = {environment("ComSpec").value_or(system_root + "\\System32\\cmd.exe"), "/c",
+                           site.script_path};
+    site.refusal = direct_deletion_refusal(site.install_dir, windows_deletion_guard(environment));
+    return site;
+}
+
+std::optional<std::string> write_uninstall_script(const std::string& path, const std::string& text) {
+    const std::wstring target = widen(path);
+    const std::wstring temporary = target + L".tmp";
+    HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return error_text(GetLastError());
+    DWORD written = 0;
+    const BOOL ok = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    const DWORD write_error = GetLastError();
+    CloseHandle(file);
+    if (!ok || written != text.size()) {
+        DeleteFileW(temporary.c_str());
+        return error_text(write_error);
+    }
+    if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+        const DWORD move_error = GetLastError();
+        DeleteFileW(temporary.c_str());
+        return error_text(move_error);
+    }
+    return std::nullopt;
+}
+
+}  // namespace quiva

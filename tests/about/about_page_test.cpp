@@ -1,0 +1,239 @@
+#include "app/about_page_widget.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// Records what would have been started; never starts anything.
+class FakeLauncher : public quiva::UninstallLauncher {
+public:
+    explicit FakeLauncher(std::vector<std::string>* log, std::optional<std::string> failure = std::nullopt)
+        : _log(log), _failure(std::move(failure)) {}
+
+    std::optional<std::string> start_detached(const std::string& program,
+                                              const std::vector<std::string>& arguments) override {
+        std::string entry = "start " + program;
+        for (const auto& argument : arguments) entry += " " + argument;
+        _log->push_back(entry);
+        return _failure;
+    }
+
+private:
+    std::vector<std::string>* _log;
+    std::optional<std::string> _failure;
+};
+
+// Runs `handle` on the next modal box once it shows; returns what it saw.
+struct SeenBox {
+    QString title;
+    QString text;
+};
+
+void on_next_box(SeenBox* seen, std::function<void(QMessageBox*)> handle) {
+    auto* poll = new QTimer;
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, seen, handle] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        handle(box);
+    });
+    poll->start();
+}
+
+void press_enter(QMessageBox* box) { QTest::keyClick(box, Qt::Key_Enter); }
+void press_yes(QMessageBox* box) { box->button(QMessageBox::Yes)->click(); }
+void press_ok(QMessageBox* box) { box->button(QMessageBox::Ok)->click(); }
+
+class AboutPageUninstall : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(temp.isValid());
+        site.install_dir = temp.filePath("QUIVA").toStdString();
+        site.script_path = temp.filePath("uninstall_quiva.sh").toStdString();
+        site.script_text = "echo uninstall\n";
+        site.script_command = {"/bin/sh", site.script_path};
+    }
+
+    // The page with every outside effect recorded in `log`.
+    std::unique_ptr<AboutPage> page(std::optional<std::string> launch_failure = std::nullopt) {
+        UninstallHooks hooks;
+        hooks.site = [this] { return site; };
+        hooks.launcher = std::make_shared<FakeLauncher>(&log, launch_failure);
+        hooks.quit = [this] { log.push_back("quit"); };
+        return std::make_unique<AboutPage>(hooks);
+    }
+
+    bool script_written() const { return QFile::exists(QString::fromStdString(site.script_path)); }
+
+    QTemporaryDir temp;
+    quiva::UninstallSite site;
+    std::vector<std::string> log;
+};
+
+TEST_F(AboutPageUninstall, EnterInEitherQuestionAnswersNo) {
+    for (bool with_uninstaller : {true, false}) {
+        if (with_uninstaller) site.uninstaller = site.install_dir + "/uninstall";
+        else site.uninstaller.reset();
+        auto about = page();
+        SeenBox seen;
+        on_next_box(&seen, press_enter);
+        about->_uninstall_app();
+        EXPECT_EQ(seen.title, QStringLiteral("确认卸载"));
+        EXPECT_TRUE(seen.text.startsWith(QStringLiteral("确定要卸载 QUIVA 吗？\n")));
+        EXPECT_TRUE(log.empty()) << log.front();
+        EXPECT_FALSE(script_written());
+    }
+}
+
+TEST_F(AboutPageUninstall, YesStartsTheUninstallerBesideTheProgramThenQuits) {
+    site.uninstaller = site.install_dir + "/uninstall";
+    auto about = page();
+    SeenBox seen;
+    on_next_box(&seen, press_yes);
+    about->findChild<QPushButton*>("uninstall_button")->click();
+    EXPECT_EQ(seen.text, QStringLiteral("确定要卸载 QUIVA 吗？\n这将启动官方卸载程序。"));
+    EXPECT_EQ(log, (std::vector<std::string>{"start " + *site.uninstaller, "quit"}));
+    EXPECT_FALSE(script_written());
+}
+
+TEST_F(AboutPageUninstall, YesWritesTheScriptStartsItThenQuits) {
+    auto about = page();
+    SeenBox seen;
+    on_next_box(&seen, press_yes);
+    about->_uninstall_app();
+    EXPECT_EQ(seen.text, QStringLiteral("确定要卸载 QUIVA 吗？\n（未找到官方卸载程序，将直接删除文件）"));
+    EXPECT_EQ(log, (std::vector<std::string>{"start /bin/sh " + site.script_path, "quit"}));
+    QFile script(QString::fromStdString(site.script_path));
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    EXPECT_EQ(script.readAll().toStdString(), site.script_text);
+}
+
+TEST_F(AboutPageUninstall, AFailedStartIsShownAndTheProgramStays) {
+    for (bool with_uninstaller : {true, false}) {
+        if (with_uninstaller) site.uninstaller = site.install_dir + "/uninstall";
+        else site.uninstaller.reset();
+        log.clear();
+        auto about = page("No such file or directory");
+        SeenBox question, failure;
+        on_next_box(&question, [&failure](QMessageBox* box) {
+            on_next_box(&failure, press_ok);
+            press_yes(box);
+        });
+        about->_uninstall_app();
+        EXPECT_EQ(failure.title, QStringLiteral("卸载失败"));
+        EXPECT_TRUE(failure.text.contains(QStringLiteral("No such file or directory"))) << failure.text.toStdString();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].rfind("start ", 0), 0u);
+    }
+}
+
+TEST_F(AboutPageUninstall, AScriptThatCannotBeWrittenIsShownAndNothingStarts) {
+    site.script_path = temp.filePath("missing/uninstall_quiva.sh").toStdString();
+    auto about = page();
+    SeenBox question, failure;
+    on_next_box(&question, [&failure](QMessageBox* box) {
+        on_next_box(&failure, press_ok);
+        press_yes(box);
+    });
+    about->_uninstall_app();
+    EXPECT_EQ(failure.title, QStringLiteral("卸载失败"));
+    EXPECT_TRUE(failure.text.contains(QStringLiteral("无法写入卸载脚本")));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(AboutPageUninstall, AFolderThatIsNotTheProgramsOwnIsRefusedWithoutAsking) {
+    site.install_dir = "/usr/bin";
+    site.refusal = "共享的程序目录";
+    auto about = page();
+    SeenBox seen;
+    on_next_box(&seen, press_ok);
+    about->_uninstall_app();
+    EXPECT_EQ(seen.title, QStringLiteral("无法卸载"));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("/usr/bin")));
+    EXPECT_TRUE(seen.text.contains(QStringLiteral("共享的程序目录")));
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(script_written());
+}
+
+// Runs the body with `folder` as the working directory.
+void in_folder(const QString& folder, const std::function<void()>& body) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    body();
+    QDir::setCurrent(before);
+}
+
+QStringList texts_of(const AboutPage& page) {
+    QStringList texts;
+    for (const char* name : {"about_product_name", "about_subtitle", "about_version"}) {
+        auto* label = page.findChild<QLabel*>(name);
+        texts << (label ? label->text() : QStringLiteral("(missing)"));
+    }
+    return texts;
+}
+
+TEST(AboutPage, LogoComesFromTheWorkingDirectoryAndItsAbsenceChangesNothingElse) {
+    QTemporaryDir with_logo, without_logo;
+    ASSERT_TRUE(with_logo.isValid() && without_logo.isValid());
+    ASSERT_TRUE(QDir(with_logo.path()).mkdir("image"));
+    QImage logo(160, 100, QImage::Format_ARGB32);
+    logo.fill(Qt::green);
+    ASSERT_TRUE(logo.save(with_logo.filePath("image/4.png")));
+
+    QStringList shown_with, shown_without;
+    in_folder(with_logo.path(), [&] {
+        AboutPage page;
+        auto* label = page.findChild<QLabel*>("about_logo");
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->pixmap().size(), QSize(80, 50));
+        shown_with = texts_of(page);
+    });
+    in_folder(without_logo.path(), [&] {
+        AboutPage page;
+        EXPECT_EQ(page.findChild<QLabel*>("about_logo"), nullptr);
+        shown_without = texts_of(page);
+    });
+    EXPECT_EQ(shown_with, shown_without);
+    EXPECT_EQ(shown_without, (QStringList{"QUIVA", "TAMBO工坊系统工具箱", "Version 3.0.0 (Qt 6 Edition)"}));
+}
+
+TEST(AboutPage, WebLinkTakesAnHttpAddressFromTheSettingOnly) {
+    const struct {
+        const char* setting;
+        bool taken;
+    } cases[] = {
+        {"https://maker.test/quiva", true},
+        {"http://maker.test/", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"https://maker.test/\"><b>x</b>", false},
+    };
+    for (const auto& c : cases) {
+        qputenv("QUIVA_WEB_URL", c.setting);
+        AboutPage page;
+        auto* link = page.findChild<QLabel*>("about_web_link");
+        ASSERT_NE(link, nullptr);
+        EXPECT_TRUE(link->openExternalLinks());
+        EXPECT_EQ(link->text().contains(QStringLiteral("href=\"%1\"").arg(c.setting)), c.taken) << c.setting;
+        EXPECT_FALSE(link->text().contains("<b>"));
+    }
+    qunsetenv("QUIVA_WEB_URL");
+}
+
+}  // namespace
