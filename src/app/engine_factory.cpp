@@ -4,6 +4,9 @@
 
 #include "app/sound_manager.h"
 
+#include "engines/hardware/config_rating.h"
+#include "engines/hardware/hardware_info.h"
+
 #include <stdexcept>
 
 namespace {
@@ -16,11 +19,11 @@ namespace {
 EngineFactory default_engine_factory() {
     EngineFactory f;
     f.sound_manager = [] { return std::make_shared<SoundManager>(); };
-    f.config_rating = []() -> std::shared_ptr<quiva::ConfigRating> { not_available(); };
+    f.config_rating = [] { return std::make_shared<quiva::ConfigRating>(); };
     f.network_monitor = []() -> std::shared_ptr<quiva::NetworkMonitor> { not_available(); };
     f.disk_analyzer = []() -> std::shared_ptr<quiva::DiskAnalyzer> { not_available(); };
     f.file_operations = []() -> std::shared_ptr<quiva::FileOperations> { not_available(); };
     f.disk_scanner = []() { return std::make_shared<DiskScannerQt>(); };
-    f.hardware_info = []() -> std::shared_ptr<quiva::HardwareInfo> { not_available(); };
+    f.hardware_info = [] { return std::make_shared<quiva::HardwareInfo>(); };
     return f;
 }

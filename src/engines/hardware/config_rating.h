@@ -1,0 +1,63 @@
+#pragma once
+
+#include "engines/hardware/record.h"
+#include "engines/hardware/wmi_session.h"
+#include "platform/host_identity.h"
+#include "platform/registry.h"
+#include "platform/storage_query.h"
+#include "platform/system_stats.h"
+#include "platform/wmi.h"
+
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace quiva {
+
+// Grades the machine: five weighted sub-scores, a total and a twelve-step ladder.
+// The disk type comes from the system disk's own solid-state and NVMe properties.
+class ConfigRating {
+public:
+    using Clock = std::function<double()>;  // wall-clock seconds
+    using Rated = std::pair<double, Record>;
+
+    explicit ConfigRating(std::shared_ptr<SystemStats> stats = default_system_stats(),
+                          std::shared_ptr<WmiConnector> wmi = default_wmi_connector(),
+                          std::shared_ptr<Registry> registry = default_registry(),
+                          std::shared_ptr<StorageQuery> storage = default_storage_query(),
+                          std::shared_ptr<HostIdentity> host = default_host_identity(),
+                          std::ostream& console = std::cout, Clock clock = {});
+
+    Record get_rating(bool use_cache = true);
+    std::vector<std::string> get_advice(const Record& rating) const;
+
+    static std::string _score_to_grade(double score);
+    Record _get_cpu_info();
+    Rated _rate_cpu();
+    Rated _rate_memory();
+    Rated _rate_gpu();
+    Rated _rate_disk();
+    Rated _rate_system();
+
+    std::optional<Record> rating_cache;
+    double cache_time = 0.0;
+
+    static constexpr double cache_seconds = 60.0;
+
+private:
+    std::shared_ptr<WmiConnection> _wmi() { return _session.connection(); }
+
+    std::shared_ptr<SystemStats> _stats;
+    std::shared_ptr<Registry> _registry;
+    std::shared_ptr<StorageQuery> _storage;
+    std::shared_ptr<HostIdentity> _host;
+    WmiSession _session;
+    Clock _clock;
+};
+
+// The score of one adapter name in the GPU table.
+int gpu_name_score(const std::string& name);
+
+}  // namespace quiva

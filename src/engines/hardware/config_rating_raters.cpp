@@ -1,0 +1,192 @@
+#include "engines/hardware/config_rating.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+namespace quiva {
+
+namespace {
+
+const char* const prefetch_parameters_key =
+    "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Memory Management\\PrefetchParameters";
+
+bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+std::string trimmed(const std::string& text) {
+    const char* space = " \t\r\n\f\v";
+    auto first = text.find_first_not_of(space);
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+Record detail(std::initializer_list<std::pair<std::string, RecordValue>> entries) { return Record(entries); }
+
+}  // namespace
+
+int gpu_name_score(const std::string& name) {
+    if (contains(name, "NVIDIA") || contains(name, "GeForce") || contains(name, "RTX")) {
+        if (contains(name, "RTX 40")) return 95;
+        if (contains(name, "RTX 30")) return 85;
+        if (contains(name, "RTX 20")) return 75;
+        if (contains(name, "GTX 16")) return 65;
+        if (contains(name, "GTX 10")) return 60;
+        if (contains(name, "MX")) return 45;
+        return 50;
+    }
+    if (contains(name, "AMD") || contains(name, "Radeon")) {
+        if (contains(name, "RX 7")) return 90;
+        if (contains(name, "RX 6")) return 80;
+        if (contains(name, "RX 5")) return 70;
+        if (contains(name, "Vega")) return 65;
+        return 55;
+    }
+    if (contains(name, "Intel")) {
+        if (contains(name, "Arc")) return 70;
+        if (contains(name, "Iris")) return 55;
+        if (contains(name, "UHD") || contains(name, "HD")) return 45;
+        return 40;
+    }
+    return 50;
+}
+
+Record ConfigRating::_get_cpu_info() {
+    Record info{{"name", _host->processor()},
+                {"total_cores", _stats->cpu_count(true)},
+                {"physical_cores", _stats->cpu_count(false)}};
+    if (auto wmi = _wmi()) {
+        try {
+            auto processors = wmi->query("Win32_Processor");
+            if (!processors.empty()) {
+                auto name = wmi_text(processors.front(), "Name");
+                if (!name) throw std::runtime_error("processor without a name");
+                info.set("name", trimmed(*name));
+            }
+        } catch (const std::exception&) {
+            // The identification text stays.
+        }
+    }
+    return info;
+}
+
+ConfigRating::Rated ConfigRating::_rate_cpu() {
+    try {
+        const Record info = _get_cpu_info();
+        const std::string name = info.text("name", "");
+        const std::int64_t cores = info.integer("total_cores", 0);
+        double score = 50;
+        if (contains(name, "i9") || contains(name, "Ryzen 9")) score += 40;
+        else if (contains(name, "i7") || contains(name, "Ryzen 7")) score += 30;
+        else if (contains(name, "i5") || contains(name, "Ryzen 5")) score += 20;
+        else if (contains(name, "i3") || contains(name, "Ryzen 3")) score += 10;
+        else if (contains(name, "Xeon") || contains(name, "EPYC")) score += 35;
+        if (cores >= 16) score += 10;
+        else if (cores >= 8) score += 5;
+        if (!name.empty()) {
+            std::istringstream words(name);
+            std::string word, last;
+            while (words >> word) last = word;
+            if (last.empty()) throw std::runtime_error("processor name without words");
+            // Low-power mobile parts end in U (such as 4700U).
+            if (contains(last, "U")) score -= 10;
+        }
+        score = std::clamp(score, 0.0, 100.0);
+        return {score, detail({{"name", name},
+                               {"score", static_cast<std::int64_t>(score)},
+                               {"grade", _score_to_grade(score)},
+                               {"cores", cores}})};
+    } catch (const std::exception&) {
+        return {50, detail({{"name", "Unknown"}, {"score", 50}, {"grade", "C"}, {"cores", 0}})};
+    }
+}
+
+ConfigRating::Rated ConfigRating::_rate_memory() {
+    try {
+        const double gib = static_cast<double>(_stats->virtual_memory().total) / 1073741824.0;
+        double score = 35;
+        if (gib >= 32) score = 95;
+        else if (gib >= 16) score = 80;
+        else if (gib >= 8) score = 65;
+        else if (gib >= 4) score = 50;
+        return {score, detail({{"total", std::round(gib * 10.0) / 10.0},
+                               {"score", static_cast<std::int64_t>(score)},
+                               {"grade", _score_to_grade(score)}})};
+    } catch (const std::exception&) {
+        return {50, detail({{"total", 0}, {"score", 50}, {"grade", "C"}})};
+    }
+}
+
+ConfigRating::Rated ConfigRating::_rate_gpu() {
+    const Rated no_adapter{40, detail({{"name", "Unknown"}, {"score", 40}, {"grade", "G"}})};
+    auto wmi = _wmi();
+    if (!wmi) return no_adapter;
+    try {
+        auto adapters = wmi->query("Win32_VideoController");
+        if (adapters.empty()) return no_adapter;
+        std::string best_name;
+        int best_score = -1;
+        for (const auto& adapter : adapters) {
+            auto name = wmi_text(adapter, "Name");
+            if (!name) throw std::runtime_error("adapter without a name");
+            const int score = gpu_name_score(*name);
+            if (score > best_score) {
+                best_score = score;
+                best_name = *name;
+            }
+        }
+        return {static_cast<double>(best_score),
+                detail({{"name", best_name}, {"score", best_score}, {"grade", _score_to_grade(best_score)}})};
+    } catch (const std::exception&) {
+        return {50, detail({{"name", "Unknown"}, {"score", 50}, {"grade", "C"}})};
+    }
+}
+
+ConfigRating::Rated ConfigRating::_rate_disk() {
+    const Rated fallback{50, detail({{"type", "Unknown"}, {"score", 50}, {"grade", "C"}})};
+    try {
+        const auto partitions = _stats->disk_partitions();
+        if (partitions.empty()) return fallback;
+        std::string type = "HDD";
+        // Only the system drive counts, and only the first entry that names it.
+        for (const auto& partition : partitions) {
+            if (!_storage || !_storage->is_system_drive(partition.device)) continue;
+            try {
+                if (auto facts = _storage->query(partition.device)) {
+                    if (facts->nvme) type = "NVMe SSD";
+                    else if (facts->solid_state) type = "SSD";
+                }
+            } catch (const std::exception&) {
+            }
+            break;
+        }
+        const double score = type == "NVMe SSD" ? 95 : type == "SSD" ? 85 : 60;
+        return {score, detail({{"type", type},
+                               {"score", static_cast<std::int64_t>(score)},
+                               {"grade", _score_to_grade(score)}})};
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+
+ConfigRating::Rated ConfigRating::_rate_system() {
+    try {
+        // The boot time and the prefetch key are read, but the boot sub-score is fixed.
+        (void)_stats->boot_time();
+        if (_registry) _registry->open(RegistryHive::local_machine, prefetch_parameters_key).reset();
+        const double boot_score = 70;
+        double score = (70 + boot_score) / 2;
+        const std::size_t processes = _stats->pids().size();
+        if (processes > 200) score -= 10;
+        else if (processes > 150) score -= 5;
+        else if (processes < 100) score += 5;
+        score = std::clamp(score, 0.0, 100.0);
+        return {score, detail({{"process_count", static_cast<std::int64_t>(processes)},
+                               {"score", static_cast<std::int64_t>(std::nearbyint(score))},
+                               {"grade", _score_to_grade(score)}})};
+    } catch (const std::exception&) {
+        return {70, detail({{"process_count", 0}, {"score", 70}, {"grade", "C"}})};
+    }
+}
+
+}  // namespace quiva

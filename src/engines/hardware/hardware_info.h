@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engines/hardware/record.h"
+#include "engines/hardware/wmi_session.h"
+#include "platform/host_identity.h"
+#include "platform/registry.h"
+#include "platform/system_stats.h"
+#include "platform/wmi.h"
+
+#include <iostream>
+#include <memory>
+
+namespace quiva {
+
+// Collects the machine's hardware and operating-system facts into string-keyed
+// records. Every call queries afresh; WMI trouble degrades to fallback values.
+class HardwareInfo {
+public:
+    explicit HardwareInfo(std::shared_ptr<SystemStats> stats = default_system_stats(),
+                          std::shared_ptr<WmiConnector> wmi = default_wmi_connector(),
+                          std::shared_ptr<Registry> registry = default_registry(),
+                          std::shared_ptr<HostIdentity> host = default_host_identity(),
+                          std::ostream& console = std::cout);
+
+    // Blocks for the one-second processor load sample.
+    Record get_cpu_info();
+    Record get_memory_info();
+    RecordList get_disk_info();
+    RecordList get_gpu_info();
+    Record get_network_info();
+    Record get_system_info();
+    Record get_all_info();
+
+    static constexpr double load_sample_seconds = 1.0;
+    static constexpr std::int64_t max_adapter_ram = 107374182400;  // 100 GiB
+
+private:
+    std::shared_ptr<WmiConnection> _wmi() { return _session.connection(); }
+    Record _fallback_system_info();
+    std::string _local_boot_time();
+    // Video memory from the display adapter class key, 0 when none matches.
+    std::int64_t _registry_video_memory(const std::string& adapter_name);
+
+    std::shared_ptr<SystemStats> _stats;
+    std::shared_ptr<Registry> _registry;
+    std::shared_ptr<HostIdentity> _host;
+    std::ostream& _console;
+    WmiSession _session;
+};
+
+// The system name of a Win32_OperatingSystem caption.
+std::string system_name_from_caption(const std::string& caption);
+
+}  // namespace quiva

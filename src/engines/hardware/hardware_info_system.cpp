@@ -1,0 +1,75 @@
+#include "engines/hardware/hardware_info.h"
+
+#include <ctime>
+#include <stdexcept>
+
+namespace quiva {
+
+namespace {
+
+const char* const windows_current_version_key = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
+
+}  // namespace
+
+std::string system_name_from_caption(const std::string& caption) {
+    for (const char* name : {"Windows 11", "Windows 10", "Windows 8.1", "Windows 8", "Windows 7"})
+        if (caption.find(name) != std::string::npos) return name;
+    std::string system = caption;
+    const std::string vendor = "Microsoft ";
+    for (auto at = system.find(vendor); at != std::string::npos; at = system.find(vendor, at))
+        system.erase(at, vendor.size());
+    return system;
+}
+
+std::string HardwareInfo::_local_boot_time() {
+    const std::time_t boot = static_cast<std::time_t>(_stats->boot_time());
+    std::tm local{};
+    if (!localtime_r(&boot, &local)) throw std::runtime_error("boot time out of range");
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+Record HardwareInfo::_fallback_system_info() {
+    return Record{{"system", _host->system()},
+                  {"release", _host->release()},
+                  {"version", _host->version()},
+                  {"machine", _host->machine()},
+                  {"processor", _host->processor()},
+                  {"hostname", _host->hostname()},
+                  {"boot_time", _local_boot_time()},
+                  {"edition", ""}};
+}
+
+Record HardwareInfo::get_system_info() {
+    auto wmi = _wmi();
+    if (!wmi) return _fallback_system_info();
+    try {
+        auto systems = wmi->query("Win32_OperatingSystem");
+        if (systems.empty()) throw std::runtime_error("no operating system instance");
+        const WmiObject& os = systems.front();
+        auto caption = wmi_text(os, "Caption");
+        auto version = wmi_text(os, "Version");
+        auto build = wmi_text(os, "BuildNumber");
+        if (!caption || !version || !build) throw std::runtime_error("incomplete operating system instance");
+
+        std::string display;
+        if (_registry) {
+            if (auto key = _registry->open(RegistryHive::local_machine, windows_current_version_key))
+                display = key->read_text("DisplayVersion").value_or("");
+        }
+        const std::string bits = sizeof(void*) > 4 ? "64-bit" : "32-bit";
+        return Record{{"system", system_name_from_caption(*caption)},
+                      {"release", display.empty() ? *build : *build + " (" + display + ")"},
+                      {"version", *version},
+                      {"machine", _host->machine() + " (" + bits + ")"},
+                      {"processor", _host->processor()},
+                      {"hostname", _host->hostname()},
+                      {"boot_time", _local_boot_time()},
+                      {"edition", wmi_text(os, "Edition").value_or("")}};
+    } catch (const std::exception&) {
+        return _fallback_system_info();
+    }
+}
+
+}  // namespace quiva
