@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/scan_worker.h"
+#include "engines/scan/file_info.h"
+#include "engines/scan/format_size.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The size text of the scanner module; the same rule as every other size text.
+using quiva::format_size;
+
+// What the window holds to scan: one current ScanWorker at a time.
+// All calls on the GUI thread; callbacks run there too (queued).
+class DiskScannerQt : public QObject {
+    Q_OBJECT
+public:
+    using ProgressCallback = std::function<void(int percent, const QString& message, double eta)>;
+    using ResultCallback = std::function<void(std::shared_ptr<quiva::FileInfo> tree)>;
+    using ErrorCallback = std::function<void(const QString& message)>;
+    // Makes the worker for one scan; tests pass one with fakes and short limits.
+    using WorkerFactory = std::function<ScanWorker*(const std::string& path)>;
+
+    explicit DiskScannerQt(QObject* parent = nullptr);
+    explicit DiskScannerQt(WorkerFactory factory, QObject* parent = nullptr);
+    // Stops any scan and waits for its threads: no thread outlives the facade.
+    ~DiskScannerQt() override;
+
+    // Stops a running scan, then starts a new one on `path` (exact bytes).
+    // Any callback may be empty. Returns at once.
+    void scan(const std::string& path, ProgressCallback progress_callback = {},
+              ResultCallback result_callback = {}, ErrorCallback error_callback = {});
+    // Requests the running scan to stop and waits at most 2000 ms for it, then
+    // forgets it; a forgotten worker is released when its thread ends.
+    void stop();
+    bool is_running() const;
+
+    // The current worker; null at construction and after stop().
+    ScanWorker* worker = nullptr;
+
+private:
+    void _release(ScanWorker* w);
+
+    WorkerFactory _factory;
+    std::vector<QPointer<ScanWorker>> _forgotten;
+};

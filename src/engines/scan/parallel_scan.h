@@ -1,0 +1,94 @@
+#pragma once
+
+#include "engines/scan/file_info.h"
+#include "engines/scan/path_rules.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace quiva {
+
+class DirListing;
+class SystemStats;
+struct ScanSharedState;
+struct DirRecord;
+
+// Reports of one scan, called on the scan thread.
+struct ScanCallbacks {
+    std::function<void(int percent, const std::string& message, double eta)> progress;
+    std::function<void(FileInfoPtr tree)> result;
+    std::function<void(const std::string& message)> error;
+};
+
+// Figures of the last run, for the command-line front end.
+struct ScanCounts {
+    std::size_t directories = 0;  // directory nodes in the tree, root included
+    std::size_t files = 0;        // non-directory nodes
+};
+
+struct ParallelScanOptions {
+    double max_scan_time = 30.0;  // seconds; 0 or less: no limit
+    std::shared_ptr<DirListing> listing;  // null: the platform's
+    std::shared_ptr<SystemStats> stats;   // null: the platform's (only for the worker count)
+    std::optional<PathRules> rules;       // absent: the platform's
+    // Called on the scan thread right after the tree is built (tests stop here).
+    std::function<void()> after_build;
+};
+
+// One scan of a directory tree: a pool of worker threads lists directories in
+// parallel under a time limit while this thread reports progress; then sizes are
+// summed bottom-up and the FileInfo tree is built. Qt-free; ScanWorker runs it.
+class ParallelScan {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    using Options = ParallelScanOptions;
+
+    // max_workers 0: chosen by _calculate_optimal_workers() now.
+    explicit ParallelScan(std::string path, int max_workers = 0, Options options = {});
+    ~ParallelScan();
+    ParallelScan(const ParallelScan&) = delete;
+    ParallelScan& operator=(const ParallelScan&) = delete;
+
+    const std::string path;
+    const int max_workers;
+
+    // The thread body: start report, walk, outcome; exactly one ending.
+    void run(const ScanCallbacks& callbacks);
+
+    void stop();
+    bool _is_stopped() const;
+    bool _is_timeout() const;
+    double _calculate_eta(int percent) const;
+    // The tree root, or null after a stop request.
+    FileInfoPtr _scan_parallel(const ScanCallbacks& callbacks);
+
+    ScanCounts counts() const { return _counts; }
+    double max_scan_time() const { return _max_scan_time; }
+
+private:
+    FileInfoPtr _build_tree(const FileInfoPtr& root, std::unordered_map<std::string, DirRecord>& records);
+
+    std::shared_ptr<ScanSharedState> _state;  // stop flag and start time live here
+    Options _options;
+    PathRules _rules;
+    double _max_scan_time;
+    ScanCounts _counts;
+};
+
+// The worker count for `logical` processors at `load` percent; the load matters
+// only for 1 and for 8 or more processors.
+int optimal_worker_count(int logical, double load);
+// Whether the load can change optimal_worker_count for this processor count.
+bool worker_count_depends_on_load(int logical);
+// The rule applied to a statistics facility; 8 when it fails or gives no count.
+int calculate_optimal_workers(SystemStats* stats);
+
+}  // namespace quiva
