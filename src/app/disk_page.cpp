@@ -1,5 +1,8 @@
+#include "app/disk_page_view.h"
 #include "app/main_window.h"
 
-#include <QWidget>
-
-QWidget* MainWindow::_create_disk_page() { return new QWidget; }
+QWidget* MainWindow::_create_disk_page() {
+    auto* page = new DiskPageView(*this);
+    disk_page_view = page;
+    return page;
+}

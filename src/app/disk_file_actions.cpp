@@ -1,0 +1,3 @@
+#include "app/disk_page_view.h"
+
+void DiskPageView::_show_context_menu(const QPoint&) {}

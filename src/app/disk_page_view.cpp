@@ -1,0 +1,118 @@
+#include "app/disk_page_view.h"
+
+#include "app/disk_scanner_qt.h"
+#include "app/main_window.h"
+#include "widgets/theme.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QLabel>
+#include <QParallelAnimationGroup>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QTreeWidgetItem>
+#include <QVBoxLayout>
+
+DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(parent), window(window_) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 20, 30, 20);
+    layout->setSpacing(15);
+
+    auto* title = new QLabel(QStringLiteral("◆ 磁盘分析 ◆"));
+    title->setFont(FONTS["title"]);
+    title->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["accent"]));
+    layout->addWidget(title);
+
+    disk_stack = new QStackedWidget;
+    layout->addWidget(disk_stack, 1);
+
+    disk_stack->addWidget(_create_drives_view());
+    _load_drive_cards();
+    disk_stack->addWidget(_create_files_view());
+    disk_stack->setCurrentIndex(0);
+    window.current_drive.reset();
+    window.current_path.reset();
+}
+
+DiskPageView::~DiskPageView() {
+    if (_disk_anim_group != nullptr) _disk_anim_group->stop();
+    window.drive_widgets.clear();
+    if (window.disk_page_view == this) window.disk_page_view = nullptr;
+}
+
+std::string DiskPageView::row_path(const QTreeWidgetItem* item) {
+    return item == nullptr ? std::string() : item->data(0, Qt::UserRole).toByteArray().toStdString();
+}
+
+bool DiskPageView::row_is_directory(const QTreeWidgetItem* item) {
+    return item != nullptr && item->data(0, Qt::UserRole + 1).toBool();
+}
+
+QString DiskPageView::display_name(const std::string& bytes) {
+    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    for (QChar& ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20) ch = QChar(char16_t(0x2400 + c));  // ␀ … ␟, e.g. ␊ for a newline
+        else if (c == 0x7f) ch = QChar(char16_t(0x2421));
+    }
+    return text;
+}
+
+void DiskPageView::_set_status(const QString& text) {
+    if (window.status_label != nullptr) window.status_label->setText(text);
+}
+
+void DiskPageView::_animate_disk_view_switch(int from_index, int to_index) {
+    if (_disk_anim_group != nullptr) {
+        // Stopped, its finish handler never runs; the new switch replaces its effects.
+        _disk_anim_group->stop();
+        _disk_anim_group->deleteLater();
+        _disk_anim_group = nullptr;
+    }
+    QWidget* outgoing = disk_stack->widget(from_index);
+    QWidget* incoming = disk_stack->widget(to_index);
+    if (outgoing == nullptr || incoming == nullptr) {
+        disk_stack->setCurrentIndex(to_index);
+        return;
+    }
+    incoming->update();
+
+    auto* out_effect = new QGraphicsOpacityEffect(outgoing);
+    out_effect->setOpacity(1.0);
+    outgoing->setGraphicsEffect(out_effect);
+    auto* in_effect = new QGraphicsOpacityEffect(incoming);
+    in_effect->setOpacity(0.0);
+    incoming->setGraphicsEffect(in_effect);
+
+    disk_stack->setCurrentIndex(to_index);
+    incoming->raise();
+
+    auto* group = new QParallelAnimationGroup(this);
+    auto* fade_out = new QPropertyAnimation(out_effect, "opacity", group);
+    fade_out->setDuration(150);
+    fade_out->setStartValue(1.0);
+    fade_out->setEndValue(0.0);
+    fade_out->setEasingCurve(QEasingCurve::OutQuad);
+    group->addAnimation(fade_out);
+    auto* fade_in = new QPropertyAnimation(in_effect, "opacity", group);
+    fade_in->setDuration(180);
+    fade_in->setStartValue(0.0);
+    fade_in->setEndValue(1.0);
+    fade_in->setEasingCurve(QEasingCurve::OutCubic);
+    group->addAnimation(fade_in);
+    _disk_anim_group = group;
+
+    connect(group, &QAbstractAnimation::finished, this, [this, group, outgoing, incoming] {
+        if (_disk_anim_group == group) _disk_anim_group = nullptr;
+        group->deleteLater();
+        outgoing->setGraphicsEffect(nullptr);
+        QPointer<QWidget> in(incoming);
+        QPointer<QGraphicsEffect> effect(incoming->graphicsEffect());
+        QTimer::singleShot(50, this, [in, effect] {
+            // A later switch may have given the view a new effect meanwhile.
+            if (in && effect && in->graphicsEffect() == effect) in->setGraphicsEffect(nullptr);
+        });
+    });
+    group->start();
+}

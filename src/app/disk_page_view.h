@@ -1,0 +1,122 @@
+#pragma once
+
+#include "engines/scan/file_info.h"
+
+#include <QByteArray>
+#include <QPoint>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class AnimatedButton;
+class MainWindow;
+class PieChartWidget;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QParallelAnimationGroup;
+class QProgressBar;
+class QScrollArea;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QVBoxLayout;
+class SegmentedProgressBar;
+
+// The disk analysis page: the drive cards (view 0) and the file browser with
+// scan control, search and the share chart (view 1). The disk state itself
+// lives in MainWindow so that every part of the page sees one copy.
+class DiskPageView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DiskPageView(MainWindow& window, QWidget* parent = nullptr);
+    ~DiskPageView() override;
+
+    // Name and size in bytes of a folder's direct children, in first-seen order.
+    using Items = std::vector<std::pair<std::string, std::uint64_t>>;
+    static constexpr const char* free_space_key = "【剩余空间】";
+
+    // A list row's exact path bytes (whatever the name's encoding) and its
+    // directory flag, as stored in column 0 under UserRole and UserRole + 1.
+    static std::string row_path(const QTreeWidgetItem* item);
+    static bool row_is_directory(const QTreeWidgetItem* item);
+    // A file or folder name as the list and the status line show it: invalid
+    // UTF-8 as replacement characters, control characters as visible symbols.
+    static QString display_name(const std::string& bytes);
+
+    MainWindow& window;
+
+    // Drive selection view.
+    void _load_drive_cards();
+    void _on_drive_selected(const QByteArray& drive);
+    void _show_drives_view();
+    void _animate_disk_view_switch(int from_index, int to_index);
+    void _update_disk_space_display();
+
+    // File browser.
+    void _load_directory(const std::string& path);
+    void _do_load_directory(const std::string& path);
+    quiva::FileInfoPtr _find_node_in_scan_result(const quiva::FileInfoPtr& root,
+                                                 const std::string& path) const;
+    QTreeWidgetItem* _add_file_item(const quiva::FileInfo& file_info, std::uint64_t total_size = 0);
+    void _display_scan_result(const quiva::FileInfoPtr& result);
+    void _on_item_double_clicked(QTreeWidgetItem* item);
+    void _navigate_up();
+    void _refresh_disk_view();
+    void _search_files();
+    void _scan_directory();
+    void _stop_scan();
+    void _on_scan_progress(int progress, const QString& message, double eta);
+    void _on_scan_result(const quiva::FileInfoPtr& result);
+    void _on_scan_error(const QString& error_message);
+
+    // Share chart.
+    void _update_pie_chart_async(const quiva::FileInfoPtr& node);
+    Items _collect_directory_items(const quiva::FileInfoPtr& node) const;
+    void _update_pie_chart(Items items);
+    void _clear_pie_chart();
+
+    // --- file actions ---
+    // Opens the row's menu; `position` is in the list viewport's coordinates.
+    void _show_context_menu(const QPoint& position);
+    // --- end file actions ---
+
+    QStackedWidget* disk_stack = nullptr;
+    QWidget* drives_view_widget = nullptr;
+    QScrollArea* drives_scroll = nullptr;
+    QWidget* drives_container = nullptr;
+    QHBoxLayout* drives_layout = nullptr;
+    SegmentedProgressBar* disk_space_bar = nullptr;
+    QParallelAnimationGroup* _disk_anim_group = nullptr;
+
+    QWidget* files_view_widget = nullptr;
+    AnimatedButton* back_button = nullptr;
+    AnimatedButton* up_button = nullptr;
+    QLabel* path_label = nullptr;
+    QProgressBar* scan_progress = nullptr;
+    QLineEdit* search_input = nullptr;
+    AnimatedButton* search_button = nullptr;
+    QTreeWidget* file_tree = nullptr;
+    PieChartWidget* pie_chart = nullptr;
+    QWidget* pie_legend = nullptr;
+    QVBoxLayout* pie_legend_layout = nullptr;
+    AnimatedButton* scan_button = nullptr;
+    AnimatedButton* stop_button = nullptr;
+
+private:
+    QWidget* _create_drives_view();
+    QWidget* _create_files_view();
+    QWidget* _create_files_toolbar();
+    QWidget* _create_chart_column();
+    void _set_status(const QString& text);
+    void _clear_legend();
+    void _add_legend_row(const QString& color, const QString& text);
+    void _list_children(const quiva::FileInfo& node);
+    void _add_search_row(const std::string& full_path, const std::string& name, bool is_dir,
+                         std::uint64_t size);
+    std::string _drive_root_path() const;
+};

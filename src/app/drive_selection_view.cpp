@@ -1,0 +1,149 @@
+#include "app/disk_page_view.h"
+
+#include "app/console.h"
+#include "app/disk_scanner_qt.h"
+#include "app/main_window.h"
+#include "app/sound_manager.h"
+#include "engines/scan/path_rules.h"
+#include "widgets/battery_drive_widget.h"
+#include "widgets/pie_chart_widget.h"
+#include "widgets/segmented_progress_bar.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+#include <exception>
+
+QWidget* DiskPageView::_create_drives_view() {
+    const auto c = CYBERPUNK_COLORS;
+    drives_view_widget = new QWidget;
+    auto* layout = new QVBoxLayout(drives_view_widget);
+    layout->setSpacing(15);
+
+    auto* heading = new QLabel(QStringLiteral("选择磁盘"));
+    heading->setFont(FONTS["header"]);
+    heading->setStyleSheet(QStringLiteral("color: %1;").arg(c["text_primary"]));
+    layout->addWidget(heading);
+
+    auto* hint = new QLabel(QStringLiteral("点击电池卡片选择要分析的磁盘"));
+    hint->setFont(FONTS["small"]);
+    hint->setStyleSheet(QStringLiteral("color: %1;").arg(c["text_secondary"]));
+    layout->addWidget(hint);
+
+    drives_scroll = new QScrollArea;
+    drives_scroll->setWidgetResizable(true);
+    drives_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    drives_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    drives_scroll->setFixedHeight(380);
+    drives_scroll->setStyleSheet(QStringLiteral(
+        "QScrollArea { border: none; background: %1; }"
+        "QScrollBar:horizontal { background: %1; height: 12px; border-radius: 6px; }"
+        "QScrollBar::handle:horizontal { background: %2; border-radius: 6px; min-width: 30px; }"
+        "QScrollBar::handle:horizontal:hover { background: %3; }")
+                                     .arg(c["bg_primary"], c["bg_secondary"], c["accent"]));
+    drives_container = new QWidget;
+    drives_layout = new QHBoxLayout(drives_container);
+    drives_layout->setSpacing(20);
+    drives_layout->setAlignment(Qt::AlignLeft);
+    drives_scroll->setWidget(drives_container);
+    layout->addWidget(drives_scroll);
+    layout->addStretch();
+    return drives_view_widget;
+}
+
+void DiskPageView::_load_drive_cards() {
+    while (QLayoutItem* item = drives_layout->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+    window.drive_widgets.clear();
+
+    std::vector<quiva::Partition> partitions;
+    try {
+        if (window.system_stats) partitions = window.system_stats->disk_partitions();
+    } catch (const std::exception&) {
+        // No partition list: no cards, as for a drive that is not ready.
+    }
+    for (const auto& partition : partitions) {
+        try {
+            const quiva::DiskUsage usage = window.system_stats->disk_usage(partition.mountpoint);
+            const bool is_scanned = window.scan_results_cache.count(partition.device) > 0;
+            auto* card = new BatteryDriveWidget(QByteArray::fromStdString(partition.device), usage,
+                                                is_scanned);
+            connect(card, &BatteryDriveWidget::clicked, this, &DiskPageView::_on_drive_selected);
+            drives_layout->addWidget(card);
+            window.drive_widgets.append(card);
+        } catch (const std::exception&) {
+            // A drive that is not ready gets no card, silently.
+        }
+    }
+    drives_layout->addStretch();
+}
+
+std::string DiskPageView::_drive_root_path() const {
+    return quiva::child_prefix(*window.current_drive, quiva::native_path_rules());
+}
+
+void DiskPageView::_update_disk_space_display() {
+    if (!window.current_drive) {
+        disk_space_bar->setValue(0);
+        return;
+    }
+    QString drive_path = QStringLiteral("N/A");
+    try {
+        const std::string root = _drive_root_path();
+        drive_path = display_name(root);
+        if (!window.system_stats) throw std::runtime_error("no system statistics");
+        const quiva::DiskUsage usage = window.system_stats->disk_usage(root);
+        const int percent = int(usage.percent);
+        QString color = CYBERPUNK_COLORS["accent"];
+        if (percent > 90) color = QStringLiteral("#ff3333");
+        else if (percent > 70) color = QStringLiteral("#ffaa00");
+        disk_space_bar->setColor(color);
+        disk_space_bar->setValue(percent);
+    } catch (...) {
+        console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(failure_text(std::current_exception())));
+        console_line(QStringLiteral("current_drive: %1").arg(display_name(*window.current_drive)));
+        console_line(QStringLiteral("drive_path: %1").arg(drive_path));
+        std::fprintf(stderr, "Traceback: DiskPageView::_update_disk_space_display\n");
+        disk_space_bar->setValue(0);
+    }
+}
+
+void DiskPageView::_on_drive_selected(const QByteArray& drive) {
+    const std::string text = drive.toStdString();
+    window.current_drive = text;
+    window.current_path = text;
+    if (window.sound_manager) window.sound_manager->play_click();
+    _update_disk_space_display();
+
+    file_tree->clear();
+    path_label->setText(display_name(text));
+    _clear_pie_chart();
+
+    const auto cached = window.scan_results_cache.find(text);
+    if (cached != window.scan_results_cache.end()) {
+        window.scan_result = cached->second;
+        _display_scan_result(cached->second);
+    }
+    _animate_disk_view_switch(0, 1);
+}
+
+void DiskPageView::_show_drives_view() {
+    if (window.sound_manager) window.sound_manager->play_click();
+    if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
+    _load_drive_cards();
+    _animate_disk_view_switch(1, 0);
+    window.current_drive.reset();
+    window.current_path.reset();
+}
