@@ -1,5 +1,4 @@
+#include "app/hardware_page_view.h"
 #include "app/main_window.h"
 
-#include <QWidget>
-
-QWidget* MainWindow::_create_hardware_page() { return new QWidget; }
+QWidget* MainWindow::_create_hardware_page() { return new HardwarePage(hardware_info, config_rating, this); }
