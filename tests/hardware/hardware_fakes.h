@@ -1,0 +1,165 @@
+#pragma once
+
+// Fakes of the platform interfaces the hardware engines read.
+#include "platform/host_identity.h"
+#include "platform/registry.h"
+#include "platform/storage_query.h"
+#include "platform/system_stats.h"
+#include "platform/wmi.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace quiva::testing_fakes {
+
+struct FakeStats : SystemStats {
+    int logical = 8;
+    int physical = 4;
+    double load = 12.5;
+    std::optional<CpuFreq> freq = CpuFreq{2400, 800, 4200};
+    bool freq_throws = false;
+    VirtualMemory vm{17179869184ull, 8589934592ull, 8589934592ull, 4294967296ull, 50.0};
+    SwapMemory swap{2147483648ull, 1073741824ull, 1073741824ull, 50.0};
+    std::vector<Partition> partitions{{"/", "/", "ext4", "rw"}};
+    std::map<std::string, DiskUsage> usage{{"/", {1000, 400, 600, 40.0}}};
+    bool partitions_throw = false;
+    std::map<std::string, std::vector<InterfaceAddress>> addresses;
+    int process_count = 120;
+    double boot = 1700000000.0;
+    bool counts_throw = false;
+    int calls = 0;  // every query counts, so tests can see whether anything ran
+
+    int cpu_count(bool l) override {
+        ++calls;
+        if (counts_throw) throw std::runtime_error("no processor count");
+        return l ? logical : physical;
+    }
+    double cpu_percent(double) override { ++calls; return load; }
+    std::optional<CpuFreq> cpu_freq() override {
+        ++calls;
+        if (freq_throws) throw std::runtime_error("no frequency");
+        return freq;
+    }
+    VirtualMemory virtual_memory() override { ++calls; return vm; }
+    SwapMemory swap_memory() override { ++calls; return swap; }
+    std::vector<Partition> disk_partitions() override {
+        ++calls;
+        if (partitions_throw) throw std::runtime_error("no mount table");
+        return partitions;
+    }
+    DiskUsage disk_usage(const std::string& p) override {
+        ++calls;
+        auto it = usage.find(p);
+        if (it == usage.end()) throw std::runtime_error("not ready: " + p);
+        return it->second;
+    }
+    NetIoCounters net_io_counters() override { return {}; }
+    std::vector<Connection> net_connections() override { return {}; }
+    std::map<std::string, std::vector<InterfaceAddress>> net_if_addrs() override { ++calls; return addresses; }
+    std::vector<int> pids() override {
+        ++calls;
+        std::vector<int> list;
+        for (int i = 1; i <= process_count; ++i) list.push_back(i);
+        return list;
+    }
+    std::string process_name(int) override { return "x"; }
+    double boot_time() override { ++calls; return boot; }
+};
+
+// Instances per class; a class listed in `failing` throws with that text.
+struct FakeWmiConnection : WmiConnection {
+    std::map<std::string, std::vector<WmiObject>> classes;
+    std::map<std::string, std::string> failing;
+    std::vector<WmiObject> query(const std::string& class_name) override {
+        auto f = failing.find(class_name);
+        if (f != failing.end()) throw std::runtime_error(f->second);
+        auto it = classes.find(class_name);
+        return it == classes.end() ? std::vector<WmiObject>{} : it->second;
+    }
+};
+
+struct FakeWmiConnector : WmiConnector {
+    std::shared_ptr<FakeWmiConnection> connection = std::make_shared<FakeWmiConnection>();
+    bool fails = false;
+    int attempts = 0;
+    std::shared_ptr<WmiConnection> connect() override {
+        ++attempts;
+        if (fails) throw std::runtime_error("RPC server unavailable");
+        return connection;
+    }
+};
+
+// A registry tree; counts keys that are open so tests can see every key closed.
+struct FakeRegistryNode {
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::int64_t> numbers;
+    std::vector<FakeRegistryNode> subkeys;
+    bool unopenable = false;
+};
+
+struct FakeRegistryKey : RegistryKey {
+    const FakeRegistryNode& node;
+    int& open_keys;
+    FakeRegistryKey(const FakeRegistryNode& n, int& open) : node(n), open_keys(open) { ++open_keys; }
+    ~FakeRegistryKey() override { --open_keys; }
+    int subkey_count() override { return static_cast<int>(node.subkeys.size()); }
+    std::unique_ptr<RegistryKey> open_subkey(int index) override {
+        if (index < 0 || index >= subkey_count() || node.subkeys[index].unopenable) return nullptr;
+        return std::make_unique<FakeRegistryKey>(node.subkeys[index], open_keys);
+    }
+    std::optional<std::string> read_text(const std::string& name) override {
+        auto it = node.texts.find(name);
+        return it == node.texts.end() ? std::nullopt : std::optional<std::string>(it->second);
+    }
+    std::optional<std::int64_t> read_number(const std::string& name) override {
+        auto it = node.numbers.find(name);
+        return it == node.numbers.end() ? std::nullopt : std::optional<std::int64_t>(it->second);
+    }
+};
+
+struct FakeRegistry : Registry {
+    std::map<std::string, FakeRegistryNode> keys;  // full path below HKEY_LOCAL_MACHINE
+    int open_keys = 0;
+    std::vector<std::string> opened;
+    std::unique_ptr<RegistryKey> open(RegistryHive, const std::string& path) override {
+        opened.push_back(path);
+        auto it = keys.find(path);
+        if (it == keys.end()) return nullptr;
+        return std::make_unique<FakeRegistryKey>(it->second, open_keys);
+    }
+};
+
+struct FakeHost : HostIdentity {
+    std::string processor_text = "Intel64 Family 6 Model 85 Stepping 7, GenuineIntel";
+    std::string processor() override { return processor_text; }
+    std::string machine() override { return "x86_64"; }
+    std::string hostname() override { return "workstation"; }
+    std::string system() override { return "Linux"; }
+    std::string release() override { return "6.1.0-18-amd64"; }
+    std::string version() override { return "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1"; }
+};
+
+struct FakeStorage : StorageQuery {
+    std::optional<StorageFacts> facts = StorageFacts{true, false};
+    bool throws = false;
+    std::vector<std::string> queried;
+    bool is_system_drive(const std::string& drive) override { return drive == "/"; }
+    std::optional<StorageFacts> query(const std::string& drive) override {
+        queried.push_back(drive);
+        if (throws) throw std::runtime_error("device busy");
+        return facts;
+    }
+};
+
+inline WmiObject wmi_object(std::initializer_list<std::pair<const char*, WmiValue>> properties) {
+    WmiObject object;
+    for (const auto& [name, value] : properties) object.set(name, value);
+    return object;
+}
+
+inline constexpr std::monostate null{};
+
+}  // namespace quiva::testing_fakes
