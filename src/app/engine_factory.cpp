@@ -3,6 +3,9 @@
 #include "app/disk_scanner_qt.h"
 
 #include "app/sound_manager.h"
+#include "engines/analyzer/disk_analyzer.h"
+#include "engines/fileops/file_operations.h"
+#include "engines/network/network_monitor.h"
 
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
@@ -20,9 +23,9 @@ EngineFactory default_engine_factory() {
     EngineFactory f;
     f.sound_manager = [] { return std::make_shared<SoundManager>(); };
     f.config_rating = [] { return std::make_shared<quiva::ConfigRating>(); };
-    f.network_monitor = []() -> std::shared_ptr<quiva::NetworkMonitor> { not_available(); };
-    f.disk_analyzer = []() -> std::shared_ptr<quiva::DiskAnalyzer> { not_available(); };
-    f.file_operations = []() -> std::shared_ptr<quiva::FileOperations> { not_available(); };
+    f.network_monitor = [] { return std::make_shared<quiva::NetworkMonitor>(); };
+    f.disk_analyzer = [] { return std::make_shared<quiva::DiskAnalyzer>(); };
+    f.file_operations = [] { return std::make_shared<quiva::FileOperations>(); };
     f.disk_scanner = []() { return std::make_shared<DiskScannerQt>(); };
     f.hardware_info = [] { return std::make_shared<quiva::HardwareInfo>(); };
     return f;

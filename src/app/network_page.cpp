@@ -1,7 +1,8 @@
 #include "app/main_window.h"
+#include "app/network_page_view.h"
 
-#include <QWidget>
+QWidget* MainWindow::_create_network_page() { return new NetworkPage(network_monitor, this); }
 
-QWidget* MainWindow::_create_network_page() { return new QWidget; }
-
-void MainWindow::_start_network_monitor() {}
+void MainWindow::_start_network_monitor() {
+    if (auto* page = findChild<NetworkPage*>()) page->_start_network_monitor();
+}

@@ -1,0 +1,140 @@
+#include "app/network_page_view.h"
+
+#include "app/ping_probe.h"
+#include "engines/network/network_monitor.h"
+#include "widgets/animated_button.h"
+#include "widgets/network_chart_widget.h"
+#include "widgets/rounded_card.h"
+#include "widgets/theme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QLabel* themed_label(const QString& text, const char* font, const char* color) {
+    auto* label = new QLabel(text);
+    label->setFont(FONTS[font]);
+    label->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS[color]));
+    return label;
+}
+
+}  // namespace
+
+NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget* parent)
+    : QWidget(parent), _monitor(std::move(monitor)) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(30, 20, 30, 20);
+    layout->setSpacing(15);
+
+    layout->addWidget(themed_label(QStringLiteral("◆ 网络监控 ◆"), "title", "accent"));
+
+    auto* cards_row = new QHBoxLayout;
+    cards_row->setSpacing(15);
+    const struct {
+        const char* key;
+        const char* icon;
+        const char* name;
+    } cards[] = {{"upload", "▲", "上传"}, {"download", "▼", "下载"}, {"ping", "◆", "延迟"}};
+    for (const auto& c : cards) {
+        auto* card = new RoundedCard;
+        auto* card_layout = new QVBoxLayout(card);
+        card_layout->setSpacing(10);
+        auto* icon = themed_label(QString::fromUtf8(c.icon), "mono_large", "accent");
+        auto* value = themed_label(QStringLiteral("--"), "mono_large", "text_primary");
+        auto* name = themed_label(QString::fromUtf8(c.name), "small", "text_secondary");
+        for (QLabel* label : {icon, value, name}) card_layout->addWidget(label, 0, Qt::AlignCenter);
+        network_cards.insert(QString::fromUtf8(c.key), value);
+        cards_row->addWidget(card);
+    }
+    layout->addLayout(cards_row);
+
+    network_score_card = new RoundedCard;
+    auto* score_layout = new QHBoxLayout(network_score_card);
+    network_score_label = themed_label(QStringLiteral("-"), "rounded", "accent");
+    network_score_text = themed_label(QStringLiteral("正在检测..."), "header", "text_primary");
+    score_layout->addWidget(network_score_label);
+    score_layout->addWidget(network_score_text);
+    score_layout->addStretch();
+    layout->addWidget(network_score_card);
+
+    chart_widget = new NetworkChartWidget;
+    layout->addWidget(chart_widget, 1);
+
+    auto* button_row = new QHBoxLayout;
+    button_row->addStretch();
+    auto* ping_button = new AnimatedButton(QStringLiteral("◆ 测试延迟"));
+    ping_button->setFixedWidth(150);
+    connect(ping_button, &QPushButton::clicked, this, &NetworkPage::_test_ping);
+    button_row->addWidget(ping_button);
+    button_row->addStretch();
+    layout->addLayout(button_row);
+}
+
+void NetworkPage::_start_network_monitor() {
+    if (!_monitor || _chain_started) return;
+    _chain_started = true;
+    _monitor->start_monitor();
+    _update_network_display();
+}
+
+void NetworkPage::_start_probe(std::function<void(int)> done) {
+    quiva::CommandLine command;
+    try {
+        command = _monitor->ping_command_for(quiva::ping_host_setting());
+    } catch (const std::exception&) {
+        // A target that could pass for an option is never run; the probe fails.
+    }
+    auto* probe = new PingProbe(command, this);
+    connect(probe, &PingProbe::finished, this, [done = std::move(done)](int ms) { done(ms); });
+    probe->start();
+}
+
+void NetworkPage::_update_network_display() {
+    if (!_monitor || !_monitor->running) return;
+    const quiva::NetworkStats stats = _monitor->get_current_stats();
+    const double upload_speed = stats.upload_speed;
+    const double download_speed = stats.download_speed;
+    network_cards["upload"]->setText(QString::fromStdString(quiva::NetworkMonitor::format_speed(upload_speed)));
+    network_cards["download"]->setText(QString::fromStdString(quiva::NetworkMonitor::format_speed(download_speed)));
+    // The rest of the cycle waits for the probe's answer, not the GUI thread.
+    _start_probe([this, upload_speed, download_speed](int ping) {
+        _finish_refresh(upload_speed, download_speed, ping);
+    });
+}
+
+void NetworkPage::_finish_refresh(double upload_speed, double download_speed, int ping) {
+    network_cards["ping"]->setText(ping >= 0 ? QStringLiteral("%1 ms").arg(ping) : QStringLiteral("-- ms"));
+    const NetworkScore score = _calculate_network_score(upload_speed, download_speed);
+    network_score_label->setText(score.grade);
+    network_score_label->setStyleSheet(QStringLiteral("color: %1;").arg(score.color));
+    network_score_text->setText(score.text);
+    chart_widget->add_data(upload_speed / 1024, download_speed / 1024);
+    QTimer::singleShot(1000, this, &NetworkPage::_update_network_display);
+    emit refreshed();
+}
+
+void NetworkPage::_test_ping() {
+    if (!_monitor) return;
+    _start_probe([this](int ping) {
+        QWidget* owner = window();
+        if (ping >= 0)
+            QMessageBox::information(owner, QStringLiteral("延迟测试"), QStringLiteral("当前延迟: %1 ms").arg(ping));
+        else
+            QMessageBox::warning(owner, QStringLiteral("延迟测试"), QStringLiteral("测试失败，请检查网络连接"));
+    });
+}
+
+NetworkScore NetworkPage::_calculate_network_score(double, double download_speed) {
+    const double mbps = download_speed * 8 / 1024 / 1024;
+    if (mbps >= 100) return {"S", QStringLiteral("网速极快"), "#00ff41"};
+    if (mbps >= 50) return {"A", QStringLiteral("网速很快"), "#00cc33"};
+    if (mbps >= 20) return {"B", QStringLiteral("网速良好"), "#88ff00"};
+    if (mbps >= 10) return {"C", QStringLiteral("网速一般"), "#ffaa00"};
+    if (mbps >= 5) return {"D", QStringLiteral("网速较慢"), "#ff8800"};
+    return {"E", QStringLiteral("网速很慢"), "#ff4400"};
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class NetworkChartWidget;
+class RoundedCard;
+namespace quiva {
+class NetworkMonitor;
+}
+
+// The grade of a download speed.
+struct NetworkScore {
+    QString grade;
+    QString text;
+    QString color;  // "#rrggbb"
+};
+
+// The network page: speed and latency cards, the speed grade, the traffic chart
+// and the latency button. Its refresh chain runs on the GUI thread; the probe runs
+// as a separate process so that the thread never waits for it.
+class NetworkPage : public QWidget {
+    Q_OBJECT
+public:
+    // A null monitor leaves the page at its first texts and the button idle.
+    explicit NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget* parent = nullptr);
+
+    void _start_network_monitor();
+    void _update_network_display();
+    void _test_ping();
+    static NetworkScore _calculate_network_score(double upload_speed, double download_speed);
+
+    QMap<QString, QLabel*> network_cards;
+    RoundedCard* network_score_card = nullptr;
+    QLabel* network_score_label = nullptr;
+    QLabel* network_score_text = nullptr;
+    NetworkChartWidget* chart_widget = nullptr;
+
+signals:
+    // One refresh has ended and the next is scheduled.
+    void refreshed();
+
+private:
+    void _finish_refresh(double upload_speed, double download_speed, int ping);
+    void _start_probe(std::function<void(int)> done);
+
+    std::shared_ptr<quiva::NetworkMonitor> _monitor;
+    bool _chain_started = false;
+};

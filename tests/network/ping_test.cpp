@@ -1,0 +1,163 @@
+#include "engines/network/network_monitor.h"
+#include "engines/network/ping_result.h"
+#include "fake_system_stats.h"
+#include "platform/ping_command.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <future>
+
+using namespace quiva;
+using namespace std::chrono_literals;
+
+namespace {
+
+const char* const linux_reply =
+    "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\n"
+    "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.052 ms\n"
+    "\n"
+    "--- 127.0.0.1 ping statistics ---\n"
+    "1 packets transmitted, 1 received, 0% packet loss, time 0ms\n"
+    "rtt min/avg/max/mdev = 0.052/0.052/0.052/0.000 ms\n";
+
+const char* const linux_timeout =
+    "PING 192.0.2.1 (192.0.2.1) 56(84) bytes of data.\n"
+    "\n"
+    "--- 192.0.2.1 ping statistics ---\n"
+    "1 packets transmitted, 0 received, 100% packet loss, time 0ms\n";
+
+const char* const windows_chinese_fast =
+    "\r\n正在 Ping 127.0.0.1 具有 32 字节的数据:\r\n"
+    "来自 127.0.0.1 的回复: 字节=32 时间<1ms TTL=128\r\n"
+    "\r\n127.0.0.1 的 Ping 统计信息:\r\n"
+    "    数据包: 已发送 = 1，已接收 = 1，丢失 = 0 (0% 丢失)，\r\n";
+
+const char* const windows_chinese =
+    "来自 8.8.8.8 的回复: 字节=32 时间=23ms TTL=117\r\n"
+    "往返行程的估计时间(以毫秒为单位):\r\n    最短 = 23ms，最长 = 23ms，平均 = 23ms\r\n";
+
+const char* const windows_english =
+    "Reply from 8.8.8.8: bytes=32 time=23ms TTL=117\r\n"
+    "Approximate round trip times in milli-seconds:\r\n    Minimum = 23ms, Maximum = 23ms, Average = 23ms\r\n";
+
+}  // namespace
+
+TEST(PingParser, RealOutputs) {
+    const struct {
+        const char* what;
+        int exit_code;
+        std::string output;
+        int expected;
+    } cases[] = {
+        {"Windows Chinese, under a millisecond", 0, windows_chinese_fast, 1},
+        {"Windows Chinese", 0, windows_chinese, 23},
+        {"Windows English", 0, windows_english, 23},
+        {"Windows English, under a millisecond", 0, "Reply from 127.0.0.1: bytes=32 time<1ms TTL=128", 1},
+        {"iputils, reply under a millisecond", 0, linux_reply, 1},
+        {"iputils, 23.4 ms", 0, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=23.4 ms\n", 23},
+        {"iputils, 1.99 ms", 0, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=1.99 ms\n", 1},
+        {"iputils, 150 ms", 0, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=150 ms\n", 150},
+        {"iputils, no reply", 1, linux_timeout, -1},
+        {"iputils, unknown host (stderr only)", 2, "", -1},
+        {"non-zero exit with a time in the text", 1, windows_english, -1},
+        {"non-zero exit, Chinese reply", 1, windows_chinese, -1},
+        {"a language that matches neither pattern", 0, "Antwort von 8.8.8.8: Bytes=32 Zeit=23ms TTL=117", -1},
+        {"statistics line only", 0, "1 packets transmitted, 1 received, 0% packet loss, time 0ms", -1},
+        {"digits beyond int", 0, "时间=99999999999999999999ms", -1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(parse_ping_output(c.exit_code, c.output), c.expected) << c.what;
+}
+
+TEST(PingCommand, LinuxCommandIsOneRequestWithTheHostAsItsOwnArgument) {
+    const CommandLine cmd = ping_command("127.0.0.1");
+    EXPECT_EQ(cmd.program, "ping");
+    EXPECT_EQ(cmd.arguments, (std::vector<std::string>{"-n", "-c", "1", "-W", "2", "127.0.0.1"}));
+    EXPECT_EQ(cmd.environment, (std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C"}}));
+}
+
+TEST(PingCommand, HostsThatCouldActAsOptionsOrWordsAreRefused) {
+    for (const std::string good : {"127.0.0.1", "::1", "fe80::1%eth0", "dns.example-host.org", "my_host"})
+        EXPECT_TRUE(is_valid_ping_host(good)) << good;
+    for (const std::string bad : {"", "-f", "-c100", "--help", "a b", "host;reboot", "$(id)", "x\n-f", "h\xe4st"})
+        EXPECT_FALSE(is_valid_ping_host(bad)) << bad;
+    EXPECT_THROW(ping_command("-f"), std::invalid_argument);
+
+    auto runner = std::make_shared<FakeRunner>();
+    NetworkMonitor monitor(std::make_shared<FakeNetworkStats>(), runner);
+    EXPECT_EQ(monitor.test_ping("-f"), -1);
+    EXPECT_TRUE(runner->commands.empty());  // nothing was started
+}
+
+TEST(PingProbe, RunnerOutcomesMapToLatencyOrFailure) {
+    auto runner = std::make_shared<FakeRunner>();
+    NetworkMonitor monitor(std::make_shared<FakeNetworkStats>(), runner);
+    ProcessResult ok;
+    ok.started = ok.exited = true;
+    ok.exit_code = 0;
+    ok.output = windows_english;
+    runner->result = ok;
+    EXPECT_EQ(monitor.test_ping("10.0.0.1"), 23);
+    ASSERT_EQ(runner->commands.size(), 1u);
+    EXPECT_EQ(runner->commands[0].arguments.back(), "10.0.0.1");
+
+    ProcessResult timed_out = ok;
+    timed_out.timed_out = true;
+    timed_out.exited = false;
+    runner->result = timed_out;
+    EXPECT_EQ(monitor.test_ping("10.0.0.1"), -1);
+
+    ProcessResult not_started;
+    runner->result = not_started;
+    EXPECT_EQ(monitor.test_ping("10.0.0.1"), -1);
+}
+
+TEST(PingProbe, DefaultTargetIsTheSetting) {
+    ASSERT_STREQ(std::getenv("QUIVA_PING_HOST"), "127.0.0.1");
+    EXPECT_EQ(ping_host_setting(), "127.0.0.1");
+    auto runner = std::make_shared<FakeRunner>();
+    NetworkMonitor monitor(std::make_shared<FakeNetworkStats>(), runner);
+    monitor.test_ping();
+    ASSERT_EQ(runner->commands.size(), 1u);
+    EXPECT_EQ(runner->commands[0].arguments.back(), "127.0.0.1");
+}
+
+TEST(PingProbe, RealProbeOfLoopbackSucceeds) {
+    NetworkMonitor monitor(std::make_shared<FakeNetworkStats>());
+    EXPECT_GE(monitor.test_ping("127.0.0.1"), 0);
+}
+
+// Remembers the pid of every child the real runner started.
+class RecordingRunner : public ProcessRunner {
+public:
+    std::shared_ptr<ProcessRunner> real = default_process_runner();
+    std::atomic<int> last_pid{-1};
+    ProcessResult run(const CommandLine& command, std::chrono::milliseconds limit) override {
+        ProcessResult r = real->run(command, limit);
+        last_pid = r.pid;
+        return r;
+    }
+};
+
+TEST(PingProbe, HangingCommandIsAbandonedAfterFiveSecondsWithoutBlockingOthers) {
+    auto runner = std::make_shared<RecordingRunner>();
+    NetworkMonitor hanging(std::make_shared<FakeNetworkStats>(), runner,
+                           [](const std::string&) { return CommandLine{"sleep", {"60"}, {}}; });
+    const auto start = std::chrono::steady_clock::now();
+    auto result = std::async(std::launch::async, [&] { return hanging.test_ping("127.0.0.1"); });
+
+    // Meanwhile a real probe on this thread comes back long before the hanging one.
+    NetworkMonitor other(std::make_shared<FakeNetworkStats>());
+    EXPECT_GE(other.test_ping("127.0.0.1"), 0);
+    EXPECT_EQ(result.wait_for(0ms), std::future_status::timeout);
+
+    EXPECT_EQ(result.get(), -1);
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(elapsed, 4900ms);
+    EXPECT_LT(elapsed, 8s);
+    ASSERT_GT(runner->last_pid, 0);
+    EXPECT_EQ(::kill(runner->last_pid, 0), -1);  // killed and reaped
+    EXPECT_EQ(errno, ESRCH);
+}
