@@ -18,6 +18,7 @@ class PieChartWidget;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QParallelAnimationGroup;
 class QProgressBar;
 class QScrollArea;
@@ -83,6 +84,16 @@ public:
     // --- file actions ---
     // Opens the row's menu; `position` is in the list viewport's coordinates.
     void _show_context_menu(const QPoint& position);
+    // The menu for one row's path, parented to the window; the caller owns it.
+    QMenu* _create_context_menu(const std::string& path);
+    void _open_path(const std::string& path);
+    void _delete_path(const std::string& path);
+    void _force_delete_path(const std::string& path);
+    void _move_to_recycle(const std::string& path);
+    // Prunes a deleted path from the listed node and the drive's cached tree.
+    void _remove_item_from_scan_result(const std::string& path);
+    void _remove_item_from_tree(const quiva::FileInfoPtr& node, const std::string& path);
+    void _refresh_current_view();
     // --- end file actions ---
 
     QStackedWidget* disk_stack = nullptr;
