@@ -35,11 +35,47 @@ private:
     int _fd;
 };
 
+constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
+
+// Opens a directory whose path is longer than the kernel takes in one call
+// (deep trees): the path is opened piece by piece, each piece relative to the
+// directory before it.
+int open_long_directory(const std::string& path) {
+    constexpr std::size_t kPiece = 3000;
+    int dir_fd = AT_FDCWD;
+    std::size_t pos = 0;
+    if (!path.empty() && path[0] == '/') {
+        dir_fd = ::open("/", kOpenFlags);
+        pos = 1;
+        if (dir_fd < 0) return -1;
+    }
+    while (pos < path.size()) {
+        std::size_t end = path.size();
+        if (end - pos > kPiece) {
+            end = path.rfind('/', pos + kPiece);
+            if (end == std::string::npos || end <= pos) {
+                if (dir_fd != AT_FDCWD) ::close(dir_fd);
+                errno = ENAMETOOLONG;
+                return -1;
+            }
+        }
+        const std::string piece = path.substr(pos, end - pos);
+        const int next = ::openat(dir_fd, piece.empty() ? "." : piece.c_str(), kOpenFlags);
+        if (dir_fd != AT_FDCWD) ::close(dir_fd);
+        if (next < 0) return -1;
+        dir_fd = next;
+        pos = end;
+        while (pos < path.size() && path[pos] == '/') ++pos;
+    }
+    return dir_fd == AT_FDCWD ? ::open(".", kOpenFlags) : dir_fd;
+}
+
 class LinuxDirListing : public DirListing {
 public:
     ListOutcome list(const std::string& path,
                      const std::function<bool(const DirEntryInfo&)>& on_entry) override {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+        int fd = ::open(path.c_str(), kOpenFlags);
+        if (fd < 0 && errno == ENAMETOOLONG) fd = open_long_directory(path);
         if (fd < 0) return ListOutcome::failed;
         FdCloser closer(fd);
         alignas(8) char buffer[32768];

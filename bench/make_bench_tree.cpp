@@ -1,0 +1,130 @@
+// Writes the scan benchmark tree: the same tree for the same seed, every time.
+//
+// About 25,000 directories and 500,000 files, depth up to 12, one directory of
+// 20,000 files, short and long names, symbolic links to files and folders,
+// looping and dangling ones, and hard links. Files are sparse (their sizes cost
+// no disk space).
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rng {  // splitmix64
+    std::uint64_t s;
+    std::uint64_t next() {
+        std::uint64_t z = (s += 0x9E3779B97F4A7C15ULL);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t below(std::uint64_t n) { return next() % n; }
+};
+
+struct Dir {
+    std::string path;
+    int depth;
+};
+
+constexpr int kDirs = 25000;
+constexpr int kFiles = 500000;
+constexpr int kBigDirFiles = 20000;
+constexpr int kMaxDepth = 12;
+constexpr int kSymlinks = 2000;
+constexpr int kHardLinks = 2000;
+
+std::string make_name(Rng& rng, const char* stem, int n) {
+    std::string name = stem + std::to_string(n);
+    if (rng.below(10) == 0) {  // one in ten is long
+        const int extra = 40 + static_cast<int>(rng.below(140));
+        name += '_';
+        for (int i = 0; i < extra; ++i) name += static_cast<char>('a' + rng.below(26));
+    }
+    return name;
+}
+
+void die(const std::string& what) {
+    std::perror(what.c_str());
+    std::exit(1);
+}
+
+void make_file(const std::string& path, std::uint64_t size) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) die(path);
+    if (size > 0 && ::ftruncate(fd, static_cast<off_t>(size)) != 0) die(path);
+    ::close(fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
+        std::fprintf(stderr, "Usage: quiva-bench-tree DIR [SEED]\nWrites the benchmark tree into DIR (must not exist).\n");
+        return 2;
+    }
+    const std::string root = argv[1];
+    Rng rng{argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20260101ULL};
+    if (::mkdir(root.c_str(), 0755) != 0) die(root);
+
+    std::vector<Dir> dirs{{root, 0}};
+    dirs.reserve(kDirs + 1);
+    for (int i = 0; i < kDirs; ++i) {
+        // Prefer recent directories as parents, so chains reach the depth limit.
+        const Dir* parent;
+        do {
+            const std::size_t span = std::min<std::size_t>(dirs.size(), 64);
+            parent = rng.below(3) == 0 ? &dirs[rng.below(dirs.size())] : &dirs[dirs.size() - 1 - rng.below(span)];
+        } while (parent->depth >= kMaxDepth);
+        Dir d{parent->path + "/" + make_name(rng, "d", i), parent->depth + 1};
+        if (::mkdir(d.path.c_str(), 0755) != 0) die(d.path);
+        dirs.push_back(std::move(d));
+    }
+
+    std::vector<std::string> files;
+    files.reserve(kFiles);
+    auto file_size = [&] {
+        // Mostly small, some large: 2^k plus a random tail, k up to 27.
+        const int k = static_cast<int>(rng.below(28));
+        return (std::uint64_t{1} << k) + rng.below(std::uint64_t{1} << k);
+    };
+    const std::string big = root + "/big";
+    if (::mkdir(big.c_str(), 0755) != 0) die(big);
+    for (int i = 0; i < kBigDirFiles; ++i) {
+        files.push_back(big + "/" + make_name(rng, "f", i));
+        make_file(files.back(), file_size());
+    }
+    for (int i = kBigDirFiles; i < kFiles; ++i) {
+        const Dir& d = dirs[rng.below(dirs.size())];
+        files.push_back(d.path + "/" + make_name(rng, "f", i));
+        make_file(files.back(), file_size());
+    }
+
+    for (int i = 0; i < kSymlinks; ++i) {
+        const Dir& d = dirs[rng.below(dirs.size())];
+        const std::string link = d.path + "/l" + std::to_string(i);
+        std::string target;
+        switch (i % 5) {
+            case 0: target = files[rng.below(files.size())]; break;           // to a file
+            case 1: target = dirs[rng.below(dirs.size())].path; break;        // to a folder
+            case 2: target = root; break;                                      // loop to an ancestor
+            case 3: target = "l" + std::to_string(i); break;                   // to itself
+            default: target = d.path + "/missing" + std::to_string(i); break;  // dangling
+        }
+        if (::symlink(target.c_str(), link.c_str()) != 0) die(link);
+    }
+    for (int i = 0; i < kHardLinks; ++i) {
+        const Dir& d = dirs[rng.below(dirs.size())];
+        const std::string link = d.path + "/h" + std::to_string(i);
+        if (::link(files[rng.below(files.size())].c_str(), link.c_str()) != 0) die(link);
+    }
+    std::printf("%d directories, %d files, %d symbolic links, %d hard links in %s\n", kDirs + 2, kFiles, kSymlinks,
+                kHardLinks, root.c_str());
+    return 0;
+}

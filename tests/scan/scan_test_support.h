@@ -1,0 +1,155 @@
+#pragma once
+
+#include "engines/scan/file_info.h"
+#include "engines/scan/parallel_scan.h"
+#include "platform/dir_listing.h"
+#include "platform/system_stats.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace scan_test {
+
+// A temporary folder removed with everything in it.
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "quiva-scan-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+        path = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(path, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+};
+
+// A directory tree in memory, listed like the file system would list it.
+class FakeListing : public quiva::DirListing {
+public:
+    struct Entry {
+        std::string name;
+        bool is_dir;
+        std::uint64_t size;
+    };
+    std::map<std::string, std::vector<Entry>> dirs;  // path -> entries; missing: listing fails
+    std::chrono::milliseconds delay_per_entry{0};
+    std::chrono::milliseconds delay_per_listing{0};
+    bool ignore_stop_during_delay = false;  // models a listing stuck in the kernel
+    // Directories made on demand: every path lists `generated` (infinite tree).
+    std::function<std::vector<Entry>(const std::string&)> generated;
+    std::atomic<int> listings{0};
+
+    quiva::ListOutcome list(const std::string& path,
+                            const std::function<bool(const quiva::DirEntryInfo&)>& on_entry) override {
+        ++listings;
+        std::vector<Entry> entries;
+        if (generated) {
+            entries = generated(path);
+        } else {
+            std::lock_guard<std::mutex> lock(_mutex);
+            auto it = dirs.find(path);
+            if (it == dirs.end()) return quiva::ListOutcome::failed;
+            entries = it->second;
+        }
+        if (delay_per_listing.count() > 0) std::this_thread::sleep_for(delay_per_listing);
+        for (const auto& e : entries) {
+            if (delay_per_entry.count() > 0) std::this_thread::sleep_for(delay_per_entry);
+            quiva::DirEntryInfo info;
+            info.name = e.name;
+            info.is_dir = e.is_dir;
+            info.size = e.is_dir ? 0 : e.size;
+            if (!on_entry(info)) return quiva::ListOutcome::stopped;
+        }
+        return quiva::ListOutcome::complete;
+    }
+
+private:
+    std::mutex _mutex;
+};
+
+// Statistics with a fixed processor count and load; counts the load samples.
+class FakeStats : public quiva::SystemStats {
+public:
+    int logical = 2;
+    double load = 45.0;
+    bool fail = false;
+    int load_samples = 0;
+
+    int cpu_count(bool) override {
+        if (fail) throw std::runtime_error("no statistics");
+        return logical;
+    }
+    double cpu_percent(double) override {
+        ++load_samples;
+        if (fail) throw std::runtime_error("no statistics");
+        return load;
+    }
+    std::optional<quiva::CpuFreq> cpu_freq() override { return std::nullopt; }
+    quiva::VirtualMemory virtual_memory() override { return {}; }
+    quiva::SwapMemory swap_memory() override { return {}; }
+    std::vector<quiva::Partition> disk_partitions() override { return {}; }
+    quiva::DiskUsage disk_usage(const std::string&) override { return {}; }
+    quiva::NetIoCounters net_io_counters() override { return {}; }
+    std::vector<quiva::Connection> net_connections() override { return {}; }
+    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
+    std::vector<int> pids() override { return {}; }
+    std::string process_name(int) override { return {}; }
+    double boot_time() override { return 0; }
+};
+
+struct Report {
+    int percent;
+    std::string message;
+    double eta;
+};
+
+// Everything one run reported.
+struct Outcome {
+    std::vector<Report> reports;
+    quiva::FileInfoPtr tree;
+    std::vector<std::string> errors;
+    int results = 0;
+};
+
+// Runs one scan on this thread. `on_report` runs inside the progress report.
+inline Outcome run_scan(quiva::ParallelScan& scan,
+                        std::function<void(const Report&)> on_report = nullptr) {
+    Outcome out;
+    quiva::ScanCallbacks cb;
+    cb.progress = [&](int p, const std::string& m, double eta) {
+        out.reports.push_back({p, m, eta});
+        if (on_report) on_report(out.reports.back());
+    };
+    cb.result = [&](quiva::FileInfoPtr t) {
+        out.tree = std::move(t);
+        ++out.results;
+    };
+    cb.error = [&](const std::string& m) { out.errors.push_back(m); };
+    scan.run(cb);
+    return out;
+}
+
+inline quiva::ParallelScan::Options options_with(std::shared_ptr<quiva::DirListing> listing,
+                                                 double max_scan_time = 30.0) {
+    quiva::ParallelScan::Options o;
+    o.listing = std::move(listing);
+    o.max_scan_time = max_scan_time;
+    o.rules = quiva::linux_path_rules();
+    return o;
+}
+
+}  // namespace scan_test

@@ -1,0 +1,101 @@
+#include "json_tree.h"
+
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+namespace quiva {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0.
+std::size_t utf8_length(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t n;
+    unsigned lo = 0x80, hi = 0xBF;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) n = 2;
+    else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0;
+        if (c == 0xED) hi = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90;
+        if (c == 0xF4) hi = 0x8F;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
+    for (std::size_t k = 2; k < n; ++k) {
+        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
+    }
+    return n;
+}
+
+void write_string(std::ostream& out, std::string_view s) {
+    out.put('"');
+    char esc[8];
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c == '"' || c == '\\') {
+            out.put('\\').put(static_cast<char>(c));
+            ++i;
+        } else if (c < 0x20) {
+            std::snprintf(esc, sizeof esc, "\\u%04x", c);
+            out << esc;
+            ++i;
+        } else {
+            const std::size_t n = utf8_length(s, i);
+            if (n == 0) {
+                std::snprintf(esc, sizeof esc, "\\udc%02x", c);
+                out << esc;
+                ++i;
+            } else {
+                out.write(s.data() + i, static_cast<std::streamsize>(n));
+                i += n;
+            }
+        }
+    }
+    out.put('"');
+}
+
+}  // namespace
+
+void write_json_tree(std::ostream& out, const FileInfoPtr& root) {
+    if (!root) {
+        out << "null\n";
+        return;
+    }
+    struct Frame {
+        const FileInfo* node;
+        std::size_t next_child;
+    };
+    std::vector<Frame> stack;
+    auto open_node = [&](const FileInfo& node) {
+        out << "{\"name\":";
+        write_string(out, node.name());
+        out << ",\"path\":";
+        write_string(out, node.path());
+        out << ",\"size\":" << node.size << ",\"is_directory\":" << (node.is_directory ? "true" : "false")
+            << ",\"children\":[";
+        stack.push_back({&node, 0});
+    };
+    open_node(*root);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next_child < top.node->children.size()) {
+            const FileInfo* child = top.node->children[top.next_child].get();
+            if (top.next_child++ > 0) out.put(',');
+            open_node(*child);
+        } else {
+            out << "]}";
+            stack.pop_back();
+        }
+    }
+    out.put('\n');
+}
+
+}  // namespace quiva
