@@ -1,0 +1,236 @@
+#include "engines/analyzer/disk_analyzer.h"
+
+#include "engines/analyzer/disk_analyzer_records.h"
+#include "engines/analyzer/task_pool.h"
+
+#include <algorithm>
+#include <exception>
+#include <future>
+#include <iostream>
+#include <list>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace quiva {
+
+// What one full scan shares between the calling thread and the pool.
+struct DiskAnalyzer::ScanState {
+    std::mutex pending_lock;  // pending_count and the two maps
+    long pending_count = 1;
+    std::unordered_map<std::string, DirListingResult> dir_children;
+    std::unordered_map<std::string, std::uint64_t> dir_total_size;
+    // A failure on the calling thread makes the remaining tasks end at once.
+    std::atomic<bool> abandoned{false};
+};
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+using ChildPaths = std::optional<std::vector<std::string>>;
+
+// Sets the flag when the scan leaves by a failure, so the pool's close is quick.
+struct AbandonOnFailure {
+    std::atomic<bool>& flag;
+    bool done = false;
+    ~AbandonOnFailure() {
+        if (!done) flag.store(true);
+    }
+};
+
+}  // namespace
+
+FileInfoPtr DiskAnalyzer::scan_directory(const std::string& path) { return scan_directory_fast(path); }
+
+FileInfoPtr DiskAnalyzer::scan_directory_fast(const std::string& path) {
+    if (is_stopped()) return nullptr;
+    _start_time = _now();
+    try {
+        _report(0, "开始快速扫描 (使用" + std::to_string(_worker_threads) + "线程)...", std::nullopt);
+        return _scan_with_instant_calc(path);
+    } catch (const std::exception& e) {
+        std::cout << "扫描错误: " << e.what() << std::endl;
+    } catch (...) {
+        std::cout << "扫描错误: unknown failure" << std::endl;
+    }
+    return nullptr;
+}
+
+FileInfoPtr DiskAnalyzer::_scan_with_instant_calc(const std::string& path) {
+    if (is_stopped()) return nullptr;
+    auto state = std::make_shared<ScanState>();
+
+    // The per-directory task, on a pool thread.
+    auto task = [this, state](std::string dir) -> ChildPaths {
+        auto finish_without_listing = [&] {
+            std::lock_guard<std::mutex> lock(state->pending_lock);
+            --state->pending_count;
+        };
+        if (is_stopped() || _is_timeout() || state->abandoned.load()) {
+            finish_without_listing();
+            return std::nullopt;
+        }
+        auto listing = _list_directory_fast(dir);
+        if (!listing) {
+            finish_without_listing();
+            return std::nullopt;
+        }
+        std::vector<std::string> children;
+        for (const auto& entry : listing->entries) {
+            if (entry.is_dir) children.push_back(listing->full_path(entry));
+        }
+        std::lock_guard<std::mutex> lock(state->pending_lock);
+        state->dir_total_size[dir] = listing->immediate_size;
+        state->dir_children[dir] = std::move(*listing);
+        state->pending_count += static_cast<long>(children.size()) - 1;
+        return children;
+    };
+
+    std::unordered_set<std::string> processed_paths;
+    {
+        AbandonOnFailure abandon{state->abandoned};
+        TaskPool pool(_worker_threads);
+        std::list<std::pair<std::future<ChildPaths>, std::string>> waiting;
+        waiting.emplace_back(pool.submit([task, path] { return task(path); }), path);
+        processed_paths.insert(path);
+
+        auto last_report = _now();
+        int percent = 0;
+        while (!waiting.empty() && !is_stopped() && !_is_timeout()) {
+            bool finished_any = false;
+            for (auto it = waiting.begin(); it != waiting.end();) {
+                if (it->first.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                    ++it;
+                    continue;
+                }
+                finished_any = true;
+                ChildPaths children;
+                try {
+                    children = it->first.get();
+                } catch (...) {
+                    // A task that failed is passed over.
+                }
+                it = waiting.erase(it);
+                if (!children) continue;
+                for (auto& child : *children) {
+                    if (!processed_paths.insert(child).second) continue;
+                    waiting.emplace_back(pool.submit([task, child] { return task(child); }), child);
+                }
+            }
+
+            long pending;
+            {
+                std::lock_guard<std::mutex> lock(state->pending_lock);
+                pending = state->pending_count;
+            }
+            if (Seconds(_now() - last_report).count() > 0.3) {
+                const double discovered = static_cast<double>(processed_paths.size());
+                const double all = discovered + static_cast<double>(pending);
+                if (all != 0) percent = std::min(80, static_cast<int>(80.0 * discovered / all));
+                _report(percent, "扫描中... 已发现 " + std::to_string(processed_paths.size()) + " 个目录",
+                        _calculate_eta(percent));
+                last_report = _now();
+            }
+            if (!finished_any) {
+                if (pending <= 0) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        abandon.done = true;
+        pool.close();
+    }
+    // No task runs from here on.
+
+    if (is_stopped() && state->dir_children.empty()) return nullptr;
+    const std::size_t n = state->dir_children.size();
+    _report(85, "汇总目录大小... (" + std::to_string(n) + "个目录)", std::nullopt);
+
+    // Every directory after all of its subdirectories: most separators first, the root last.
+    std::vector<std::pair<std::size_t, const std::string*>> order;
+    order.reserve(n);
+    bool root_recorded = false;
+    for (const auto& [dir, listing] : state->dir_children) {
+        if (dir == path) {
+            root_recorded = true;
+        } else {
+            order.emplace_back(separator_count(dir, _rules), &dir);
+        }
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    if (root_recorded) order.emplace_back(0, &path);
+
+    for (std::size_t k = 1; k <= order.size(); ++k) {
+        if (is_stopped()) return nullptr;
+        if (k % 100 == 0) {
+            _report(85 + static_cast<int>(10 * k / n), "汇总中... (" + std::to_string(k) + "/" + std::to_string(n) + ")",
+                    std::nullopt);
+        }
+        const std::string& dir = *order[k - 1].second;
+        const DirListingResult& listing = state->dir_children.at(dir);
+        std::uint64_t total = listing.immediate_size;
+        for (const auto& entry : listing.entries) {
+            if (!entry.is_dir) continue;
+            if (auto it = state->dir_total_size.find(listing.full_path(entry)); it != state->dir_total_size.end()) {
+                total += it->second;
+            }
+        }
+        state->dir_total_size[dir] = total;
+    }
+
+    _report(95, "构建结果...", std::nullopt);
+    FileInfoPtr tree = _build_tree_fast(path, *state);
+    _report(100, "完成", 0.0);
+    // A stop that came while the tree was being built leaves it incomplete: give none.
+    if (is_stopped()) return nullptr;
+    return tree;
+}
+
+FileInfoPtr DiskAnalyzer::_build_tree_fast(const std::string& root_path, ScanState& state) const {
+    if (is_stopped()) return nullptr;
+    // Bottom-up without recursion: a directory's node is made once the nodes of
+    // its recorded subdirectories exist, deepest first.
+    std::vector<std::pair<std::size_t, const std::string*>> order;
+    order.reserve(state.dir_children.size());
+    for (const auto& [dir, listing] : state.dir_children) {
+        if (dir != root_path) order.emplace_back(separator_count(dir, _rules), &dir);
+    }
+    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+
+    std::unordered_map<std::string, FileInfoPtr> built;
+    auto children_of = [&](const std::string& dir) {
+        std::vector<FileInfoPtr> children;
+        const auto it = state.dir_children.find(dir);
+        if (it == state.dir_children.end()) return children;
+        const DirListingResult& listing = it->second;
+        children.reserve(listing.entries.size());
+        for (const auto& entry : listing.entries) {
+            if (!entry.is_dir) {
+                children.push_back(make_file_info(listing.prefix, entry.name, entry.size, false));
+                continue;
+            }
+            auto node = built.extract(listing.full_path(entry));
+            // A directory never listed (time limit) stays in its parent, empty.
+            children.push_back(node ? std::move(node.mapped())
+                                    : make_file_info(listing.prefix, entry.name, std::uint64_t{0}, true));
+        }
+        std::stable_sort(children.begin(), children.end(),
+                         [](const FileInfoPtr& a, const FileInfoPtr& b) { return a->size > b->size; });
+        return children;
+    };
+    auto total_of = [&](const std::string& dir) {
+        const auto it = state.dir_total_size.find(dir);
+        return it == state.dir_total_size.end() ? std::uint64_t{0} : it->second;
+    };
+
+    for (const auto& [depth, dir] : order) {
+        if (is_stopped()) return nullptr;
+        auto node = make_file_info(directory_name(*dir, _rules), *dir, total_of(*dir), true, children_of(*dir));
+        built.emplace(*dir, std::move(node));
+    }
+    if (is_stopped()) return nullptr;
+    return make_file_info(directory_name(root_path, _rules), root_path, total_of(root_path), true,
+                          children_of(root_path));
+}
+
+}  // namespace quiva

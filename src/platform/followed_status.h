@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quiva {
+
+// A path's status with symbolic links followed to their final target.
+struct FollowedStatus {
+    bool is_directory = false;
+    std::uint64_t size = 0;
+};
+
+class FollowedStatusReader {
+public:
+    virtual ~FollowedStatusReader() = default;
+    // Absent when the target cannot be read (dangling link, link loop, no access).
+    virtual std::optional<FollowedStatus> read(const std::string& path) = 0;
+};
+
+// The backend of this platform.
+std::shared_ptr<FollowedStatusReader> default_followed_status_reader();
+
+}  // namespace quiva

@@ -1,0 +1,27 @@
+#include "platform/followed_status.h"
+
+#include <sys/stat.h>
+
+namespace quiva {
+
+namespace {
+
+class LinuxFollowedStatusReader : public FollowedStatusReader {
+public:
+    std::optional<FollowedStatus> read(const std::string& path) override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+        FollowedStatus status;
+        status.is_directory = S_ISDIR(info.st_mode);
+        status.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        return status;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FollowedStatusReader> default_followed_status_reader() {
+    return std::make_shared<LinuxFollowedStatusReader>();
+}
+
+}  // namespace quiva

@@ -1,0 +1,42 @@
+#include "platform/followed_status.h"
+
+#include <windows.h>
+
+namespace quiva {
+
+namespace {
+
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+// Opening without FILE_FLAG_OPEN_REPARSE_POINT resolves links and junctions.
+class WindowsFollowedStatusReader : public FollowedStatusReader {
+public:
+    std::optional<FollowedStatus> read(const std::string& path) override {
+        HANDLE file = CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL ok = GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        if (!ok) return std::nullopt;
+        FollowedStatus status;
+        status.is_directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        status.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+        return status;
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FollowedStatusReader> default_followed_status_reader() {
+    return std::make_shared<WindowsFollowedStatusReader>();
+}
+
+}  // namespace quiva
