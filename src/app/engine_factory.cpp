@@ -10,15 +10,6 @@
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
 
-#include <stdexcept>
-
-namespace {
-
-// Engines that are not part of this build yet fail exactly like a failed construction.
-[[noreturn]] void not_available() { throw std::runtime_error("not available in this build"); }
-
-}  // namespace
-
 EngineFactory default_engine_factory() {
     EngineFactory f;
     f.sound_manager = [] { return std::make_shared<SoundManager>(); };

@@ -8,12 +8,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
+// C formatting rounds halves to even ("0KB" for 0.5), as the labels are meant to.
 QString grid_label(double value) {
-    if (value >= 1024) return QString::asprintf("%.1fMB", value / 1024);
-    return QString::asprintf("%.0fKB", value);
+    char text[64];
+    if (value >= 1024)
+        std::snprintf(text, sizeof text, "%.1fMB", value / 1024);
+    else
+        std::snprintf(text, sizeof text, "%.0fKB", value);
+    return QString::fromUtf8(text);
 }
 
 }  // namespace
