@@ -72,11 +72,20 @@ TEST(ShellSingleQuote, TakesEveryCharacterLiterally) {
     EXPECT_EQ(quiva::shell_single_quote(""), "''");
 
     // The shell must give back exactly the bytes that went in.
-    const std::string nasty = "-rf it's a \"dir\"\n$(touch x) `id` ; * \\ \xff";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string nasty = "-rf it's a \"dir\"\n$(printf X) `printf Y` ; * \\ \xff";
+    const QString script = temp.filePath("echo.sh");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const std::string text = "printf %s " + quiva::shell_single_quote(nasty) + "\n";
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    file.close();
     QProcess sh;
-    sh.start("/bin/sh", {"-c", QString::fromStdString("printf %s " + quiva::shell_single_quote(nasty))});
+    sh.start("/bin/sh", {script});
     ASSERT_TRUE(sh.waitForFinished(10000));
     EXPECT_EQ(sh.readAllStandardOutput().toStdString(), nasty);
+    EXPECT_EQ(sh.readAllStandardError().toStdString(), "");
 }
 
 const char* const kAwkwardNames[] = {"it's", "with space", "new\nline", "-rf", "$(echo hi) `echo hi`;*"};
@@ -154,7 +163,8 @@ TEST(PosixUninstallScript, RemovesOnlyTheInstallationAndTheDesktopEntries) {
         root + "/shared2/applications/quiva.desktop", home + "/Schreibtisch/quiva.desktop"};
     ASSERT_EQ(entries, expected_entries);  // all inside the temporary folder
 
-    const std::string install = root + "/-QUIVA it's a\nfolder $(touch " + root + "/pwned) `touch " + root + "/pwned2`";
+    // Any expansion or split would aim the removal at another name and leave this folder.
+    const std::string install = root + "/-QUIVA it's a\nfolder $(printf X) `printf Y`; false *";
     ASSERT_EQ(mkdir(install.c_str(), 0755), 0);
     ASSERT_EQ(mkdir((install + "/lib").c_str(), 0755), 0);
     write_file(install + "/quiva", "binary");
@@ -176,8 +186,6 @@ TEST(PosixUninstallScript, RemovesOnlyTheInstallationAndTheDesktopEntries) {
     EXPECT_TRUE(exists(root + "/data/applications/other.desktop"));
     EXPECT_TRUE(exists(root + "/-QUIVA keep"));
     EXPECT_TRUE(exists(home + "/Schreibtisch"));
-    EXPECT_FALSE(exists(root + "/pwned"));
-    EXPECT_FALSE(exists(root + "/pwned2"));
 }
 
 TEST(PosixUninstallScript, ReportsAFolderItCouldNotRemove) {
