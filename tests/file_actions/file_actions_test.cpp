@@ -1,0 +1,308 @@
+#include "file_actions/file_actions_support.h"
+
+#include "engines/scan/file_info.h"
+#include "widgets/theme.h"
+
+#include <QDesktopServices>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using Answer = BoxAnswerer::Answer;
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0;
+}
+
+class FileActionsTest : public ::testing::Test {
+protected:
+    DriveTree tree;
+    std::shared_ptr<FakeDiskStats> stats = [this] {
+        auto s = std::make_shared<FakeDiskStats>();
+        s->add_drive(tree.root, usage_of(100ULL << 30, 40ULL << 30, 60.0));
+        return s;
+    }();
+    DiskWindow window{stats};
+    DiskPageView& page = window.page();
+
+    void SetUp() override {
+        window.file_operations = std::make_shared<quiva::FileOperations>();
+        page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    }
+    void scan_and_wait() {
+        page._scan_directory();
+        ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }))
+            << window.status().toStdString();
+    }
+    // Until the deferred listing has replaced the action's message.
+    void wait_for_listing() {
+        ASSERT_TRUE(wait_until([&] {
+            return window.status().startsWith(QStringLiteral("当前目录: ")) ||
+                   window.status() == QStringLiteral("该目录为空或无法访问");
+        })) << window.status().toStdString();
+    }
+    void search(const QString& keyword) {
+        page.search_input->setText(keyword);
+        page._search_files();
+    }
+    std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
+    const quiva::FileInfoPtr& cached() { return window.scan_results_cache.at(tree.root); }
+    quiva::FileInfoPtr cached_node(const std::string& rel) { return quiva::find_node(cached(), at(rel)); }
+    std::vector<std::string> listed_paths() {
+        std::vector<std::string> out;
+        for (auto* item : rows(page.file_tree)) out.push_back(DiskPageView::row_path(item));
+        return out;
+    }
+    bool listed(const std::string& rel) {
+        const auto paths = listed_paths();
+        return std::find(paths.begin(), paths.end(), at(rel)) != paths.end();
+    }
+};
+
+struct Action {
+    void (DiskPageView::*run)(const std::string&);
+    const char* title;
+    const char* text;  // %1 is the name
+};
+
+const Action kActions[] = {
+    {&DiskPageView::_delete_path, "确认删除", "确定要删除 %1 吗？"},
+    {&DiskPageView::_force_delete_path, "确认强制删除", "确定要强制删除 %1 吗？\n此操作无法撤销！"},
+    {&DiskPageView::_move_to_recycle, "确认移动", "确定要将 %1 移到回收站吗？"},
+};
+
+}  // namespace
+
+TEST_F(FileActionsTest, NoOrClosingTheQuestionDeletesNothing) {
+    scan_and_wait();
+    const auto before = listed_paths();
+    for (const Action& action : kActions) {
+        for (Answer answer : {Answer::no, Answer::close}) {
+            window.status_label->setText(QStringLiteral("unchanged"));
+            BoxAnswerer boxes({answer});
+            (page.*action.run)(at("notes.txt"));
+            ASSERT_EQ(boxes.seen.size(), 1u);
+            EXPECT_EQ(boxes.seen[0].title, QString::fromUtf8(action.title));
+            EXPECT_EQ(boxes.seen[0].text, QString::fromUtf8(action.text).arg(QStringLiteral("notes.txt")));
+            EXPECT_TRUE(exists(at("notes.txt")));
+            EXPECT_EQ(listed_paths(), before);
+            EXPECT_TRUE(cached_node("notes.txt"));
+            EXPECT_EQ(window.status(), QStringLiteral("unchanged"));
+        }
+    }
+}
+
+TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndPrunesWithoutChangingSizes) {
+    scan_and_wait();
+    const std::uint64_t root_size = cached()->size;
+    BoxAnswerer boxes({Answer::yes});
+    page._delete_path(at("notes.txt"));
+    EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
+    EXPECT_FALSE(exists(at("notes.txt")));
+    EXPECT_FALSE(cached_node("notes.txt"));
+    wait_for_listing();
+    EXPECT_FALSE(listed("notes.txt"));
+    EXPECT_TRUE(listed("Folder"));
+    EXPECT_EQ(cached()->size, root_size);
+    // The listed folder still counts the removed file.
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 5.86 KB").arg(QString::fromStdString(tree.name())));
+}
+
+TEST_F(FileActionsTest, ForceDeletingAFolderPrunesItsWholeSubtree) {
+    scan_and_wait();
+    BoxAnswerer boxes({Answer::yes});
+    page._force_delete_path(at("Folder"));
+    EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要强制删除 Folder 吗？\n此操作无法撤销！"));
+    EXPECT_EQ(window.status(), QStringLiteral("文件夹已强制删除"));
+    EXPECT_FALSE(exists(at("Folder")));
+    EXPECT_FALSE(cached_node("Folder"));
+    EXPECT_FALSE(cached_node("Folder/deep/x.bin"));
+    EXPECT_EQ(cached()->size, 6000u);
+    wait_for_listing();
+    EXPECT_FALSE(listed("Folder"));
+}
+
+TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndTheFolderIsListedAgain) {
+    scan_and_wait();
+    const quiva::FileInfoPtr folder = cached_node("Folder");
+    ASSERT_TRUE(folder);
+    search(QStringLiteral("inner"));
+    ASSERT_EQ(listed_paths(), std::vector<std::string>{at("Folder/inner.TXT")});
+
+    BoxAnswerer boxes({Answer::yes});
+    page._delete_path(at("Folder/inner.TXT"));
+    EXPECT_FALSE(exists(at("Folder/inner.TXT")));
+    EXPECT_FALSE(cached_node("Folder/inner.TXT"));
+    EXPECT_EQ(folder->size, 3000u);
+    EXPECT_EQ(folder->children.size(), 1u);
+    wait_for_listing();
+    EXPECT_TRUE(listed("Folder"));
+    EXPECT_TRUE(listed("notes.txt"));
+}
+
+TEST_F(FileActionsTest, ASearchResultWithoutATreeKeepsItsRow) {
+    search(QStringLiteral("notes"));
+    ASSERT_EQ(listed_paths(), std::vector<std::string>{at("notes.txt")});
+    BoxAnswerer boxes({Answer::yes});
+    page._delete_path(at("notes.txt"));
+    EXPECT_FALSE(exists(at("notes.txt")));
+    EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
+    QTest::qWait(50);
+    EXPECT_EQ(listed_paths(), std::vector<std::string>{at("notes.txt")});
+    EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
+}
+
+TEST_F(FileActionsTest, AfterTheLastChildGoesASearchResultPrunesNothing) {
+    scan_and_wait();
+    page._load_directory(at("Folder/deep"));
+    wait_for_listing();
+    {
+        BoxAnswerer boxes({Answer::yes});
+        page._delete_path(at("Folder/deep/x.bin"));
+    }
+    wait_for_listing();
+    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
+    search(QStringLiteral("archive"));
+    BoxAnswerer boxes({Answer::yes});
+    page._move_to_recycle(at("archive.tar.gz"));
+    EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要将 archive.tar.gz 移到回收站吗？"));
+    EXPECT_FALSE(exists(at("archive.tar.gz")));
+    // The listed node is the emptied folder, so the cached tree keeps the entry.
+    EXPECT_TRUE(cached_node("archive.tar.gz"));
+}
+
+TEST_F(FileActionsTest, FailuresShowTheirWarningAndChangeNothing) {
+    scan_and_wait();
+    const auto before = listed_paths();
+    // Gone behind the program's back: every operation reports the missing path.
+    std::filesystem::remove(at("notes.txt"));
+    const struct {
+        void (DiskPageView::*run)(const std::string&);
+        const char* warning;
+    } cases[] = {
+        {&DiskPageView::_delete_path, "删除失败"},
+        {&DiskPageView::_force_delete_path, "删除失败"},
+        {&DiskPageView::_move_to_recycle, "移动失败"},
+    };
+    for (const auto& c : cases) {
+        window.status_label->setText(QStringLiteral("unchanged"));
+        BoxAnswerer boxes({Answer::yes, Answer::ok});
+        (page.*c.run)(at("notes.txt"));
+        ASSERT_EQ(boxes.seen.size(), 2u);
+        EXPECT_EQ(boxes.seen[1].title, QString::fromUtf8(c.warning));
+        EXPECT_EQ(boxes.seen[1].text, QStringLiteral("路径不存在"));
+        EXPECT_EQ(boxes.seen[1].icon, QMessageBox::Warning);
+        EXPECT_TRUE(cached_node("notes.txt"));
+        EXPECT_EQ(listed_paths(), before);
+        EXPECT_EQ(window.status(), QStringLiteral("unchanged"));
+    }
+}
+
+TEST_F(FileActionsTest, TheRecycleBinMoveLandsInTheTemporaryTrash) {
+    scan_and_wait();
+    BoxAnswerer boxes({Answer::yes});
+    page._move_to_recycle(at("archive.tar.gz"));
+    EXPECT_EQ(window.status(), QStringLiteral("已移动到回收站"));
+    EXPECT_FALSE(exists(at("archive.tar.gz")));
+    const std::string trash = std::string(getenv("XDG_DATA_HOME")) + "/Trash/files/archive.tar.gz";
+    EXPECT_TRUE(exists(trash));
+    std::filesystem::remove(trash);
+    EXPECT_FALSE(cached_node("archive.tar.gz"));
+}
+
+TEST_F(FileActionsTest, WithoutTheEngineTheActionWarnsAndChangesNothing) {
+    scan_and_wait();
+    window.file_operations.reset();
+    BoxAnswerer boxes({Answer::yes, Answer::ok});
+    page._delete_path(at("notes.txt"));
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[1].title, QStringLiteral("删除失败"));
+    EXPECT_TRUE(exists(at("notes.txt")));
+    EXPECT_TRUE(cached_node("notes.txt"));
+}
+
+TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheDesktopByTheirBytes) {
+    scan_and_wait();
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "handle");
+    const std::string odd = at("odd/bad\xff\xfe-name");
+    page._open_path(odd);
+    page._open_path(at("notes.txt"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(catcher.urls.size(), 2u);
+    EXPECT_EQ(QByteArray::fromPercentEncoding(catcher.urls[0].path(QUrl::FullyEncoded).toLatin1()).toStdString(),
+              std::string("/") + odd.substr(1));
+    EXPECT_EQ(catcher.urls[1].toLocalFile().toStdString(), at("notes.txt"));
+
+    page._open_path(at("Folder"));
+    EXPECT_EQ(*window.current_path, at("Folder"));
+    wait_for_listing();
+    EXPECT_TRUE(listed("Folder/inner.TXT"));
+
+    // A folder the tree does not know.
+    std::filesystem::create_directory(at("Folder/new"));
+    page._open_path(at("Folder/new"));
+    wait_for_listing();
+    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
+}
+
+TEST_F(FileActionsTest, OpenFailuresShowTheOpenWarning) {
+    // Offscreen there is no desktop to open a file with.
+    BoxAnswerer boxes({Answer::ok, Answer::ok});
+    page._open_path(at("notes.txt"));
+    page._open_path(at("missing.txt"));
+    ASSERT_EQ(boxes.seen.size(), 2u);
+    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("打开失败"));
+    EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("无法打开文件: ")));
+    EXPECT_EQ(boxes.seen[1].title, QStringLiteral("打开失败"));
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: No such file or directory"));
+}
+
+TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
+    scan_and_wait();
+    std::unique_ptr<QMenu> menu(page._create_context_menu(at("notes.txt")));
+    EXPECT_EQ(menu->parent(), &window);
+    QStringList texts;
+    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    EXPECT_EQ(texts, (QStringList{"打开", "|", "删除", "强制删除", "移到回收站"}));
+    const auto c = CYBERPUNK_COLORS;
+    const QString style = menu->styleSheet();
+    EXPECT_TRUE(style.contains(QStringLiteral("background-color: %1; border: 1px solid %2; color: %3;")
+                                   .arg(c["bg_secondary"], c["border"], c["text_primary"])));
+    EXPECT_TRUE(style.contains(QStringLiteral("padding: 8px 20px;")));
+    EXPECT_TRUE(style.contains(QStringLiteral("QMenu::item:selected { background-color: %1; color: %2; }")
+                                   .arg(c["accent_light"], c["accent"])));
+    {
+        BoxAnswerer boxes({Answer::no});
+        menu->actions()[2]->trigger();
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].text, QStringLiteral("确定要删除 notes.txt 吗？"));
+    }
+
+    // Below the last row there is nothing to act on.
+    window.resize(1200, 900);
+    page.file_tree->resize(600, 800);
+    const QPoint below(10, page.file_tree->viewport()->height() - 2);
+    ASSERT_EQ(page.file_tree->itemAt(below), nullptr);
+    page._show_context_menu(below);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+
+    // On a row the menu opens at the row; closing it does nothing.
+    QTreeWidgetItem* first = page.file_tree->topLevelItem(0);
+    const QPoint on_row = page.file_tree->visualItemRect(first).center();
+    QStringList seen;
+    QTimer::singleShot(50, [&] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* a : popup->actions()) seen << a->text();
+            popup->close();
+        }
+    });
+    page._show_context_menu(on_row);
+    EXPECT_EQ(seen.size(), 5);
+    EXPECT_TRUE(exists(DiskPageView::row_path(first)));
+}
