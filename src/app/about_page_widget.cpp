@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -24,7 +25,19 @@ QLabel* card_title(const QString& text) { return colored_label(text, "header", "
 }  // namespace
 
 AboutPage::AboutPage(UninstallHooks hooks, QWidget* parent) : QWidget(parent), _hooks(std::move(hooks)) {
-    auto* layout = new QVBoxLayout(this);
+    // The cards are taller than a 900-pixel window leaves for a page: they
+    // scroll rather than squeeze their labels.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    outer->addWidget(scroll);
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(30, 20, 30, 20);
     layout->setSpacing(20);
 
