@@ -1,0 +1,184 @@
+#include "platform/file_system.h"
+#include "platform/path_rules.h"
+#include "platform/windows/windows_text.h"
+
+#include <windows.h>
+
+#include <vector>
+
+namespace quiva {
+
+namespace {
+
+FsError last_error(const std::string& path = {}) {
+    const DWORD code = GetLastError();
+    FsError e;
+    e.failed = true;
+    e.permission = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION;
+    e.message = win::error_text(code);
+    if (!path.empty()) e.message += ": '" + path + "'";
+    return e;
+}
+
+bool is_reparse_point(DWORD attributes) { return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0; }
+
+// Windows file-system actions. Symbolic links and junctions are reparse
+// points: they are removed as links (a directory link with RemoveDirectoryW)
+// and never entered.
+class WindowsFileSystem : public FileSystem {
+public:
+    PathKind kind(const std::string& path) override {
+        // Links followed: open the target and ask it.
+        HANDLE h = CreateFileW(win::widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (h == INVALID_HANDLE_VALUE) return PathKind::missing;
+        BY_HANDLE_FILE_INFORMATION info{};
+        const BOOL ok = GetFileInformationByHandle(h, &info);
+        CloseHandle(h);
+        if (!ok) return PathKind::missing;
+        return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::directory : PathKind::file;
+    }
+
+    bool is_link(const std::string& path) override {
+        const DWORD a = GetFileAttributesW(win::widen(path).c_str());
+        return a != INVALID_FILE_ATTRIBUTES && is_reparse_point(a);
+    }
+
+    FsError remove_file(const std::string& path) override {
+        const std::wstring w = win::widen(path);
+        const DWORD a = GetFileAttributesW(w.c_str());
+        const bool dir_link = a != INVALID_FILE_ATTRIBUTES && is_reparse_point(a) && (a & FILE_ATTRIBUTE_DIRECTORY);
+        const BOOL ok = dir_link ? RemoveDirectoryW(w.c_str()) : DeleteFileW(w.c_str());
+        return ok ? FsError{} : last_error();
+    }
+
+    FsError make_owner_writable(const std::string& path) override {
+        const std::wstring w = win::widen(path);
+        const DWORD a = GetFileAttributesW(w.c_str());
+        if (a == INVALID_FILE_ATTRIBUTES) return last_error();
+        if (!(a & FILE_ATTRIBUTE_READONLY)) return {};
+        return SetFileAttributesW(w.c_str(), a & ~FILE_ATTRIBUTE_READONLY) ? FsError{} : last_error();
+    }
+
+    FsError remove_tree(const std::string& top, const TreeErrorHook& hook) override {
+        struct Frame {
+            std::string path;
+            std::vector<std::pair<std::string, DWORD>> entries;
+            std::size_t next = 0;
+        };
+        bool failed = false;
+        FsError error;
+        // Returns whether the walk goes on.
+        auto fail = [&](TreeStepFailure::Step step, const std::string& path,
+                        std::function<FsError(const std::string&)> repeat) {
+            error = last_error(path);
+            failed = true;
+            if (!hook) return false;
+            hook(TreeStepFailure{step, path, error, std::move(repeat)});
+            return true;
+        };
+        auto remove_dir = [](const std::string& p) {
+            return RemoveDirectoryW(win::widen(p).c_str()) ? FsError{} : last_error();
+        };
+        auto remove_entry = [this](const std::string& p) { return remove_file(p); };
+        auto list = [](const std::string& dir, Frame& frame) {
+            WIN32_FIND_DATAW data;
+            HANDLE h = FindFirstFileExW(win::widen(dir + "\\*").c_str(), FindExInfoBasic, &data,
+                                        FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
+            if (h == INVALID_HANDLE_VALUE) return false;
+            do {
+                const std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") continue;
+                frame.entries.emplace_back(win::narrow(name), data.dwFileAttributes);
+            } while (FindNextFileW(h, &data));
+            const DWORD end = GetLastError();
+            FindClose(h);
+            SetLastError(end);
+            return end == ERROR_NO_MORE_FILES;
+        };
+        auto list_again = [list](const std::string& p) {
+            Frame scratch;
+            return list(p, scratch) ? FsError{} : last_error();
+        };
+
+        std::vector<Frame> stack;
+        Frame first{top, {}, 0};
+        if (list(top, first)) {
+            stack.push_back(std::move(first));
+        } else {
+            if (!fail(TreeStepFailure::Step::list, top, list_again)) return error;
+            if (!RemoveDirectoryW(win::widen(top).c_str()) && !fail(TreeStepFailure::Step::remove_dir, top, remove_dir))
+                return error;
+            return failed ? error : FsError{};
+        }
+        while (!stack.empty()) {
+            Frame& frame = stack.back();
+            if (frame.next < frame.entries.size()) {
+                const auto [name, attributes] = frame.entries[frame.next++];
+                const std::string child = frame.path + "\\" + name;
+                if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !is_reparse_point(attributes)) {
+                    Frame sub{child, {}, 0};
+                    if (list(child, sub)) {
+                        stack.push_back(std::move(sub));
+                    } else {
+                        if (!fail(TreeStepFailure::Step::list, child, list_again)) return error;
+                        if (!RemoveDirectoryW(win::widen(child).c_str()) &&
+                            !fail(TreeStepFailure::Step::remove_dir, child, remove_dir))
+                            return error;
+                    }
+                } else if (FsError e = remove_file(child);
+                           e && !fail(TreeStepFailure::Step::remove_file, child, remove_entry)) {
+                    return error;
+                }
+                continue;
+            }
+            const std::string done = frame.path;
+            stack.pop_back();
+            if (!RemoveDirectoryW(win::widen(done).c_str()) &&
+                !fail(TreeStepFailure::Step::remove_dir, done, remove_dir))
+                return error;
+        }
+        return failed ? error : FsError{};
+    }
+
+    void make_tree_writable(const std::string& top) override {
+        std::vector<std::string> pending{top};
+        while (!pending.empty()) {
+            const std::string dir = pending.back();
+            pending.pop_back();
+            WIN32_FIND_DATAW data;
+            HANDLE h = FindFirstFileExW(win::widen(dir + "\\*").c_str(), FindExInfoBasic, &data,
+                                        FindExSearchNameMatch, nullptr, 0);
+            if (h == INVALID_HANDLE_VALUE) continue;
+            std::vector<std::string> dirs, files;
+            do {
+                const std::wstring name = data.cFileName;
+                if (name == L"." || name == L"..") continue;
+                const std::string child = dir + "\\" + win::narrow(name);
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    dirs.push_back(child);
+                    if (!is_reparse_point(data.dwFileAttributes)) pending.push_back(child);
+                } else {
+                    files.push_back(child);
+                }
+            } while (FindNextFileW(h, &data));
+            FindClose(h);
+            for (const auto& d : dirs) make_owner_writable(d);
+            for (const auto& f : files) make_owner_writable(f);
+        }
+    }
+
+    std::string absolute(const std::string& path) override {
+        const DWORD n = GetCurrentDirectoryW(0, nullptr);
+        std::wstring cwd(n, L'\0');
+        GetCurrentDirectoryW(n, cwd.data());
+        cwd.resize(n ? n - 1 : 0);
+        return windows_absolute(path, win::narrow(cwd));
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<FileSystem> default_file_system() { return std::make_shared<WindowsFileSystem>(); }
+
+}  // namespace quiva
