@@ -1,0 +1,271 @@
+// The Linux backends reading recorded /proc and /sys trees of machines we do not have:
+// an NVMe laptop with two DDR5 modules and an AMD GPU, and a VM without SMBIOS or DRM.
+#include "engines/hardware/config_rating.h"
+#include "engines/hardware/hardware_info.h"
+#include "hardware_fakes.h"
+#include "platform/linux/linux_host_identity.h"
+#include "platform/linux/linux_storage_query.h"
+#include "platform/linux/linux_system_stats.h"
+#include "platform/linux/linux_wmi.h"
+#include "platform/linux/smbios.h"
+#include "platform/linux/sysfs_text.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace quiva;
+
+namespace {
+
+const std::string kLaptop = std::string(QUIVA_FIXTURES_DIR) + "/hardware/nvme_laptop";
+const std::string kVm = std::string(QUIVA_FIXTURES_DIR) + "/hardware/vm";
+
+// The few PCI names these trees need, as the PCI ID database spells them.
+struct TableNames : PciNames {
+    std::optional<std::string> vendor(unsigned v) override {
+        if (v == 0x1002) return "Advanced Micro Devices, Inc. [AMD/ATI]";
+        if (v == 0x1af4) return "Red Hat, Inc.";
+        return std::nullopt;
+    }
+    std::optional<std::string> device(unsigned v, unsigned d) override {
+        if (v == 0x1002 && d == 0x73df) return "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]";
+        if (v == 0x1af4 && d == 0x1042) return "Virtio 1.0 block device";
+        return std::nullopt;
+    }
+};
+
+struct FixtureConnector : WmiConnector {
+    std::string root;
+    explicit FixtureConnector(std::string r) : root(std::move(r)) {}
+    std::shared_ptr<WmiConnection> connect() override {
+        return std::make_shared<LinuxWmiConnection>(root, std::make_shared<TableNames>());
+    }
+};
+
+LinuxWmiConnection wmi_at(const std::string& root) { return LinuxWmiConnection(root, std::make_shared<TableNames>()); }
+
+const WmiValue& prop(const WmiObject& o, const char* name) {
+    const WmiValue* v = o.find(name);
+    if (!v) throw std::runtime_error(std::string("missing ") + name);
+    return *v;
+}
+std::string text(const WmiObject& o, const char* name) { return std::get<std::string>(prop(o, name)); }
+std::int64_t number(const WmiObject& o, const char* name) { return std::get<std::int64_t>(prop(o, name)); }
+bool is_null(const WmiObject& o, const char* name) { return std::holds_alternative<std::monostate>(prop(o, name)); }
+
+std::vector<std::string> mountpoints(const std::vector<Partition>& partitions) {
+    std::vector<std::string> points;
+    for (const auto& p : partitions) {
+        EXPECT_EQ(p.device, p.mountpoint);
+        points.push_back(p.mountpoint);
+    }
+    return points;
+}
+
+}  // namespace
+
+TEST(LaptopFixture, StatisticsFromProcAndSys) {
+    LinuxSystemStats stats(kLaptop);
+    EXPECT_EQ(stats.cpu_count(true), 4);
+    EXPECT_EQ(stats.cpu_count(false), 2);
+    auto freq = stats.cpu_freq();
+    ASSERT_TRUE(freq);
+    EXPECT_DOUBLE_EQ(freq->current, 2200.0);
+    EXPECT_DOUBLE_EQ(freq->max, 4900.0);
+    EXPECT_DOUBLE_EQ(freq->min, 400.0);
+    EXPECT_DOUBLE_EQ(stats.cpu_percent(0), 0.0);  // no ticks passed between the two reads
+
+    auto vm = stats.virtual_memory();
+    EXPECT_EQ(vm.total, 32614428ull * 1024);
+    EXPECT_EQ(vm.available, 20000000ull * 1024);
+    EXPECT_EQ(vm.used, (32614428ull - 20000000ull) * 1024);
+    EXPECT_DOUBLE_EQ(vm.percent, 38.7);
+    auto swap = stats.swap_memory();
+    EXPECT_EQ(swap.used, (8388604ull - 7340028ull) * 1024);
+    EXPECT_DOUBLE_EQ(swap.percent, 12.5);
+
+    // Block-backed mounts only, escapes decoded, doubles and missing folders left out.
+    EXPECT_EQ(mountpoints(stats.disk_partitions()), (std::vector<std::string>{"/", "/boot/efi", "/home/my files"}));
+    EXPECT_DOUBLE_EQ(stats.boot_time(), 1700000000.0);
+    EXPECT_EQ(stats.pids(), (std::vector<int>{7, 42}));
+    EXPECT_EQ(stats.process_name(42), "my (odd) proc");
+    EXPECT_EQ(stats.process_name(7), "kworker/u16:0-events_unbound");
+}
+
+TEST(LaptopFixture, ProcessorAndIdentification) {
+    auto processors = wmi_at(kLaptop).processors();
+    ASSERT_EQ(processors.size(), 1u);
+    EXPECT_EQ(text(processors[0], "Name"), "AMD Ryzen 9 6900HX with Radeon Graphics");
+    EXPECT_EQ(text(processors[0], "Manufacturer"), "AuthenticAMD");
+    EXPECT_EQ(number(processors[0], "NumberOfCores"), 2);
+    EXPECT_EQ(number(processors[0], "NumberOfLogicalProcessors"), 4);
+    EXPECT_EQ(number(processors[0], "MaxClockSpeed"), 4900);
+    LinuxHostIdentity host(kLaptop);
+    EXPECT_EQ(host.processor(), "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD");
+    EXPECT_EQ(host.hostname(), "laptop");
+    EXPECT_EQ(host.release(), "6.5.0-1-amd64");
+}
+
+TEST(LaptopFixture, TwoDdr5ModulesFromSmbios) {
+    auto modules = wmi_at(kLaptop).physical_memory();
+    ASSERT_EQ(modules.size(), 2u);  // the empty slot is not a module
+    for (const auto& m : modules) {
+        EXPECT_EQ(text(m, "Capacity"), "17179869184");
+        EXPECT_EQ(number(m, "MemoryType"), 34);
+        EXPECT_EQ(number(m, "SMBIOSMemoryType"), 34);
+        EXPECT_EQ(number(m, "Speed"), 4800);  // the second through ExtendedSpeed
+        EXPECT_EQ(number(m, "ConfiguredClockSpeed"), 4800);
+        EXPECT_EQ(text(m, "Manufacturer"), "Samsung");
+        EXPECT_EQ(text(m, "PartNumber"), "M425R2GA3BB0-CQKOL");
+    }
+    EXPECT_EQ(text(modules[0], "SerialNumber"), "12345678");
+    EXPECT_EQ(text(modules[1], "BankLabel"), "P0 CHANNEL B");
+}
+
+TEST(SmbiosTable, EdgeCasesOfType17) {
+    auto table = sysfs::read_text(kLaptop + "/sys/firmware/dmi/tables/DMI");
+    ASSERT_TRUE(table);
+    auto devices = parse_smbios_memory_devices(*table);
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[2].size_bytes, 0u);
+    EXPECT_FALSE(devices[2].speed);               // 0 is unknown
+    EXPECT_FALSE(devices[2].configured_speed);    // too short a structure to carry it
+    EXPECT_EQ(devices[2].manufacturer, "");       // "Not Specified" is a placeholder
+    // A table cut inside the second module keeps the whole first one.
+    auto cut = parse_smbios_memory_devices(table->substr(0, table->find("P0 CHANNEL B")));
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].size_bytes, 17179869184u);
+    EXPECT_TRUE(parse_smbios_memory_devices("").empty());
+    EXPECT_TRUE(parse_smbios_memory_devices(std::string("\x11\x02", 2)).empty());
+}
+
+TEST(LaptopFixture, NvmeDiskAndUsbStick) {
+    auto drives = wmi_at(kLaptop).disk_drives();
+    ASSERT_EQ(drives.size(), 2u);  // loop0 has no device
+    EXPECT_EQ(text(drives[0], "Model"), "Samsung SSD 980 PRO 1TB");
+    EXPECT_EQ(text(drives[0], "Size"), "1000204886016");
+    EXPECT_EQ(text(drives[0], "InterfaceType"), "NVMe");
+    EXPECT_EQ(text(drives[0], "MediaType"), "Fixed hard disk media");
+    EXPECT_EQ(text(drives[0], "FirmwareRevision"), "5B2QGXA7");
+    EXPECT_EQ(text(drives[0], "SerialNumber"), "S5GXNF0R123456");
+    EXPECT_EQ(number(drives[0], "BytesPerSector"), 512);
+    EXPECT_EQ(text(drives[1], "Model"), "SanDisk Ultra");
+    EXPECT_EQ(text(drives[1], "InterfaceType"), "USB");
+    EXPECT_EQ(text(drives[1], "MediaType"), "Removable Media");
+    EXPECT_TRUE(is_null(drives[1], "SerialNumber"));
+
+    LinuxStorageQuery storage(kLaptop);
+    EXPECT_TRUE(storage.is_system_drive("/"));
+    EXPECT_FALSE(storage.is_system_drive("/boot/efi"));
+    auto facts = storage.query("/");
+    ASSERT_TRUE(facts);
+    EXPECT_TRUE(facts->solid_state);
+    EXPECT_TRUE(facts->nvme);
+}
+
+TEST(LaptopFixture, AmdGpuFromDrm) {
+    auto gpus = wmi_at(kLaptop).video_controllers();
+    ASSERT_EQ(gpus.size(), 1u);  // connectors and render nodes are not adapters
+    EXPECT_EQ(text(gpus[0], "Name"), "AMD Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT");
+    EXPECT_EQ(number(gpus[0], "AdapterRAM"), 12868124672);  // the whole VRAM, not the visible window
+    EXPECT_EQ(text(gpus[0], "DriverVersion"), "6.5.0-1-amd64");
+    EXPECT_EQ(text(gpus[0], "VideoProcessor"), "Navi 22");
+    EXPECT_EQ(number(gpus[0], "CurrentHorizontalResolution"), 2560);
+    EXPECT_EQ(number(gpus[0], "CurrentVerticalResolution"), 1600);
+}
+
+TEST(LaptopFixture, CollectorAndRatingOverTheTree) {
+    auto stats = std::make_shared<LinuxSystemStats>(kLaptop);
+    auto connector = std::make_shared<FixtureConnector>(kLaptop);
+    auto host = std::make_shared<LinuxHostIdentity>(kLaptop);
+    std::ostringstream console;
+    HardwareInfo info(stats, connector, default_registry(), host, console);
+
+    Record memory = info.get_memory_info();
+    EXPECT_EQ(memory.text("type"), "DDR5");
+    EXPECT_EQ(memory.integer("speed"), 4800);
+    ASSERT_EQ(memory.list("slots")->size(), 2u);
+    EXPECT_DOUBLE_EQ(memory.list("slots")->at(1).as_record().number("capacity"), 16.0);
+
+    RecordList gpus = info.get_gpu_info();
+    ASSERT_EQ(gpus.size(), 1u);
+    EXPECT_EQ(gpus[0].as_record().text("resolution"), "2560 x 1600");
+    EXPECT_EQ(gpus[0].as_record().integer("adapter_ram"), 12868124672);
+
+    Record system = info.get_system_info();
+    EXPECT_EQ(system.text("system"), "Fedora Linux 39 (Workstation Edition)");
+    EXPECT_EQ(system.text("release"), "6.5.0-1-amd64");
+    EXPECT_EQ(system.text("version"), "39");
+    EXPECT_EQ(system.text("edition"), "Workstation Edition");
+    EXPECT_EQ(system.text("machine"), "x86_64 (64-bit)");
+    EXPECT_EQ(info.get_disk_info().size(), 2u);
+    EXPECT_EQ(console.str(), "");
+
+    ConfigRating rating(stats, connector, default_registry(), std::make_shared<LinuxStorageQuery>(kLaptop), host,
+                        console);
+    EXPECT_EQ(rating._rate_disk().second.text("type"), "NVMe SSD");
+    EXPECT_EQ(rating._rate_cpu().first, 90);  // Ryzen 9, four logical processors
+    EXPECT_EQ(rating._rate_gpu().first, 80);  // RX 6
+}
+
+TEST(VmFixture, NoSmbiosNoDrmVirtioDisk) {
+    LinuxSystemStats stats(kVm);
+    EXPECT_EQ(stats.cpu_count(true), 2);
+    EXPECT_EQ(stats.cpu_count(false), 2);
+    auto freq = stats.cpu_freq();
+    ASSERT_TRUE(freq);
+    EXPECT_DOUBLE_EQ(freq->current, 2096.009);
+    EXPECT_DOUBLE_EQ(freq->max, 0.0);
+    // Without MemAvailable: free + buffers + cached + reclaimable - shared.
+    EXPECT_EQ(stats.virtual_memory().available, 1600000ull * 1024);
+    EXPECT_DOUBLE_EQ(stats.swap_memory().percent, 0.0);
+    auto partitions = stats.disk_partitions();
+    EXPECT_EQ(mountpoints(partitions), (std::vector<std::string>{"/", "/data"}));
+    EXPECT_EQ(partitions[0].fstype, "overlay");
+
+    auto wmi = wmi_at(kVm);
+    EXPECT_TRUE(wmi.physical_memory().empty());
+    EXPECT_TRUE(wmi.video_controllers().empty());
+    auto drives = wmi.disk_drives();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(text(drives[0], "Model"), "Red Hat Virtio 1.0 block device");
+    EXPECT_EQ(text(drives[0], "InterfaceType"), "VirtIO");
+    EXPECT_EQ(text(drives[0], "SerialNumber"), "vm-disk-01");
+    EXPECT_TRUE(is_null(drives[0], "FirmwareRevision"));
+    auto os = wmi.operating_systems();
+    EXPECT_EQ(text(os[0], "Caption"), "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(text(os[0], "Version"), "12");
+    EXPECT_EQ(os[0].find("Edition"), nullptr);
+    EXPECT_THROW(wmi.query("Win32_Fan"), std::invalid_argument);
+
+    LinuxStorageQuery storage(kVm);
+    EXPECT_FALSE(storage.query("/"));  // an overlay root has no device of its own
+    auto data = storage.query("/data");
+    ASSERT_TRUE(data);
+    EXPECT_FALSE(data->solid_state);
+    EXPECT_FALSE(data->nvme);
+
+    std::ostringstream console;
+    HardwareInfo info(std::make_shared<LinuxSystemStats>(kVm), std::make_shared<FixtureConnector>(kVm),
+                      default_registry(), std::make_shared<LinuxHostIdentity>(kVm), console);
+    Record memory = info.get_memory_info();
+    EXPECT_EQ(memory.text("type"), "Unknown");
+    EXPECT_EQ(memory.integer("speed"), 0);
+    EXPECT_TRUE(memory.list("slots")->empty());
+    EXPECT_TRUE(info.get_gpu_info().empty());
+}
+
+TEST(MissingTree, ReadersFailClearly) {
+    LinuxSystemStats stats("/nonexistent-quiva-root");
+    EXPECT_THROW(stats.virtual_memory(), std::runtime_error);
+    EXPECT_THROW(stats.boot_time(), std::runtime_error);
+    EXPECT_THROW(stats.cpu_percent(0), std::runtime_error);
+    EXPECT_THROW(stats.disk_partitions(), std::runtime_error);
+    EXPECT_FALSE(stats.cpu_freq());
+    auto wmi = wmi_at("/nonexistent-quiva-root");
+    EXPECT_THROW(wmi.processors(), std::runtime_error);
+    EXPECT_TRUE(wmi.disk_drives().empty());
+    EXPECT_TRUE(wmi.physical_memory().empty());
+    EXPECT_FALSE(LinuxStorageQuery("/nonexistent-quiva-root").query("/"));
+}
