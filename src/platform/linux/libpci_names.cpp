@@ -1,6 +1,8 @@
 #include "platform/pci_names.h"
 
 #include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 extern "C" {
@@ -11,13 +13,28 @@ namespace quiva {
 
 namespace {
 
-void ignore_warning(char*, ...) {}
+void ignore_message(char*, ...) {}
+
+// Only an allocation failure inside libpci reaches here; it cannot go on.
+[[noreturn]] void fatal_message(char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(stderr, format, args);
+    va_end(args);
+    std::fputc('\n', stderr);
+    std::abort();
+}
 
 class LibpciNames : public PciNames {
 public:
     LibpciNames() : _access(pci_alloc()) {
-        // A missing or broken pci.ids only means fewer names; stay quiet.
-        if (_access) _access->warning = ignore_warning;
+        // pci_init would set these callbacks, but it also probes the bus, which a
+        // name lookup does not need. A missing or broken pci.ids only means fewer names.
+        if (_access) {
+            _access->warning = ignore_message;
+            _access->debug = ignore_message;
+            _access->error = fatal_message;
+        }
     }
     ~LibpciNames() override {
         if (_access) pci_cleanup(_access);
@@ -37,8 +54,9 @@ private:
         if (!_access) return std::nullopt;
         std::lock_guard lock(_mutex);
         char buffer[512];
-        // Local database only: never a network lookup.
-        const int flags = kind | PCI_LOOKUP_NO_NUMBERS;
+        // The pci.ids file only: never a network lookup, and no udev hwdb, which needs
+        // the access set-up that name lookups do not.
+        const int flags = kind | PCI_LOOKUP_NO_NUMBERS | PCI_LOOKUP_NO_HWDB;
         char* name = kind == PCI_LOOKUP_VENDOR
                          ? pci_lookup_name(_access, buffer, sizeof buffer, flags, vendor_id)
                          : pci_lookup_name(_access, buffer, sizeof buffer, flags, vendor_id, device_id);
