@@ -34,6 +34,12 @@ protected:
         window.file_operations = std::make_shared<quiva::FileOperations>();
         page._on_drive_selected(QByteArray::fromStdString(tree.root));
     }
+    // QTemporaryDir decodes names lossily and so cannot remove one that is not
+    // UTF-8; the tree goes by its exact bytes first.
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(tree.root, ec);
+    }
     void scan_and_wait() {
         page._scan_directory();
         ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }))
