@@ -4,12 +4,10 @@
 #include "engines/analyzer/task_pool.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
-#include <future>
 #include <iostream>
-#include <list>
 #include <mutex>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -23,6 +21,10 @@ struct DiskAnalyzer::ScanState {
     std::unordered_map<std::string, std::uint64_t> dir_total_size;
     // A failure on the calling thread makes the remaining tasks end at once.
     std::atomic<bool> abandoned{false};
+    // Results of finished tasks, in the order they finished.
+    std::mutex done_lock;
+    std::condition_variable done_wake;
+    std::vector<std::optional<std::vector<std::string>>> finished;
 };
 
 namespace {
@@ -91,31 +93,42 @@ FileInfoPtr DiskAnalyzer::_scan_with_instant_calc(const std::string& path) {
     {
         AbandonOnFailure abandon{state->abandoned};
         TaskPool pool(_worker_threads);
-        std::list<std::pair<std::future<ChildPaths>, std::string>> waiting;
-        waiting.emplace_back(pool.submit([task, path] { return task(path); }), path);
+        // Tasks hand their results back through state->finished; `outstanding`
+        // counts the submitted tasks whose result has not been taken yet.
+        std::size_t outstanding = 0;
+        auto submit = [&](const std::string& dir) {
+            pool.submit([task, state, dir] {
+                ChildPaths children;
+                try {
+                    children = task(dir);
+                } catch (...) {
+                    // A task that failed is passed over.
+                }
+                {
+                    std::lock_guard<std::mutex> lock(state->done_lock);
+                    state->finished.push_back(std::move(children));
+                }
+                state->done_wake.notify_one();
+            });
+            ++outstanding;
+        };
+        submit(path);
         processed_paths.insert(path);
 
         auto last_report = _now();
         int percent = 0;
-        while (!waiting.empty() && !is_stopped() && !_is_timeout()) {
-            bool finished_any = false;
-            for (auto it = waiting.begin(); it != waiting.end();) {
-                if (it->first.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                    ++it;
-                    continue;
-                }
-                finished_any = true;
-                ChildPaths children;
-                try {
-                    children = it->first.get();
-                } catch (...) {
-                    // A task that failed is passed over.
-                }
-                it = waiting.erase(it);
+        std::vector<ChildPaths> batch;
+        while (outstanding > 0 && !is_stopped() && !_is_timeout()) {
+            batch.clear();
+            {
+                std::lock_guard<std::mutex> lock(state->done_lock);
+                batch.swap(state->finished);
+            }
+            outstanding -= batch.size();
+            for (auto& children : batch) {
                 if (!children) continue;
                 for (auto& child : *children) {
-                    if (!processed_paths.insert(child).second) continue;
-                    waiting.emplace_back(pool.submit([task, child] { return task(child); }), child);
+                    if (processed_paths.insert(child).second) submit(child);
                 }
             }
 
@@ -132,9 +145,12 @@ FileInfoPtr DiskAnalyzer::_scan_with_instant_calc(const std::string& path) {
                         _calculate_eta(percent));
                 last_report = _now();
             }
-            if (!finished_any) {
+            if (batch.empty()) {
                 if (pending <= 0) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                // An idle pass waits up to 50 ms; a finished listing ends the wait early.
+                std::unique_lock<std::mutex> lock(state->done_lock);
+                state->done_wake.wait_for(lock, std::chrono::milliseconds(50),
+                                          [&] { return !state->finished.empty(); });
             }
         }
         abandon.done = true;

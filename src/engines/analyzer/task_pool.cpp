@@ -13,6 +13,14 @@ TaskPool::TaskPool(int threads) {
 
 TaskPool::~TaskPool() { close(); }
 
+void TaskPool::submit(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> lock(_lock);
+        _queue.push_back(std::move(task));
+    }
+    _wake.notify_one();
+}
+
 void TaskPool::close() {
     {
         std::lock_guard<std::mutex> lock(_lock);

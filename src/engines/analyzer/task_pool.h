@@ -3,8 +3,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,18 +18,7 @@ public:
     TaskPool(const TaskPool&) = delete;
     TaskPool& operator=(const TaskPool&) = delete;
 
-    template <class F>
-    auto submit(F function) -> std::future<decltype(function())> {
-        using Result = decltype(function());
-        auto task = std::make_shared<std::packaged_task<Result()>>(std::move(function));
-        auto result = task->get_future();
-        {
-            std::lock_guard<std::mutex> lock(_lock);
-            _queue.emplace_back([task] { (*task)(); });
-        }
-        _wake.notify_one();
-        return result;
-    }
+    void submit(std::function<void()> task);
 
     // Takes no more tasks, runs what is queued and joins every thread.
     void close();

@@ -88,16 +88,16 @@ bool is_executable_file(const std::string& path) {
 UninstallSite current_uninstall_site() {
     UninstallSite site;
     site.install_dir = parent_folder(executable_path());
-    if (const std::string uninstaller = site.install_dir + "/uninstall";
-        !site.install_dir.empty() && is_executable_file(uninstaller)) {
+    const std::string temp = temporary_folder();
+    site.refusal = direct_deletion_refusal(
+        site.install_dir, posix_deletion_guard(canonical_or_same(home_folder()), mount_points(), canonical_or_same(temp)));
+    // An "uninstall" in a shared folder such as /usr/bin belongs to something else.
+    if (const std::string uninstaller = site.install_dir + "/uninstall"; !site.refusal && is_executable_file(uninstaller)) {
         site.uninstaller = uninstaller;
     }
-    const std::string temp = temporary_folder();
     site.script_path = temp + "/uninstall_quiva.sh";
     site.script_text = posix_uninstall_script(site.install_dir, program_desktop_entries());
     site.script_command = {"/bin/sh", site.script_path};
-    site.refusal = direct_deletion_refusal(
-        site.install_dir, posix_deletion_guard(canonical_or_same(home_folder()), mount_points(), canonical_or_same(temp)));
     return site;
 }
 
