@@ -10,6 +10,9 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 using Answer = BoxAnswerer::Answer;
 
 namespace {
@@ -266,7 +269,7 @@ TEST_F(FileActionsTest, OpenFailuresShowTheOpenWarning) {
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("打开失败"));
     EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("无法打开文件: ")));
     EXPECT_EQ(boxes.seen[1].title, QStringLiteral("打开失败"));
-    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: No such file or directory"));
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
 }
 
 TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {

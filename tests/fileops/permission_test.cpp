@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -78,7 +80,7 @@ TEST(FileOperationsPermissions, AFileInAReadOnlyFolder) {
     // The forced retry gives the file, never its folder, write permission, so
     // the system still refuses and says why.
     EXPECT_EQ(sandbox::as_nobody([&] { return FileOperations().force_delete(dir + "/f"); }),
-              OperationResult(false, "强制删除失败: Permission denied"));
+              OperationResult(false, std::string("强制删除失败: ") + std::strerror(EACCES)));
     EXPECT_TRUE(exists(dir + "/f"));
     struct stat st {};
     ASSERT_EQ(stat(dir.c_str(), &st), 0);

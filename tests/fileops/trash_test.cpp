@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
 
@@ -117,5 +119,5 @@ TEST(FileOperationsTrash, TheTrashBackendReportsGiosOwnMessage) {
     const std::string missing = sandbox::fresh_dir("trash-missing") + "/gone";
     quiva::RecycleOutcome outcome = shell.move_to_recycle_bin(missing);
     EXPECT_EQ(outcome.kind, quiva::RecycleOutcome::Kind::failure);
-    EXPECT_NE(outcome.error.find("No such file or directory"), std::string::npos) << outcome.error;
+    EXPECT_NE(outcome.error.find(std::strerror(ENOENT)), std::string::npos) << outcome.error;
 }
