@@ -245,3 +245,25 @@ TEST(WriteUninstallScript, ReplacesTheFileAndNeverFollowsALink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurrentUninstallSite, DescribesThisProgramsFolderAndTheScriptInTmpdir) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    ScopedEnv env;
+    env.set("TMPDIR", temp.path().toStdString());
+    const quiva::UninstallSite site = quiva::current_uninstall_site();
+    char* exe = realpath("/proc/self/exe", nullptr);
+    ASSERT_NE(exe, nullptr);
+    const std::string exe_path(exe);
+    std::free(exe);
+    EXPECT_EQ(site.install_dir, exe_path.substr(0, exe_path.rfind('/')));
+    EXPECT_EQ(site.script_path, temp.path().toStdString() + "/uninstall_quiva.sh");
+    EXPECT_EQ(site.script_command, (std::vector<std::string>{"/bin/sh", site.script_path}));
+    EXPECT_NE(site.script_text.find("rm -rf -- " + quiva::shell_single_quote(site.install_dir) + " "),
+              std::string::npos);
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(site.script_path))) << "nothing is written yet";
+}
+
+}  // namespace
