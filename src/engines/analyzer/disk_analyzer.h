@@ -70,6 +70,7 @@ private:
     std::optional<DirListingResult> _list_directory_fast(const std::string& path) const;
     FileInfoPtr _scan_with_instant_calc(const std::string& path);
     FileInfoPtr _build_tree_fast(const std::string& root_path, ScanState& state) const;
+    std::vector<const std::string*> _aggregation_order(const ScanState& state, const std::string& root_path) const;
     void _report(int percent, const std::string& message, std::optional<double> eta) const;
     Clock::time_point _now() const;
 

@@ -25,6 +25,8 @@ struct DiskAnalyzer::ScanState {
     std::mutex done_lock;
     std::condition_variable done_wake;
     std::vector<std::optional<std::vector<std::string>>> finished;
+    // The recorded directories, each after all of its subdirectories, the root last.
+    std::vector<const std::string*> order;
 };
 
 namespace {
@@ -42,6 +44,24 @@ struct AbandonOnFailure {
 };
 
 }  // namespace
+
+// Most separators first, the root last.
+std::vector<const std::string*> DiskAnalyzer::_aggregation_order(const ScanState& state,
+                                                                 const std::string& root_path) const {
+    std::vector<std::pair<std::size_t, const std::string*>> by_depth;
+    by_depth.reserve(state.dir_children.size());
+    for (const auto& [dir, listing] : state.dir_children) {
+        if (dir != root_path) by_depth.emplace_back(separator_count(dir, _rules), &dir);
+    }
+    std::sort(by_depth.begin(), by_depth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<const std::string*> order;
+    order.reserve(by_depth.size() + 1);
+    for (const auto& entry : by_depth) order.push_back(entry.second);
+    if (const auto root = state.dir_children.find(root_path); root != state.dir_children.end()) {
+        order.push_back(&root->first);
+    }
+    return order;
+}
 
 FileInfoPtr DiskAnalyzer::scan_directory(const std::string& path) { return scan_directory_fast(path); }
 
@@ -162,27 +182,15 @@ FileInfoPtr DiskAnalyzer::_scan_with_instant_calc(const std::string& path) {
     const std::size_t n = state->dir_children.size();
     _report(85, "汇总目录大小... (" + std::to_string(n) + "个目录)", std::nullopt);
 
-    // Every directory after all of its subdirectories: most separators first, the root last.
-    std::vector<std::pair<std::size_t, const std::string*>> order;
-    order.reserve(n);
-    bool root_recorded = false;
-    for (const auto& [dir, listing] : state->dir_children) {
-        if (dir == path) {
-            root_recorded = true;
-        } else {
-            order.emplace_back(separator_count(dir, _rules), &dir);
-        }
-    }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    if (root_recorded) order.emplace_back(0, &path);
-
+    state->order = _aggregation_order(*state, path);
+    const auto& order = state->order;
     for (std::size_t k = 1; k <= order.size(); ++k) {
         if (is_stopped()) return nullptr;
         if (k % 100 == 0) {
             _report(85 + static_cast<int>(10 * k / n), "汇总中... (" + std::to_string(k) + "/" + std::to_string(n) + ")",
                     std::nullopt);
         }
-        const std::string& dir = *order[k - 1].second;
+        const std::string& dir = *order[k - 1];
         const DirListingResult& listing = state->dir_children.at(dir);
         std::uint64_t total = listing.immediate_size;
         for (const auto& entry : listing.entries) {
@@ -206,13 +214,6 @@ FileInfoPtr DiskAnalyzer::_build_tree_fast(const std::string& root_path, ScanSta
     if (is_stopped()) return nullptr;
     // Bottom-up without recursion: a directory's node is made once the nodes of
     // its recorded subdirectories exist, deepest first.
-    std::vector<std::pair<std::size_t, const std::string*>> order;
-    order.reserve(state.dir_children.size());
-    for (const auto& [dir, listing] : state.dir_children) {
-        if (dir != root_path) order.emplace_back(separator_count(dir, _rules), &dir);
-    }
-    std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-
     std::unordered_map<std::string, FileInfoPtr> built;
     auto children_of = [&](const std::string& dir) {
         std::vector<FileInfoPtr> children;
@@ -239,8 +240,9 @@ FileInfoPtr DiskAnalyzer::_build_tree_fast(const std::string& root_path, ScanSta
         return it == state.dir_total_size.end() ? std::uint64_t{0} : it->second;
     };
 
-    for (const auto& [depth, dir] : order) {
+    for (const std::string* dir : state.order) {
         if (is_stopped()) return nullptr;
+        if (*dir == root_path) continue;
         auto node = make_file_info(directory_name(*dir, _rules), *dir, total_of(*dir), true, children_of(*dir));
         built.emplace(*dir, std::move(node));
     }
