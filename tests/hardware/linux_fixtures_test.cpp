@@ -269,3 +269,29 @@ TEST(MissingTree, ReadersFailClearly) {
     EXPECT_TRUE(wmi.physical_memory().empty());
     EXPECT_FALSE(LinuxStorageQuery("/nonexistent-quiva-root").query("/"));
 }
+
+TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
+    const std::string root = std::string(QUIVA_FIXTURES_DIR) + "/hardware/desktop_udev";
+    auto wmi = wmi_at(root);
+    auto modules = wmi.physical_memory();
+    ASSERT_EQ(modules.size(), 2u);  // the absent slot is not a module
+    EXPECT_EQ(text(modules[0], "Capacity"), "17179869184");
+    EXPECT_EQ(number(modules[0], "MemoryType"), 26);
+    EXPECT_EQ(number(modules[0], "Speed"), 3200);
+    EXPECT_EQ(text(modules[0], "PartNumber"), "KF432C16BB/16");
+    EXPECT_EQ(text(modules[1], "DeviceLocator"), "DIMM_B1");  // device 10 after device 1
+    EXPECT_EQ(number(modules[1], "Speed"), 2666);
+    EXPECT_TRUE(is_null(modules[1], "ConfiguredClockSpeed"));
+
+    auto drives = wmi.disk_drives();
+    ASSERT_EQ(drives.size(), 1u);
+    EXPECT_EQ(text(drives[0], "Model"), "Crucial CT128MX100SSD1");  // sysfs has only 16 bytes of it
+    EXPECT_EQ(text(drives[0], "InterfaceType"), "SATA");
+    EXPECT_EQ(text(drives[0], "SerialNumber"), "14330CEFF2EE");
+    EXPECT_EQ(text(drives[0], "FirmwareRevision"), "MU03");
+
+    auto facts = LinuxStorageQuery(root).query("/");
+    ASSERT_TRUE(facts);
+    EXPECT_TRUE(facts->solid_state);
+    EXPECT_FALSE(facts->nvme);
+}

@@ -31,13 +31,16 @@ void set_text(WmiObject& object, const char* name, const std::string& value) {
 
 }  // namespace
 
-// Installed modules from SMBIOS type 17. The table is readable by root only;
-// without it no module is known and the list is empty.
+// Installed modules from SMBIOS type 17. The table is readable by root only; other
+// users get udev's copy of the same facts when udev keeps one, else no module is known.
 std::vector<WmiObject> LinuxWmiConnection::physical_memory() {
     std::vector<WmiObject> modules;
-    auto table = sysfs::read_text(file("/sys/firmware/dmi/tables/DMI"));
-    if (!table) return modules;
-    for (const auto& device : parse_smbios_memory_devices(*table)) {
+    std::vector<SmbiosMemoryDevice> devices;
+    if (auto table = sysfs::read_text(file("/sys/firmware/dmi/tables/DMI")))
+        devices = parse_smbios_memory_devices(*table);
+    else if (auto database = sysfs::read_text(file("/run/udev/data/+dmi:id")))
+        devices = parse_udev_memory_devices(*database);
+    for (const auto& device : devices) {
         if (device.size_bytes && *device.size_bytes == 0) continue;  // empty slot
         WmiObject module;
         if (device.size_bytes) module.set("Capacity", std::to_string(*device.size_bytes));

@@ -3,6 +3,7 @@
 #include "platform/linux/sysfs_text.h"
 
 #include <array>
+#include <map>
 
 namespace quiva {
 
@@ -106,6 +107,62 @@ std::vector<SmbiosMemoryDevice> parse_smbios_memory_devices(const std::string& t
         if (type == 17) devices.push_back(memory_device(s));
         if (type == 127) break;
         at = next;
+    }
+    return devices;
+}
+
+namespace {
+
+// dmi_memory_id prints SMBIOS type codes as their names.
+std::optional<std::uint8_t> memory_type_code(const std::string& name) {
+    static const std::map<std::string, std::uint8_t> codes = {
+        {"Other", 0x01}, {"Unknown", 0x02}, {"DRAM", 0x03}, {"SDRAM", 0x0F}, {"RDRAM", 0x11},
+        {"DDR", 0x12}, {"DDR2", 0x13}, {"DDR2 FB-DIMM", 0x14}, {"DDR3", 0x18}, {"FBD2", 0x19},
+        {"DDR4", 0x1A}, {"LPDDR", 0x1B}, {"LPDDR2", 0x1C}, {"LPDDR3", 0x1D}, {"LPDDR4", 0x1E},
+        {"HBM", 0x20}, {"HBM2", 0x21}, {"DDR5", 0x22}, {"LPDDR5", 0x23}, {"HBM3", 0x24}};
+    auto it = codes.find(name);
+    if (it == codes.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::uint64_t> whole_number(const std::string& text) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    try {
+        return std::stoull(text);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+std::vector<SmbiosMemoryDevice> parse_udev_memory_devices(const std::string& database) {
+    const std::string prefix = "E:MEMORY_DEVICE_";
+    std::map<unsigned, std::map<std::string, std::string>> fields;
+    for (const auto& line : sysfs::split_lines(database)) {
+        if (line.compare(0, prefix.size(), prefix) != 0) continue;
+        const auto underscore = line.find('_', prefix.size());
+        const auto eq = line.find('=', prefix.size());
+        if (underscore == std::string::npos || eq == std::string::npos || underscore > eq) continue;
+        auto index = whole_number(line.substr(prefix.size(), underscore - prefix.size()));
+        if (!index) continue;
+        fields[static_cast<unsigned>(*index)][line.substr(underscore + 1, eq - underscore - 1)] = line.substr(eq + 1);
+    }
+    std::vector<SmbiosMemoryDevice> devices;
+    for (auto& [index, f] : fields) {
+        SmbiosMemoryDevice device;
+        if (f.count("PRESENT") && f["PRESENT"] == "0") device.size_bytes = 0;
+        else if (auto size = whole_number(f["SIZE"])) device.size_bytes = *size;
+        if (f.count("TYPE")) device.memory_type = memory_type_code(f["TYPE"]);
+        if (auto speed = whole_number(f["SPEED_MTS"]); speed && *speed > 0) device.speed = static_cast<std::uint32_t>(*speed);
+        if (auto speed = whole_number(f["CONFIGURED_SPEED_MTS"]); speed && *speed > 0)
+            device.configured_speed = static_cast<std::uint32_t>(*speed);
+        device.device_locator = sysfs::trim(f["LOCATOR"]);
+        device.bank_locator = sysfs::trim(f["BANK_LOCATOR"]);
+        device.manufacturer = sysfs::trim(f["MANUFACTURER"]);
+        device.serial_number = sysfs::trim(f["SERIAL_NUMBER"]);
+        device.part_number = sysfs::trim(f["PART_NUMBER"]);
+        devices.push_back(std::move(device));
     }
     return devices;
 }

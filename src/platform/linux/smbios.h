@@ -25,4 +25,9 @@ struct SmbiosMemoryDevice {
 // in table order. A truncated table yields the devices that were whole.
 std::vector<SmbiosMemoryDevice> parse_smbios_memory_devices(const std::string& table);
 
+// The same devices as systemd-udev's dmi_memory_id recorded them in the world-readable
+// udev database (/run/udev/data/+dmi:id, "E:MEMORY_DEVICE_<n>_<FIELD>=" lines); the
+// route for programs that may not read the root-only SMBIOS table.
+std::vector<SmbiosMemoryDevice> parse_udev_memory_devices(const std::string& database);
+
 }  // namespace quiva
