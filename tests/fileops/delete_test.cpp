@@ -84,6 +84,7 @@ TEST(FileOperationsDelete, LinksInsideATreeGoAsLinksAndTheirTargetsStay) {
         sandbox::write_file(outside + "/keep.txt", "keep");
         sandbox::write_file(outside + "/inner/keep2.txt", "keep");
         ASSERT_EQ(chmod((outside + "/keep.txt").c_str(), 0444), 0);
+        ASSERT_EQ(chmod((outside + "/inner").c_str(), 0555), 0);
         make_tree(dir + "/tree");
         ASSERT_EQ(symlink(outside.c_str(), (dir + "/tree/sub/to-folder").c_str()), 0);
         ASSERT_EQ(symlink((outside + "/keep.txt").c_str(), (dir + "/tree/to-file").c_str()), 0);
@@ -96,6 +97,8 @@ TEST(FileOperationsDelete, LinksInsideATreeGoAsLinksAndTheirTargetsStay) {
         struct stat st {};
         ASSERT_EQ(stat((outside + "/keep.txt").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0444u) << "forced delete changed a link target";
+        ASSERT_EQ(stat((outside + "/inner").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0555u) << "forced delete walked through a link";
     }
 }
 
