@@ -180,6 +180,7 @@ TEST(LoadingOverlay, CoversTheWindowAndKeepsThePanelCentredOnResize) {
     for (const auto& c : cases) {
         window.resize(c.size);
         EXPECT_TRUE(QTest::qWaitFor([&] { return window.size() == c.size; }, 2000));
+        ASSERT_NE(window.loading_overlay, nullptr) << "loading ended before the check";
         EXPECT_EQ(window.loading_overlay->geometry(), QRect(QPoint(0, 0), c.size));
         EXPECT_EQ(window.loading_widget->pos(), c.panel) << c.size.width() << "x" << c.size.height();
         EXPECT_EQ(window.loading_widget->size(), QSize(600, 400));
