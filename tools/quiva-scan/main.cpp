@@ -1,7 +1,7 @@
 // quiva-scan: the parallel scan of the disk page on the command line.
 #include "engines/scan/format_size.h"
 #include "engines/scan/parallel_scan.h"
-#include "json_tree.h"
+#include "engines/scan/json_tree.h"
 
 #include <algorithm>
 #include <chrono>
@@ -116,8 +116,9 @@ int main(int argc, char** argv) {
                         child->is_directory ? "/" : "");
         }
     }
+    std::cout.flush();
     std::fflush(stdout);
     // The tree dies with the process; releasing half a million nodes first
     // would only delay the exit.
-    std::_Exit(std::cout.good() ? 0 : 1);
+    std::_Exit(std::cout.good() && !std::ferror(stdout) ? 0 : 1);
 }

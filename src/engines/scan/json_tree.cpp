@@ -1,4 +1,4 @@
-#include "json_tree.h"
+#include "engines/scan/json_tree.h"
 
 #include <cstdio>
 #include <string_view>

@@ -1,5 +1,7 @@
 #include "engines/scan/parallel_scan.h"
 
+#include "engines/scan/node_slabs.h"
+
 #include "platform/dir_listing.h"
 #include "platform/system_stats.h"
 
@@ -137,7 +139,8 @@ bool list_directory_fast(ScanSharedState& st, const std::string& path, std::vect
     auto prefix = std::make_shared<const std::string>(child_prefix(path, st.rules));
     const ListOutcome outcome = st.listing->list(path, [&](const DirEntryInfo& e) {
         if (st.stopped()) return false;
-        out.push_back(std::make_shared<FileInfo>(prefix, std::string(e.name), e.size, e.is_dir));
+        out.push_back(std::allocate_shared<FileInfo>(SlabAllocator<FileInfo>(), prefix, std::string(e.name),
+                                                     e.size, e.is_dir));
         if (!e.is_dir) immediate += e.size;
         return true;
     });

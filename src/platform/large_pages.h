@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quiva {
+
+// Tells the system that a large, aligned block will be filled densely, so it may
+// back it with large pages (far fewer page faults). A hint: ignored where unsupported.
+void advise_large_pages(void* block, std::size_t bytes) noexcept;
+
+}  // namespace quiva
