@@ -34,6 +34,7 @@ void PingProbe::start() {
 
     _limit = new QTimer(this);
     _limit->setSingleShot(true);
+    _limit->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire up to 5 % early
     connect(_limit, &QTimer::timeout, this, [this] {
         _process->kill();
         _finish(-1);
@@ -64,5 +65,9 @@ void PingProbe::_finish(int latency_ms) {
     _done = true;
     if (_limit) _limit->stop();
     emit finished(latency_ms);
-    deleteLater();  // the process object goes with it, killed if still running
+    // A killed process is reaped first, so that nothing waits for it here.
+    if (_process && _process->state() != QProcess::NotRunning)
+        connect(_process, &QProcess::finished, this, &QObject::deleteLater);
+    else
+        deleteLater();
 }
