@@ -16,6 +16,7 @@ ScanWorker::~ScanWorker() {
         _scan->stop();
         wait();
     }
+    std::lock_guard<std::mutex> ended(_run_mutex);
 }
 
 void ScanWorker::stop() { _scan->stop(); }
@@ -27,6 +28,7 @@ bool ScanWorker::_is_timeout() const { return _scan->_is_timeout(); }
 double ScanWorker::_calculate_eta(int percent) const { return _scan->_calculate_eta(percent); }
 
 void ScanWorker::run() {
+    std::lock_guard<std::mutex> running(_run_mutex);
     quiva::ScanCallbacks callbacks;
     callbacks.progress = [this](int percent, const std::string& message, double eta) {
         emit progress_signal(percent, QString::fromStdString(message), eta);

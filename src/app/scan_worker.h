@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <memory>
+#include <mutex>
 #include <string>
 
 Q_DECLARE_METATYPE(std::shared_ptr<quiva::FileInfo>)
@@ -43,4 +44,8 @@ protected:
 
 private:
     std::shared_ptr<quiva::ParallelScan> _scan;
+    // Held by run(); the destructor takes it too, so the end of the thread body
+    // visibly comes before the object goes (also to race checkers, which do not
+    // see through Qt's own wait).
+    std::mutex _run_mutex;
 };
