@@ -70,7 +70,10 @@ TEST(LinuxSystemStatsLive, BootTimeIsInThePastAndOwnProcessIsListed) {
     EXPECT_LT(boot, static_cast<double>(std::time(nullptr)));
     auto pids = stats.pids();
     EXPECT_NE(std::find(pids.begin(), pids.end(), getpid()), pids.end());
-    EXPECT_EQ(stats.process_name(getpid()), std::string("test_hardware"));
+    char exe[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
+    std::string program = exe;
+    EXPECT_EQ(stats.process_name(getpid()), program.substr(program.rfind('/') + 1));
     EXPECT_THROW(stats.process_name(-5), std::runtime_error);
 }
 
