@@ -1,0 +1,350 @@
+#include "disk_page_support.h"
+
+#include "engines/scan/file_info.h"
+#include "widgets/pie_chart_widget.h"
+#include "widgets/segmented_progress_bar.h"
+
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <sys/wait.h>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint64_t GiB = 1073741824ULL;
+
+class DiskPageTest : public ::testing::Test {
+protected:
+    DriveTree tree;
+    std::shared_ptr<FakeDiskStats> stats = [this] {
+        auto s = std::make_shared<FakeDiskStats>();
+        s->add_drive(tree.root, usage_of(100 * GiB, 40 * GiB, 60.0));
+        return s;
+    }();
+    DiskWindow window{stats};
+    DiskPageView& page = window.page();
+
+    void select_drive() { page._on_drive_selected(QByteArray::fromStdString(tree.root)); }
+
+    void scan_and_wait() {
+        page._scan_directory();
+        ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }))
+            << window.status().toStdString();
+    }
+    void wait_for_listing() {
+        ASSERT_TRUE(wait_until([&] { return window.status() != QStringLiteral("加载中..."); }));
+    }
+    std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
+};
+
+TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
+    ASSERT_EQ(window.drive_widgets.size(), 1);
+    select_drive();
+    EXPECT_EQ(*window.current_drive, tree.root);
+    EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
+    EXPECT_EQ(page.disk_stack->currentIndex(), 1);
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(page.disk_space_bar->value, 60);
+
+    scan_and_wait();
+    EXPECT_FALSE(page.scan_progress->isVisible());
+    EXPECT_EQ(window.status(), QStringLiteral("扫描完成: %1 - 5.86 KB").arg(QString::fromStdString(tree.name())));
+    ASSERT_EQ(window.scan_results_cache.count(tree.root), 1u);
+    EXPECT_EQ(window.scan_results_cache[tree.root], window.scan_result);
+
+    const auto list = rows(page.file_tree);
+    ASSERT_EQ(list.size(), 6u);
+    const struct {
+        const char* rel;
+        const char* name;
+        const char* size;
+        const char* share;
+        bool dir;
+    } expected[] = {
+        {"Folder", "📁 Folder", "2.93 KB", "██████░░░░░░ 50.0%", true},
+        {"notes.txt", "📄 notes.txt", "1.95 KB", "███░░░░░░░░░ 33.3%", false},
+        {"archive.tar.gz", "📄 archive.tar.gz", "1000.0 B", "█░░░░░░░░░░░ 16.7%", false},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(DiskPageView::row_path(list[i]), at(expected[i].rel));
+        EXPECT_EQ(list[i]->text(0), QString::fromUtf8(expected[i].name));
+        EXPECT_EQ(list[i]->text(1), QString::fromUtf8(expected[i].size));
+        EXPECT_EQ(list[i]->text(2), QString::fromUtf8(expected[i].share));
+        EXPECT_EQ(DiskPageView::row_is_directory(list[i]), expected[i].dir);
+        EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(list[i]->text(3)).hasMatch())
+            << list[i]->text(3).toStdString();
+    }
+    for (std::size_t i = 3; i < list.size(); ++i) {
+        EXPECT_EQ(list[i]->text(1), QStringLiteral("0 B"));
+        EXPECT_TRUE(list[i]->text(2).isEmpty());  // a 0-byte entry gets no share bar
+    }
+
+    // 100 ms later the chart: five ranks (no "其他": the sixth entry is 0 B) and the free space.
+    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
+    const auto& slices = page.pie_chart->data;
+    ASSERT_EQ(slices.size(), 6u);
+    EXPECT_EQ(slices[0].label, QStringLiteral("Folder"));
+    EXPECT_EQ(slices[0].color, QStringLiteral("#ff2200"));
+    EXPECT_EQ(slices[5].label, QStringLiteral("剩余空间"));
+    EXPECT_EQ(slices[5].value, double(40 * GiB));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(page.pie_legend_layout->count(), 6);
+    auto legend_text = [&](int i) {
+        return page.pie_legend_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text();
+    };
+    EXPECT_EQ(legend_text(0), QStringLiteral("Folder: 2.93 KB"));
+    EXPECT_EQ(legend_text(5), QStringLiteral("剩余空间: 40.0 GB"));
+}
+
+TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
+    select_drive();
+    scan_and_wait();
+    page._on_item_double_clicked(row_named(page.file_tree, at("notes.txt")));  // a file: nothing
+    EXPECT_EQ(*window.current_path, tree.root);
+
+    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    EXPECT_EQ(window.status(), QStringLiteral("加载中..."));
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 0);  // the listing itself is deferred
+    wait_for_listing();
+    EXPECT_EQ(*window.current_path, at("Folder"));
+    EXPECT_EQ(page.path_label->text().toStdString(), at("Folder"));
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: Folder - 2.93 KB"));
+    const auto list = rows(page.file_tree);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(DiskPageView::row_path(list[0]), at("Folder/inner.TXT"));
+    EXPECT_EQ(list[0]->text(2), QStringLiteral("███████░░░░░ 66.7%"));  // 7.999…, truncated
+    EXPECT_EQ(window.current_tree_node->path(), at("Folder"));
+
+    page._navigate_up();
+    wait_for_listing();
+    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 6);
+
+    // Above the scanned folder there is no node.
+    page._navigate_up();
+    wait_for_listing();
+    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
+    EXPECT_TRUE(page.pie_chart->data.empty());
+    EXPECT_EQ(window.current_tree_node->path(), tree.root);  // kept
+
+    // A root is its own parent: nothing happens.
+    window.current_path = "/";
+    window.status_label->setText("unchanged");
+    page._navigate_up();
+    EXPECT_EQ(*window.current_path, "/");
+    EXPECT_EQ(window.status(), QStringLiteral("unchanged"));
+}
+
+TEST_F(DiskPageTest, DoubleClickOnAFolderDeletedMeanwhileDoesNothing) {
+    select_drive();
+    scan_and_wait();
+    std::filesystem::remove_all(at("Folder"));
+    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 6);
+}
+
+TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
+    select_drive();
+    page.search_input->setText("  TXT ");
+    page._search_files();
+    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到匹配项"));
+    const auto list = rows(page.file_tree);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(DiskPageView::row_path(list[0]), at("txt_old"));
+    EXPECT_EQ(list[0]->text(0), QStringLiteral("📁 txt_old"));
+    EXPECT_EQ(list[0]->text(1), QStringLiteral("--"));
+    EXPECT_EQ(list[0]->text(2), QStringLiteral("文件夹"));
+    EXPECT_TRUE(list[0]->text(3).isEmpty());
+    EXPECT_EQ(DiskPageView::row_path(list[1]), at("notes.txt"));
+    EXPECT_EQ(list[1]->text(1), QStringLiteral("1.95 KB"));
+    EXPECT_EQ(list[1]->text(2), QStringLiteral(".TXT"));
+    EXPECT_EQ(DiskPageView::row_path(list[2]), at("Folder/inner.TXT"));  // after the top folder's rows
+
+    const struct {
+        const char* keyword;
+        const char* column2;
+    } extensions[] = {{"archive", ".GZ"}, {"profile", "文件"}};
+    for (const auto& c : extensions) {
+        page.search_input->setText(c.keyword);
+        page._search_files();
+        ASSERT_EQ(page.file_tree->topLevelItemCount(), 1) << c.keyword;
+        EXPECT_EQ(page.file_tree->topLevelItem(0)->text(2), QString::fromUtf8(c.column2));
+    }
+
+    page.search_input->setText("zzz");
+    page._search_files();
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(window.status(), QStringLiteral("未找到匹配 'zzz' 的文件或文件夹"));
+
+    // Blanks only: a refresh of the listing.
+    page.search_input->setText("   ");
+    page._search_files();
+    EXPECT_EQ(window.status(), QStringLiteral("目录已刷新"));
+    wait_for_listing();
+}
+
+TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
+    make_dir(at("Folder/locked/hidden_txt"));
+    std::filesystem::create_directory_symlink(at("Folder"), at("txt_link"));
+    select_drive();
+    page.search_input->setText("txt");
+    // As an unprivileged user the locked folder cannot be listed; root can, so
+    // the walk runs in a child that drops its rights and reports the paths found.
+    std::filesystem::permissions(tree.root, std::filesystem::perms::owner_all |
+                                                std::filesystem::perms::group_read | std::filesystem::perms::group_exec |
+                                                std::filesystem::perms::others_read | std::filesystem::perms::others_exec);
+    std::filesystem::permissions(at("Folder/locked"), std::filesystem::perms::none);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(2);
+        page._search_files();
+        std::string out;
+        for (auto* item : rows(page.file_tree)) out += DiskPageView::row_path(item) + "\n";
+        out += window.status().toStdString();
+        (void)!::write(fds[1], out.data(), out.size());
+        _exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, std::size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    std::filesystem::permissions(at("Folder/locked"), std::filesystem::perms::owner_all);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_NE(out.find(at("txt_old") + "\n"), std::string::npos) << out;
+    EXPECT_NE(out.find(at("txt_link") + "\n"), std::string::npos) << out;  // listed as a folder
+    EXPECT_EQ(out.find("hidden_txt"), std::string::npos) << out;            // unreadable: skipped
+    EXPECT_EQ(out.find(at("txt_link/inner.TXT")), std::string::npos) << out;  // link not entered
+    EXPECT_NE(out.find(at("Folder/inner.TXT")), std::string::npos) << out;
+}
+
+TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
+    select_drive();
+    scan_and_wait();
+    page._on_item_double_clicked(row_named(page.file_tree, at("odd")));
+    wait_for_listing();
+    ASSERT_EQ(page.file_tree->topLevelItemCount(), int(odd_names().size()));
+    for (const auto& name : odd_names()) {
+        QTreeWidgetItem* item = row_named(page.file_tree, at("odd/" + name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_FALSE(item->text(0).contains(QLatin1Char('\n')));
+    }
+    EXPECT_NE(row_named(page.file_tree, at("odd/bad\xff\xfe-name"))->text(0).indexOf(QChar(0xfffd)), -1);
+    EXPECT_EQ(row_named(page.file_tree, at("odd/line\nbreak"))->text(0), QStringLiteral("📄 line␊break"));
+
+    page._load_directory(tree.root);
+    wait_for_listing();
+    const struct {
+        const char* keyword;
+        std::string name;
+    } searches[] = {{"-RF", "-rf"}, {"line", "line\nbreak"}, {"spaced", " spaced name "}, {"-name", "bad\xff\xfe-name"}};
+    for (const auto& s : searches) {
+        page.search_input->setText(s.keyword);
+        page._search_files();
+        ASSERT_EQ(page.file_tree->topLevelItemCount(), 1) << s.keyword;
+        EXPECT_EQ(DiskPageView::row_path(page.file_tree->topLevelItem(0)), at("odd/" + s.name));
+    }
+}
+
+TEST_F(DiskPageTest, StopDuringAScanReportsCancellation) {
+    select_drive();
+    page._scan_directory();
+    EXPECT_TRUE(page.scan_progress->isVisibleTo(&page));
+    EXPECT_EQ(window.status(), QStringLiteral("开始扫描: %1").arg(QString::fromStdString(tree.root)));
+    page._stop_scan();
+    EXPECT_EQ(window.status(), QStringLiteral("正在停止扫描..."));
+    ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
+    EXPECT_FALSE(page.scan_progress->isVisibleTo(&page));
+    EXPECT_EQ(window.scan_results_cache.count(tree.root), 0u);
+
+    window.status_label->setText("idle");
+    page._stop_scan();  // nothing runs: nothing changes
+    EXPECT_EQ(window.status(), QStringLiteral("idle"));
+}
+
+TEST_F(DiskPageTest, SecondScanPressWhileRunningIsRefused) {
+    select_drive();
+    page._scan_directory();
+    ScanWorker* first = window.disk_scanner->worker;
+    page._scan_directory();
+    EXPECT_EQ(window.status(), QStringLiteral("扫描正在进行中..."));
+    EXPECT_EQ(window.disk_scanner->worker, first);
+    ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
+}
+
+TEST_F(DiskPageTest, WindowKeepsRespondingWhileAScanRuns) {
+    select_drive();
+    page._scan_directory();
+    bool handled = false;
+    bool running_then = false;
+    QTimer::singleShot(0, &page, [&] {
+        handled = true;
+        running_then = window.disk_scanner->is_running();
+    });
+    ASSERT_TRUE(wait_until([&] { return handled; }));
+    EXPECT_TRUE(running_then);  // the event loop ran while the scan was still going
+    ASSERT_TRUE(wait_until([&] { return !window.disk_scanner->is_running(); }));
+}
+
+TEST_F(DiskPageTest, SubFolderScanReplacesTheDrivesCachedTree) {
+    select_drive();
+    scan_and_wait();
+    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    wait_for_listing();
+    scan_and_wait();
+    EXPECT_EQ(window.scan_results_cache[tree.root]->path(), at("Folder"));
+
+    page._navigate_up();
+    wait_for_listing();
+    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
+
+    page._show_drives_view();
+    EXPECT_FALSE(window.current_drive.has_value());
+    EXPECT_FALSE(window.current_path.has_value());
+    select_drive();
+    EXPECT_EQ(window.status(), QStringLiteral("扫描完成: Folder - 2.93 KB"));
+    EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 2);
+}
+
+TEST_F(DiskPageTest, ResultWithoutASelectedDriveIsShownButNotCached) {
+    select_drive();
+    scan_and_wait();
+    const quiva::FileInfoPtr result = window.scan_result;
+    window.scan_results_cache.clear();
+    window.current_drive.reset();
+    page._on_scan_result(result);
+    EXPECT_TRUE(window.scan_results_cache.empty());
+    EXPECT_EQ(page.file_tree->topLevelItemCount(), 6);
+    EXPECT_EQ(window.scan_result, result);
+}
+
+TEST_F(DiskPageTest, ProgressTextsAndMissingPath) {
+    select_drive();
+    const struct {
+        double eta;
+        const char* text;
+    } cases[] = {{12.7, "扫描中 (预计剩余: 12秒)"}, {0.4, "扫描中 (预计剩余: 0秒)"}, {0.0, "扫描中"}};
+    for (const auto& c : cases) {
+        page._on_scan_progress(42, QStringLiteral("扫描中"), c.eta);
+        EXPECT_EQ(window.status(), QString::fromUtf8(c.text));
+        EXPECT_EQ(page.scan_progress->value(), 42);
+    }
+    window.current_path.reset();
+    page._scan_directory();
+    EXPECT_EQ(window.status(), QStringLiteral("错误: 未选择扫描路径"));
+}
+
+}  // namespace

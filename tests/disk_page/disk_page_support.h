@@ -1,0 +1,165 @@
+#pragma once
+
+#include "app/disk_page_view.h"
+#include "app/disk_scanner_qt.h"
+#include "app/main_window.h"
+#include "platform/system_stats.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// Partitions and usage as a test sets them; every other query fails.
+class FakeDiskStats : public quiva::SystemStats {
+public:
+    std::vector<quiva::Partition> partitions;
+    std::map<std::string, quiva::DiskUsage> usage;  // by queried path; absent: the query fails
+    std::vector<std::string> queried;
+
+    void add_drive(const std::string& mount, quiva::DiskUsage u) {
+        partitions.push_back({mount, mount, "ext4", "rw"});
+        usage[mount] = u;
+        usage[mount + "/"] = u;
+    }
+
+    std::vector<quiva::Partition> disk_partitions() override { return partitions; }
+    quiva::DiskUsage disk_usage(const std::string& path) override {
+        queried.push_back(path);
+        const auto it = usage.find(path);
+        if (it == usage.end()) throw std::runtime_error("drive not ready");
+        return it->second;
+    }
+    int cpu_count(bool) override { return 4; }
+    double cpu_percent(double) override { return 40.0; }
+    std::optional<quiva::CpuFreq> cpu_freq() override { return std::nullopt; }
+    quiva::VirtualMemory virtual_memory() override { throw std::runtime_error("unused"); }
+    quiva::SwapMemory swap_memory() override { throw std::runtime_error("unused"); }
+    quiva::NetIoCounters net_io_counters() override { throw std::runtime_error("unused"); }
+    std::vector<quiva::Connection> net_connections() override { return {}; }
+    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
+    std::vector<int> pids() override { return {}; }
+    std::string process_name(int) override { return {}; }
+    double boot_time() override { return 0; }
+};
+
+inline quiva::DiskUsage usage_of(std::uint64_t total, std::uint64_t free, double percent) {
+    return {total, total - free, free, percent};
+}
+
+// The real window with the real disk page and scanner; the other pages are
+// plain, and the engines of other subsystems stay null.
+class DiskWindow : public MainWindow {
+public:
+    explicit DiskWindow(std::shared_ptr<FakeDiskStats> stats) : MainWindow(factory()) {
+        system_stats = std::move(stats);
+    }
+    QWidget* _create_hardware_page() override { return new QWidget; }
+    QWidget* _create_network_page() override { return new QWidget; }
+    QWidget* _create_about_page() override { return new QWidget; }
+    void _start_network_monitor() override {}
+
+    // Runs the load chain up to the finished window.
+    DiskPageView& page() {
+        QElapsedTimer t;
+        t.start();
+        while ((disk_page_view == nullptr || status_label == nullptr) && t.elapsed() < 10000)
+            QTest::qWait(20);
+        if (disk_page_view == nullptr) throw std::runtime_error("disk page not built");
+        return *disk_page_view;
+    }
+    QString status() const { return status_label->text(); }
+
+private:
+    static EngineFactory factory() {
+        EngineFactory f;
+        f.sound_manager = [] { return nullptr; };
+        f.config_rating = [] { return nullptr; };
+        f.network_monitor = [] { return nullptr; };
+        f.disk_analyzer = [] { return nullptr; };
+        f.file_operations = [] { return nullptr; };
+        f.disk_scanner = [] { return std::make_shared<DiskScannerQt>(); };
+        f.hardware_info = [] { return nullptr; };
+        return f;
+    }
+};
+
+// Waits until `done` holds, spinning the event loop; false after 20 s.
+template <typename Pred>
+bool wait_until(Pred done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 20000) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+inline void write_file(const std::string& path, std::size_t bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path);
+    const std::string data(bytes, 'x');
+    const bool ok = ::write(fd, data.data(), data.size()) == static_cast<ssize_t>(data.size());
+    ::close(fd);
+    if (!ok) throw std::runtime_error("cannot write " + path);
+}
+
+inline void make_dir(const std::string& path) { std::filesystem::create_directories(path); }
+
+// Names that a shell or a text round trip would mangle.
+inline std::vector<std::string> odd_names() {
+    return {std::string("bad\xff\xfe-name"), " spaced name ", "-rf", "line\nbreak"};
+}
+
+// The temporary "drive":
+//   Folder/ (inner.TXT 2000, deep/x.bin 1000)   3000
+//   notes.txt                                    2000
+//   archive.tar.gz                               1000
+//   .profile, txt_old/, odd/ (odd names, empty)  0
+struct DriveTree {
+    QTemporaryDir dir;
+    std::string root = dir.path().toStdString();
+
+    DriveTree() {
+        make_dir(root + "/Folder/deep");
+        write_file(root + "/Folder/inner.TXT", 2000);
+        write_file(root + "/Folder/deep/x.bin", 1000);
+        write_file(root + "/notes.txt", 2000);
+        write_file(root + "/archive.tar.gz", 1000);
+        write_file(root + "/.profile", 0);
+        make_dir(root + "/txt_old");
+        make_dir(root + "/odd");
+        for (const auto& name : odd_names()) write_file(root + "/odd/" + name, 0);
+    }
+    // QTemporaryDir removes by QString names and so cannot reach a name that is not UTF-8.
+    ~DriveTree() {
+        std::error_code ec;
+        std::filesystem::permissions(root + "/Folder/locked", std::filesystem::perms::owner_all, ec);
+        std::filesystem::remove_all(root, ec);
+    }
+    std::string name() const { return std::filesystem::path(root).filename().native(); }
+};
+
+inline std::vector<QTreeWidgetItem*> rows(QTreeWidget* tree) {
+    std::vector<QTreeWidgetItem*> out;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) out.push_back(tree->topLevelItem(i));
+    return out;
+}
+
+inline QTreeWidgetItem* row_named(QTreeWidget* tree, const std::string& path) {
+    for (auto* item : rows(tree))
+        if (DiskPageView::row_path(item) == path) return item;
+    return nullptr;
+}

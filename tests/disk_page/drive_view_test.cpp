@@ -1,0 +1,119 @@
+#include "disk_page_support.h"
+
+#include "widgets/battery_drive_widget.h"
+#include "widgets/segmented_progress_bar.h"
+#include "widgets/theme.h"
+
+#include <QGraphicsEffect>
+#include <QHBoxLayout>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint64_t GiB = 1073741824ULL;
+
+TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive("/", usage_of(100 * GiB, 10 * GiB, 90.0));
+    stats->partitions.push_back({"/media/not-ready", "/media/not-ready", "vfat", "rw"});
+    stats->add_drive("/media/someone/A long removable volume", usage_of(8 * GiB, 6 * GiB, 25.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+
+    ASSERT_EQ(window.drive_widgets.size(), 2);
+    EXPECT_EQ(window.drive_widgets[0]->drive, QByteArray("/"));
+    EXPECT_EQ(window.drive_widgets[1]->drive, QByteArray("/media/someone/A long removable volume"));
+    EXPECT_EQ(page.disk_stack->currentIndex(), 0);
+    EXPECT_FALSE(window.current_drive.has_value());
+    // Cards then one stretch.
+    EXPECT_EQ(page.drives_layout->count(), 3);
+    EXPECT_NE(page.drives_layout->itemAt(2)->spacerItem(), nullptr);
+
+    // Pressing a card, with any button, opens the browser for that drive.
+    window.show();
+    QTest::mouseClick(window.drive_widgets[1], Qt::RightButton);
+    EXPECT_EQ(*window.current_drive, "/media/someone/A long removable volume");
+    EXPECT_EQ(*window.current_path, *window.current_drive);
+    EXPECT_EQ(page.disk_stack->currentIndex(), 1);
+}
+
+TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColour) {
+    auto stats = std::make_shared<FakeDiskStats>();
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    const struct {
+        double percent;
+        int value;
+        const char* color;
+    } cases[] = {{90.9, 90, "#ffaa00"}, {91.0, 91, "#ff3333"}, {70.9, 70, "#00ff41"}, {71.0, 71, "#ffaa00"}};
+    for (const auto& c : cases) {
+        stats->usage["/data/"] = usage_of(100 * GiB, 50 * GiB, c.percent);
+        window.current_drive = "/data";
+        page._update_disk_space_display();
+        EXPECT_EQ(page.disk_space_bar->value, c.value) << c.percent;
+        EXPECT_EQ(page.disk_space_bar->bar_color, QColor(c.color)) << c.percent;
+    }
+    // The root path gets one separator, never a second.
+    stats->queried.clear();
+    window.current_drive = "/";
+    stats->usage["/"] = usage_of(100 * GiB, 50 * GiB, 50.0);
+    page._update_disk_space_display();
+    EXPECT_EQ(stats->queried, std::vector<std::string>{"/"});
+
+    // Unreadable usage: the bar drops to 0. No drive: 0 as well.
+    window.current_drive = "/gone";
+    page._update_disk_space_display();
+    EXPECT_EQ(page.disk_space_bar->value, 0);
+    page.disk_space_bar->setValue(40);
+    window.current_drive.reset();
+    page._update_disk_space_display();
+    EXPECT_EQ(page.disk_space_bar->value, 0);
+}
+
+TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMark) {
+    DriveTree tree;
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive(tree.root, usage_of(100 * GiB, 50 * GiB, 50.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    EXPECT_FALSE(window.drive_widgets[0]->is_scanned);
+
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page._scan_directory();
+    ASSERT_TRUE(window.disk_scanner->is_running());
+    page._show_drives_view();
+    EXPECT_FALSE(window.disk_scanner->is_running());
+    EXPECT_FALSE(window.current_drive.has_value());
+    EXPECT_FALSE(window.current_path.has_value());
+    EXPECT_EQ(page.disk_stack->currentIndex(), 0);
+    ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
+
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page._scan_directory();
+    ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
+    page._show_drives_view();
+    ASSERT_EQ(window.drive_widgets.size(), 1);
+    EXPECT_TRUE(window.drive_widgets[0]->is_scanned);
+    EXPECT_TRUE(window.scan_result != nullptr);  // kept on return
+}
+
+TEST(DiskDriveView, InterruptedSwitchLeavesNoOpacityEffect) {
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive("/", usage_of(100 * GiB, 50 * GiB, 50.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    window.show();
+    page._on_drive_selected("/");
+    QTest::qWait(60);
+    ASSERT_NE(page._disk_anim_group, nullptr);
+    page._show_drives_view();  // the second switch stops the first
+    EXPECT_EQ(page.disk_stack->currentIndex(), 0);
+    ASSERT_TRUE(wait_until([&] { return page._disk_anim_group == nullptr; }));
+    QTest::qWait(120);  // the incoming view's effect goes 50 ms after the end
+    EXPECT_EQ(page.drives_view_widget->graphicsEffect(), nullptr);
+    EXPECT_EQ(page.files_view_widget->graphicsEffect(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "disk_page_support.h"
+
+#include "engines/scan/file_info.h"
+#include "widgets/pie_chart_widget.h"
+
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr std::uint64_t GiB = 1073741824ULL;
+
+class ShareChartTest : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeDiskStats> stats = [] {
+        auto s = std::make_shared<FakeDiskStats>();
+        s->add_drive("/data", usage_of(100 * GiB, 40 * GiB, 60.0));
+        return s;
+    }();
+    DiskWindow window{stats};
+    DiskPageView& page = window.page();
+
+    std::vector<QString> legend() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<QString> out;
+        for (int i = 0; i < page.pie_legend_layout->count(); ++i)
+            out.push_back(page.pie_legend_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text());
+        return out;
+    }
+    std::vector<QString> labels() {
+        std::vector<QString> out;
+        for (const auto& s : page.pie_chart->data) out.push_back(s.label);
+        return out;
+    }
+    static quiva::FileInfoPtr folder(std::vector<std::pair<std::string, std::uint64_t>> children) {
+        std::vector<quiva::FileInfoPtr> nodes;
+        std::uint64_t total = 0;
+        for (const auto& [name, size] : children) {
+            nodes.push_back(quiva::make_file_info(name, "/data/" + name, size, false));
+            total += size;
+        }
+        return quiva::make_file_info("data", "/data", total, true, std::move(nodes));
+    }
+};
+
+TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
+    page._update_pie_chart({{"a", 5}, {"b", 8}, {"c", 7}, {"d", 6}, {"e", 4}});
+    EXPECT_EQ(labels(), (std::vector<QString>{"b", "c", "d", "a", "e"}));
+    EXPECT_EQ(page.pie_chart->data[4].color, QStringLiteral("#88cc00"));
+
+    page._update_pie_chart({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8},
+                            {DiskPageView::free_space_key, 1024}});
+    ASSERT_EQ(page.pie_chart->data.size(), 7u);
+    EXPECT_EQ(page.pie_chart->data[5].label, QStringLiteral("其他"));
+    EXPECT_EQ(page.pie_chart->data[5].value, 6.0);  // 3 + 2 + 1
+    EXPECT_EQ(page.pie_chart->data[5].color, QStringLiteral("#f0e68c"));
+    EXPECT_EQ(page.pie_chart->data[6].color, QStringLiteral("#888888"));
+    EXPECT_EQ(legend(), (std::vector<QString>{"h: 8.0 B", "g: 7.0 B", "f: 6.0 B", "e: 5.0 B", "d: 4.0 B",
+                                              "其他: 6.0 B", "剩余空间: 1.0 KB"}));
+
+    // An empty map leaves everything as it is.
+    page._update_pie_chart({});
+    EXPECT_EQ(page.pie_chart->data.size(), 7u);
+}
+
+TEST_F(ShareChartTest, LegendNamesAndZeroSizes) {
+    const std::string twenty = "一二三四五六七八九十abcdefghij";        // 20 code points
+    const std::string twenty_one = "一二三四五六七八九十abcdefghijk";  // 21
+    page._update_pie_chart({{twenty, 0}, {twenty_one, 0}});
+    EXPECT_TRUE(page.pie_chart->spans().empty());  // nothing to draw
+    EXPECT_EQ(legend(), (std::vector<QString>{QString::fromStdString(twenty) + ": 0 B",
+                                              QStringLiteral("一二三四五六七八九十abcdefg...: 0 B")}));
+}
+
+TEST_F(ShareChartTest, CollectedItemsKeepFirstPlaceAndLaterSize) {
+    const auto node = folder({{"x", 10}, {"y", 5}, {"x", 3}});
+    const auto items = page._collect_directory_items(node);
+    EXPECT_EQ(items, (DiskPageView::Items{{"x", 3}, {"y", 5}}));
+    EXPECT_TRUE(page._collect_directory_items(folder({})).empty());
+}
+
+TEST_F(ShareChartTest, FreeSpaceEntryComesFromTheDriveOrFromAChildOfThatName) {
+    window.current_drive = "/data";
+    page._update_pie_chart_async(folder({{"a", 10}, {"【剩余空间】", 7}}));
+    EXPECT_EQ(labels(), (std::vector<QString>{"a", "剩余空间"}));
+    EXPECT_EQ(page.pie_chart->data[1].value, double(40 * GiB));
+
+    window.current_drive = "/unreadable";
+    page._update_pie_chart_async(folder({{"a", 10}, {"【剩余空间】", 7}}));
+    EXPECT_EQ(labels(), (std::vector<QString>{"a", "剩余空间"}));
+    EXPECT_EQ(page.pie_chart->data[1].value, 7.0);
+
+    // A tree without children: only the free-space ring.
+    window.current_drive = "/data";
+    page._update_pie_chart_async(folder({}));
+    EXPECT_EQ(labels(), (std::vector<QString>{"剩余空间"}));
+    EXPECT_EQ(page.pie_chart->spans(), std::vector<int>{5728});
+}
+
+}  // namespace
