@@ -25,6 +25,12 @@
 
 namespace {
 
+// The given width, or the text's own width where the substituted font is wider
+// than the one the widths were chosen for, so no label is cut off.
+void set_width_at_least(QPushButton* button, int width) {
+    button->setFixedWidth(std::max(width, button->sizeHint().width()));
+}
+
 QString size_text(std::uint64_t bytes) { return QString::fromStdString(quiva::format_size(bytes)); }
 
 // Children largest first; equal sizes keep the node's order.
@@ -131,7 +137,7 @@ QWidget* DiskPageView::_create_files_view() {
     connect(search_input, &QLineEdit::returnPressed, this, &DiskPageView::_search_files);
     search_row->addWidget(search_input);
     search_button = new AnimatedButton(QStringLiteral("◆ 搜索"));
-    search_button->setFixedWidth(80);
+    set_width_at_least(search_button, 80);
     connect(search_button, &QPushButton::clicked, this, &DiskPageView::_search_files);
     search_row->addWidget(search_button);
     layout->addLayout(search_row);
@@ -167,11 +173,11 @@ QWidget* DiskPageView::_create_files_view() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     scan_button = new AnimatedButton(QStringLiteral("◆ 扫描目录"));
-    scan_button->setFixedWidth(120);
+    set_width_at_least(scan_button, 120);
     connect(scan_button, &QPushButton::clicked, this, &DiskPageView::_scan_directory);
     buttons->addWidget(scan_button);
     stop_button = new AnimatedButton(QStringLiteral("■ 停止"));
-    stop_button->setFixedWidth(80);
+    set_width_at_least(stop_button, 80);
     connect(stop_button, &QPushButton::clicked, this, &DiskPageView::_stop_scan);
     buttons->addWidget(stop_button);
     buttons->addStretch();
@@ -233,6 +239,8 @@ QTreeWidgetItem* DiskPageView::_add_file_item(const quiva::FileInfo& file_info, 
         const int full = std::clamp(int(12 * percent / 100), 0, 12);
         const QString bar = QString(full, QChar(0x2588)) + QString(12 - full, QChar(0x2591));
         item->setText(2, QStringLiteral("%1 %2%").arg(bar, QString::number(percent, 'f', 1)));
+        // The list's CJK font draws block glyphs full-width; the monospaced one keeps the bar in its column.
+        item->setFont(2, FONTS["mono"]);
     }
     const auto stamp = quiva::modification_time(path);
     item->setText(3, stamp ? QDateTime::fromSecsSinceEpoch(*stamp).toString(QStringLiteral("yyyy-MM-dd HH:mm"))

@@ -145,10 +145,14 @@ void BatteryDriveWidget::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, mid_y - 14, w, 30), Qt::AlignCenter, text);
 
     // Size line.
+    // A wider substitute for the monospaced font may need a smaller size to fit.
+    const QString sizes = QStringLiteral("%1 / %2 GB").arg(used_gb, 0, 'f', 1).arg(total_gb, 0, 'f', 1);
+    QFont size_font("Consolas", 12, QFont::Bold);
+    while (size_font.pointSize() > 7 && QFontMetrics(size_font).horizontalAdvance(sizes) > w - 4)
+        size_font.setPointSize(size_font.pointSize() - 1);
     painter.setPen(QColor(CYBERPUNK_COLORS["text_secondary"]));
-    painter.setFont(QFont("Consolas", 12, QFont::Bold));
-    painter.drawText(QRect(0, kBodyY + kBodyHeight + 20, w, 20), Qt::AlignCenter,
-                     QStringLiteral("%1 / %2 GB").arg(used_gb, 0, 'f', 1).arg(total_gb, 0, 'f', 1));
+    painter.setFont(size_font);
+    painter.drawText(QRect(0, kBodyY + kBodyHeight + 20, w, 20), Qt::AlignCenter, sizes);
 }
 
 // A Windows drive text ("C:\") always fits; a Linux mount point can be long, so
