@@ -21,6 +21,7 @@ namespace quiva {
 struct DirRecord {
     FileInfoPtr node;
     std::vector<FileInfoPtr> entries;
+    std::vector<FileInfo*> subdirs;  // the directory entries, so summing touches only them
     std::uint64_t size = 0;  // immediate size after listing, total after aggregation
 };
 
@@ -169,14 +170,19 @@ void worker_loop(std::shared_ptr<ScanSharedState> state, std::size_t index) {
                                                  std::make_move_iterator(scratch.end()));
                 scratch.clear();
                 std::vector<std::pair<std::string, FileInfoPtr>> subdirs;
+                std::vector<FileInfo*> subdir_nodes;
                 for (const auto& e : entries) {
-                    if (e->is_directory) subdirs.emplace_back(e->path(), e);
+                    if (e->is_directory) {
+                        subdirs.emplace_back(e->path(), e);
+                        subdir_nodes.push_back(e.get());
+                    }
                 }
                 {
                     std::lock_guard<std::mutex> lock(st.data_lock);
                     DirRecord& rec = st.dir_children[task.path];
                     rec.node = std::move(task.node);
                     rec.entries = std::move(entries);
+                    rec.subdirs = std::move(subdir_nodes);
                     rec.size = immediate;
                 }
                 for (auto& [path, node] : subdirs) {
@@ -413,14 +419,9 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
         DirRecord& rec = *order[i].second;
         // A subdirectory's node holds its total by now, or 0 when it was never recorded.
         std::uint64_t total = rec.size;
-        for (const auto& e : rec.entries) {
-            if (e->is_directory) {
-                total += e->size;
-                ++counts.directories;
-            } else {
-                ++counts.files;
-            }
-        }
+        for (const FileInfo* sub : rec.subdirs) total += sub->size;
+        counts.directories += rec.subdirs.size();
+        counts.files += rec.entries.size() - rec.subdirs.size();
         rec.size = total;
         rec.node->size = total;
         if (i % 100 == 0) {
@@ -440,13 +441,44 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
 FileInfoPtr ParallelScan::_build_tree(const FileInfoPtr& root,
                                       std::unordered_map<std::string, DirRecord>& records) {
     // Every recorded directory's node receives its listing, largest first (stable);
-    // directories never recorded keep size 0 and no children. No recursion.
-    for (auto& [dir_path, rec] : records) {
-        if (_is_stopped()) return nullptr;
-        std::stable_sort(rec.entries.begin(), rec.entries.end(),
-                         [](const FileInfoPtr& a, const FileInfoPtr& b) { return a->size > b->size; });
-        rec.node->children = std::move(rec.entries);
+    // directories never recorded keep size 0 and no children. No recursion. The
+    // directories are independent, so the sorting is shared among a few threads.
+    std::vector<DirRecord*> list;
+    list.reserve(records.size());
+    for (auto& entry : records) list.push_back(&entry.second);
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> cancelled{false};
+    auto work = [&] {
+        constexpr std::size_t kBatch = 64;
+        for (;;) {
+            const std::size_t first = next.fetch_add(kBatch);
+            if (first >= list.size()) return;
+            const std::size_t last = std::min(list.size(), first + kBatch);
+            for (std::size_t i = first; i < last; ++i) {
+                if (_is_stopped()) {
+                    cancelled = true;
+                    return;
+                }
+                DirRecord& rec = *list[i];
+                std::stable_sort(rec.entries.begin(), rec.entries.end(),
+                                 [](const FileInfoPtr& a, const FileInfoPtr& b) { return a->size > b->size; });
+                rec.node->children = std::move(rec.entries);
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helper_count = list.size() < 256 ? 0 : std::min(3u, cores > 1 ? cores - 1 : 0u);
+    for (std::size_t i = 0; i < helper_count; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (...) {
+            break;  // fewer hands, same result
+        }
     }
+    work();
+    for (auto& t : helpers) t.join();
+    if (cancelled || _is_stopped()) return nullptr;
     return root;
 }
 
