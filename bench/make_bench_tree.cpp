@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -40,8 +42,15 @@ constexpr int kMaxDepth = 12;
 constexpr int kSymlinks = 2000;
 constexpr int kHardLinks = 2000;
 
+// Joins pieces by appending (GCC 12 warns falsely on chains of operator+).
+std::string cat(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) out.append(part);
+    return out;
+}
+
 std::string make_name(Rng& rng, const char* stem, int n) {
-    std::string name = stem + std::to_string(n);
+    std::string name = cat({stem, std::to_string(n)});
     if (rng.below(10) == 0) {  // one in ten is long
         const int extra = 40 + static_cast<int>(rng.below(140));
         name += '_';
@@ -82,7 +91,7 @@ int main(int argc, char** argv) {
             const std::size_t span = std::min<std::size_t>(dirs.size(), 64);
             parent = rng.below(3) == 0 ? &dirs[rng.below(dirs.size())] : &dirs[dirs.size() - 1 - rng.below(span)];
         } while (parent->depth >= kMaxDepth);
-        Dir d{parent->path + "/" + make_name(rng, "d", i), parent->depth + 1};
+        Dir d{cat({parent->path, "/", make_name(rng, "d", i)}), parent->depth + 1};
         if (::mkdir(d.path.c_str(), 0755) != 0) die(d.path);
         dirs.push_back(std::move(d));
     }
@@ -94,34 +103,34 @@ int main(int argc, char** argv) {
         const int k = static_cast<int>(rng.below(28));
         return (std::uint64_t{1} << k) + rng.below(std::uint64_t{1} << k);
     };
-    const std::string big = root + "/big";
+    const std::string big = cat({root, "/big"});
     if (::mkdir(big.c_str(), 0755) != 0) die(big);
     for (int i = 0; i < kBigDirFiles; ++i) {
-        files.push_back(big + "/" + make_name(rng, "f", i));
+        files.push_back(cat({big, "/", make_name(rng, "f", i)}));
         make_file(files.back(), file_size());
     }
     for (int i = kBigDirFiles; i < kFiles; ++i) {
         const Dir& d = dirs[rng.below(dirs.size())];
-        files.push_back(d.path + "/" + make_name(rng, "f", i));
+        files.push_back(cat({d.path, "/", make_name(rng, "f", i)}));
         make_file(files.back(), file_size());
     }
 
     for (int i = 0; i < kSymlinks; ++i) {
         const Dir& d = dirs[rng.below(dirs.size())];
-        const std::string link = d.path + "/l" + std::to_string(i);
+        const std::string link = cat({d.path, "/l", std::to_string(i)});
         std::string target;
         switch (i % 5) {
             case 0: target = files[rng.below(files.size())]; break;           // to a file
             case 1: target = dirs[rng.below(dirs.size())].path; break;        // to a folder
             case 2: target = root; break;                                      // loop to an ancestor
-            case 3: target = "l" + std::to_string(i); break;                   // to itself
-            default: target = d.path + "/missing" + std::to_string(i); break;  // dangling
+            case 3: target = cat({"l", std::to_string(i)}); break;              // to itself
+            default: target = cat({d.path, "/missing", std::to_string(i)}); break;  // dangling
         }
         if (::symlink(target.c_str(), link.c_str()) != 0) die(link);
     }
     for (int i = 0; i < kHardLinks; ++i) {
         const Dir& d = dirs[rng.below(dirs.size())];
-        const std::string link = d.path + "/h" + std::to_string(i);
+        const std::string link = cat({d.path, "/h", std::to_string(i)});
         if (::link(files[rng.below(files.size())].c_str(), link.c_str()) != 0) die(link);
     }
     std::printf("%d directories, %d files, %d symbolic links, %d hard links in %s\n", kDirs + 2, kFiles, kSymlinks,

@@ -10,13 +10,19 @@
 
 namespace {
 
+std::string numbered(const char* stem, int n) {
+    std::string text(stem);
+    text += std::to_string(n);
+    return text;
+}
+
 void BM_MakeFileNodes(benchmark::State& state) {
     auto prefix = std::make_shared<const std::string>("/tmp/quiva-bench-tree/d1/d17/d230/");
     for (auto _ : state) {
         std::vector<quiva::FileInfoPtr> nodes;
         nodes.reserve(1000);
         for (int i = 0; i < 1000; ++i) {
-            nodes.push_back(std::make_shared<quiva::FileInfo>(prefix, "f" + std::to_string(i), 4096, false));
+            nodes.push_back(std::make_shared<quiva::FileInfo>(prefix, numbered("f", i), 4096, false));
         }
         benchmark::DoNotOptimize(nodes.data());
     }
@@ -36,11 +42,11 @@ BENCHMARK(BM_FormatSize);
 quiva::FileInfoPtr wide_tree(int dirs, int files_per_dir) {
     auto root = quiva::make_file_info("r", "/r", 0, true);
     for (int d = 0; d < dirs; ++d) {
-        const std::string dpath = "/r/d" + std::to_string(d);
-        auto dir = quiva::make_file_info("d" + std::to_string(d), dpath, 0, true);
+        const std::string dpath = numbered("/r/d", d);
+        auto dir = quiva::make_file_info(numbered("d", d), dpath, 0, true);
         auto prefix = std::make_shared<const std::string>(dpath + "/");
         for (int f = 0; f < files_per_dir; ++f) {
-            dir->children.push_back(std::make_shared<quiva::FileInfo>(prefix, "f" + std::to_string(f), 1, false));
+            dir->children.push_back(std::make_shared<quiva::FileInfo>(prefix, numbered("f", f), 1, false));
         }
         root->children.push_back(dir);
     }
