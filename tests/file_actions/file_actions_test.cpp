@@ -73,16 +73,21 @@ protected:
     }
 };
 
+using ActionRun = void (*)(DiskPageView&, const std::string&);
+const ActionRun kDelete = [](DiskPageView& p, const std::string& path) { p._delete_path(path); };
+const ActionRun kForceDelete = [](DiskPageView& p, const std::string& path) { p._force_delete_path(path); };
+const ActionRun kRecycle = [](DiskPageView& p, const std::string& path) { p._move_to_recycle(path); };
+
 struct Action {
-    void (DiskPageView::*run)(const std::string&);
+    ActionRun run;
     const char* title;
     const char* text;  // %1 is the name
 };
 
 const Action kActions[] = {
-    {&DiskPageView::_delete_path, "确认删除", "确定要删除 %1 吗？"},
-    {&DiskPageView::_force_delete_path, "确认强制删除", "确定要强制删除 %1 吗？\n此操作无法撤销！"},
-    {&DiskPageView::_move_to_recycle, "确认移动", "确定要将 %1 移到回收站吗？"},
+    {kDelete, "确认删除", "确定要删除 %1 吗？"},
+    {kForceDelete, "确认强制删除", "确定要强制删除 %1 吗？\n此操作无法撤销！"},
+    {kRecycle, "确认移动", "确定要将 %1 移到回收站吗？"},
 };
 
 }  // namespace
@@ -94,7 +99,7 @@ TEST_F(FileActionsTest, NoOrClosingTheQuestionDeletesNothing) {
         for (Answer answer : {Answer::no, Answer::close}) {
             window.status_label->setText(QStringLiteral("unchanged"));
             BoxAnswerer boxes({answer});
-            (page.*action.run)(at("notes.txt"));
+            action.run(page, at("notes.txt"));
             ASSERT_EQ(boxes.seen.size(), 1u);
             EXPECT_EQ(boxes.seen[0].title, QString::fromUtf8(action.title));
             EXPECT_EQ(boxes.seen[0].text, QString::fromUtf8(action.text).arg(QStringLiteral("notes.txt")));
@@ -191,17 +196,17 @@ TEST_F(FileActionsTest, FailuresShowTheirWarningAndChangeNothing) {
     // Gone behind the program's back: every operation reports the missing path.
     std::filesystem::remove(at("notes.txt"));
     const struct {
-        void (DiskPageView::*run)(const std::string&);
+        ActionRun run;
         const char* warning;
     } cases[] = {
-        {&DiskPageView::_delete_path, "删除失败"},
-        {&DiskPageView::_force_delete_path, "删除失败"},
-        {&DiskPageView::_move_to_recycle, "移动失败"},
+        {kDelete, "删除失败"},
+        {kForceDelete, "删除失败"},
+        {kRecycle, "移动失败"},
     };
     for (const auto& c : cases) {
         window.status_label->setText(QStringLiteral("unchanged"));
         BoxAnswerer boxes({Answer::yes, Answer::ok});
-        (page.*c.run)(at("notes.txt"));
+        c.run(page, at("notes.txt"));
         ASSERT_EQ(boxes.seen.size(), 2u);
         EXPECT_EQ(boxes.seen[1].title, QString::fromUtf8(c.warning));
         EXPECT_EQ(boxes.seen[1].text, QStringLiteral("路径不存在"));
