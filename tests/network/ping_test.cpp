@@ -36,11 +36,11 @@ const char* const windows_chinese_fast =
     "    数据包: 已发送 = 1，已接收 = 1，丢失 = 0 (0% 丢失)，\r\n";
 
 const char* const windows_chinese =
-    "来自 8.8.8.8 的回复: 字节=32 时间=23ms TTL=117\r\n"
+    "来自 192.0.2.53 的回复: 字节=32 时间=23ms TTL=117\r\n"
     "往返行程的估计时间(以毫秒为单位):\r\n    最短 = 23ms，最长 = 23ms，平均 = 23ms\r\n";
 
 const char* const windows_english =
-    "Reply from 8.8.8.8: bytes=32 time=23ms TTL=117\r\n"
+    "Reply from 192.0.2.53: bytes=32 time=23ms TTL=117\r\n"
     "Approximate round trip times in milli-seconds:\r\n    Minimum = 23ms, Maximum = 23ms, Average = 23ms\r\n";
 
 }  // namespace
@@ -64,7 +64,7 @@ TEST(PingParser, RealOutputs) {
         {"iputils, unknown host (stderr only)", 2, "", -1},
         {"non-zero exit with a time in the text", 1, windows_english, -1},
         {"non-zero exit, Chinese reply", 1, windows_chinese, -1},
-        {"a language that matches neither pattern", 0, "Antwort von 8.8.8.8: Bytes=32 Zeit=23ms TTL=117", -1},
+        {"a language that matches neither pattern", 0, "Antwort von 192.0.2.53: Bytes=32 Zeit=23ms TTL=117", -1},
         {"statistics line only", 0, "1 packets transmitted, 1 received, 0% packet loss, time 0ms", -1},
         {"digits beyond int", 0, "时间=99999999999999999999ms", -1},
     };
