@@ -2,6 +2,7 @@
 
 #include "app/disk_scanner_qt.h"
 #include "app/main_window.h"
+#include "widgets/stack_fade.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -64,55 +65,5 @@ void DiskPageView::_set_status(const QString& text) {
 }
 
 void DiskPageView::_animate_disk_view_switch(int from_index, int to_index) {
-    if (_disk_anim_group != nullptr) {
-        // Stopped, its finish handler never runs; the new switch replaces its effects.
-        _disk_anim_group->stop();
-        _disk_anim_group->deleteLater();
-        _disk_anim_group = nullptr;
-    }
-    QWidget* outgoing = disk_stack->widget(from_index);
-    QWidget* incoming = disk_stack->widget(to_index);
-    if (outgoing == nullptr || incoming == nullptr) {
-        disk_stack->setCurrentIndex(to_index);
-        return;
-    }
-    incoming->update();
-
-    auto* out_effect = new QGraphicsOpacityEffect(outgoing);
-    out_effect->setOpacity(1.0);
-    outgoing->setGraphicsEffect(out_effect);
-    auto* in_effect = new QGraphicsOpacityEffect(incoming);
-    in_effect->setOpacity(0.0);
-    incoming->setGraphicsEffect(in_effect);
-
-    disk_stack->setCurrentIndex(to_index);
-    incoming->raise();
-
-    auto* group = new QParallelAnimationGroup(this);
-    auto* fade_out = new QPropertyAnimation(out_effect, "opacity", group);
-    fade_out->setDuration(150);
-    fade_out->setStartValue(1.0);
-    fade_out->setEndValue(0.0);
-    fade_out->setEasingCurve(QEasingCurve::OutQuad);
-    group->addAnimation(fade_out);
-    auto* fade_in = new QPropertyAnimation(in_effect, "opacity", group);
-    fade_in->setDuration(180);
-    fade_in->setStartValue(0.0);
-    fade_in->setEndValue(1.0);
-    fade_in->setEasingCurve(QEasingCurve::OutCubic);
-    group->addAnimation(fade_in);
-    _disk_anim_group = group;
-
-    connect(group, &QAbstractAnimation::finished, this, [this, group, outgoing, incoming] {
-        if (_disk_anim_group == group) _disk_anim_group = nullptr;
-        group->deleteLater();
-        outgoing->setGraphicsEffect(nullptr);
-        QPointer<QWidget> in(incoming);
-        QPointer<QGraphicsEffect> effect(incoming->graphicsEffect());
-        QTimer::singleShot(50, this, [in, effect] {
-            // A later switch may have given the view a new effect meanwhile.
-            if (in && effect && in->graphicsEffect() == effect) in->setGraphicsEffect(nullptr);
-        });
-    });
-    group->start();
+    fade_stack_page(disk_stack, from_index, to_index, 150, 180, this, _disk_anim_group);
 }

@@ -93,7 +93,6 @@ protected:
 
 private:
     void _run_load_step_work(int step);
-    void _finish_page_switch(QWidget* outgoing, QWidget* incoming);
 
     EngineFactory _factory;
 };

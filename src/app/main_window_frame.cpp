@@ -2,6 +2,7 @@
 
 #include "app/sound_manager.h"
 #include "widgets/animated_button.h"
+#include "widgets/stack_fade.h"
 #include "widgets/theme.h"
 
 #include <QEasingCurve>
@@ -153,62 +154,5 @@ void MainWindow::_switch_tab(const QString& tab_id) {
 }
 
 void MainWindow::_animate_page_switch(int from_index, int to_index) {
-    if (_page_anim_group != nullptr) {
-        // A stopped group never reaches its finish handler; its effects stay
-        // until a later switch gives those pages fresh ones.
-        _page_anim_group->stop();
-        _page_anim_group->deleteLater();
-        _page_anim_group = nullptr;
-    }
-    QWidget* outgoing = stack->widget(from_index);
-    QWidget* incoming = stack->widget(to_index);
-    if (outgoing == nullptr || incoming == nullptr) {
-        stack->setCurrentIndex(to_index);
-        return;
-    }
-    incoming->update();
-
-    auto* out_effect = new QGraphicsOpacityEffect(outgoing);
-    out_effect->setOpacity(1.0);
-    outgoing->setGraphicsEffect(out_effect);
-    auto* in_effect = new QGraphicsOpacityEffect(incoming);
-    in_effect->setOpacity(0.0);
-    incoming->setGraphicsEffect(in_effect);
-
-    stack->setCurrentIndex(to_index);
-    incoming->raise();
-
-    auto* group = new QParallelAnimationGroup(this);
-    auto* fade_out = new QPropertyAnimation(out_effect, "opacity", group);
-    fade_out->setDuration(180);
-    fade_out->setStartValue(1.0);
-    fade_out->setEndValue(0.0);
-    fade_out->setEasingCurve(QEasingCurve::OutQuad);
-    group->addAnimation(fade_out);
-    auto* fade_in = new QPropertyAnimation(in_effect, "opacity", group);
-    fade_in->setDuration(200);
-    fade_in->setStartValue(0.0);
-    fade_in->setEndValue(1.0);
-    fade_in->setEasingCurve(QEasingCurve::OutCubic);
-    group->addAnimation(fade_in);
-    _page_anim_group = group;
-
-    connect(group, &QAbstractAnimation::finished, this, [this, group, outgoing, incoming] {
-        if (_page_anim_group == group) _page_anim_group = nullptr;
-        group->deleteLater();
-        _finish_page_switch(outgoing, incoming);
-    });
-    group->start();
-}
-
-void MainWindow::_finish_page_switch(QWidget* outgoing, QWidget* incoming) {
-    outgoing->setGraphicsEffect(nullptr);
-    // Remove only the effect this switch installed: a switch started within
-    // the next 50 ms has given the page a fresh effect that is still fading.
-    QPointer<QGraphicsEffect> effect = incoming->graphicsEffect();
-    QPointer<QWidget> page = incoming;
-    QTimer::singleShot(50, this, [page, effect] {
-        if (page != nullptr && effect != nullptr && page->graphicsEffect() == effect)
-            page->setGraphicsEffect(nullptr);
-    });
+    fade_stack_page(stack, from_index, to_index, 180, 200, this, _page_anim_group);
 }
