@@ -11,16 +11,6 @@ namespace quiva {
 
 namespace {
 
-std::optional<unsigned> hex_id(const std::string& path) {
-    auto text = sysfs::read_line(path);
-    if (!text || text->empty()) return std::nullopt;
-    try {
-        return static_cast<unsigned>(std::stoul(*text, nullptr, 16));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 // The nearest PCI function above a device folder (one with vendor, device and class files).
 std::string pci_ancestor(const std::string& device_dir) {
     char buffer[PATH_MAX];
@@ -62,8 +52,8 @@ std::vector<WmiObject> LinuxWmiConnection::disk_drives() {
         }
         if (model.empty()) {
             const std::string pci = pci_ancestor(dir + "/device");
-            auto vid = hex_id(pci + "/vendor");
-            auto did = hex_id(pci + "/device");
+            auto vid = sysfs::read_hex(pci + "/vendor");
+            auto did = sysfs::read_hex(pci + "/device");
             if (!pci.empty() && vid && did) {
                 auto device_name = _names->device(*vid, *did);
                 auto vendor_name = _names->vendor(*vid);

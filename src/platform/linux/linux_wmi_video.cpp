@@ -11,16 +11,6 @@ namespace quiva {
 
 namespace {
 
-std::optional<unsigned> hex_value(const std::string& path) {
-    auto text = sysfs::read_line(path);
-    if (!text || text->empty()) return std::nullopt;
-    try {
-        return static_cast<unsigned>(std::stoul(*text, nullptr, 16));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-}
-
 std::string real_path(const std::string& p) {
     char buffer[PATH_MAX];
     return ::realpath(p.c_str(), buffer) ? std::string(buffer) : std::string();
@@ -81,7 +71,7 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
     if (adapters.empty()) {
         const std::string pci = file("/sys/bus/pci/devices");
         for (const auto& name : sysfs::list_names(pci)) {
-            auto cls = hex_value(pci + "/" + name + "/class");
+            auto cls = sysfs::read_hex(pci + "/" + name + "/class");
             if (!cls || (*cls >> 16) != 0x03) continue;
             // Extra functions of the display class 0x80 are helpers of the main adapter.
             if (((*cls >> 8) & 0xFF) == 0x80 && name.size() > 2 && name.substr(name.size() - 2) != ".0") continue;
@@ -95,8 +85,8 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
     std::vector<WmiObject> result;
     for (const auto& adapter : adapters) {
         WmiObject gpu;
-        auto vid = hex_value(adapter.device + "/vendor");
-        auto did = hex_value(adapter.device + "/device");
+        auto vid = sysfs::read_hex(adapter.device + "/vendor");
+        auto did = sysfs::read_hex(adapter.device + "/device");
         std::optional<std::string> vendor_name, device_name;
         if (vid) vendor_name = _names->vendor(*vid);
         if (vid && did) device_name = _names->device(*vid, *did);

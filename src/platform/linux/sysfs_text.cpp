@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace quiva::sysfs {
 
@@ -72,6 +73,16 @@ bool split_key_value(const std::string& line, char sep, std::string& key, std::s
     key = trim(line.substr(0, at));
     value = trim(line.substr(at + 1));
     return true;
+}
+
+std::optional<unsigned> read_hex(const std::string& path) {
+    auto text = read_line(path);
+    if (!text || text->empty()) return std::nullopt;
+    try {
+        return static_cast<unsigned>(std::stoul(*text, nullptr, 16));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
 
 }  // namespace quiva::sysfs

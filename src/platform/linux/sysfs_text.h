@@ -13,6 +13,8 @@ std::optional<std::string> read_text(const std::string& path);
 // The first line without its line end and surrounding white space.
 std::optional<std::string> read_line(const std::string& path);
 std::optional<std::int64_t> read_integer(const std::string& path);
+// A hexadecimal id such as sysfs's "0x10de".
+std::optional<unsigned> read_hex(const std::string& path);
 // Names of the entries of a folder, sorted; empty when it cannot be listed.
 std::vector<std::string> list_names(const std::string& folder);
 std::vector<std::string> split_lines(const std::string& text);
