@@ -1,18 +1,14 @@
 #include "platform/followed_status.h"
 
+#include "platform/windows/windows_text.h"
+
 #include <windows.h>
 
 namespace quiva {
 
 namespace {
 
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
+using win::widen;
 
 // Opening without FILE_FLAG_OPEN_REPARSE_POINT resolves links and junctions.
 class WindowsFollowedStatusReader : public FollowedStatusReader {

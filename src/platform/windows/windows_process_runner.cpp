@@ -1,5 +1,7 @@
 #include "platform/process_runner.h"
 
+#include "platform/windows/windows_text.h"
+
 #include <windows.h>
 
 #include <map>
@@ -11,13 +13,7 @@ namespace {
 
 constexpr std::size_t max_captured = 1 << 20;
 
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
+using win::widen;
 
 // Console programs write in the OEM code page ("时间<1ms" on a Chinese system).
 std::string oem_to_utf8(const std::string& bytes) {

@@ -2,6 +2,8 @@
 #include "platform/uninstall_scripts.h"
 #include "platform/uninstall_site.h"
 
+#include "platform/windows/windows_text.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -11,22 +13,8 @@ namespace quiva {
 
 namespace {
 
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(n, L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(n, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
+using win::narrow;
+using win::widen;
 
 std::optional<std::string> environment(const std::string& name) {
     const std::wstring wide_name = widen(name);
