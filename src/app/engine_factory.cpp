@@ -1,14 +1,12 @@
 #include "app/engine_factory.h"
 
 #include "app/disk_scanner_qt.h"
-
 #include "app/sound_manager.h"
 #include "engines/analyzer/disk_analyzer.h"
 #include "engines/fileops/file_operations.h"
-#include "engines/network/network_monitor.h"
-
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
+#include "engines/network/network_monitor.h"
 
 EngineFactory default_engine_factory() {
     EngineFactory f;
@@ -17,7 +15,7 @@ EngineFactory default_engine_factory() {
     f.network_monitor = [] { return std::make_shared<quiva::NetworkMonitor>(); };
     f.disk_analyzer = [] { return std::make_shared<quiva::DiskAnalyzer>(); };
     f.file_operations = [] { return std::make_shared<quiva::FileOperations>(); };
-    f.disk_scanner = []() { return std::make_shared<DiskScannerQt>(); };
+    f.disk_scanner = [] { return std::make_shared<DiskScannerQt>(); };
     f.hardware_info = [] { return std::make_shared<quiva::HardwareInfo>(); };
     return f;
 }
