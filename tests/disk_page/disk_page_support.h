@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/blank_system_stats.h"
 #include "app/disk_page_view.h"
 #include "app/disk_scanner_qt.h"
 #include "app/main_window.h"
@@ -21,8 +22,8 @@
 #include <string>
 #include <vector>
 
-// Partitions and usage as a test sets them; every other query fails.
-class FakeDiskStats : public quiva::SystemStats {
+// Partitions and usage as a test sets them; every other query answers nothing.
+class FakeDiskStats : public BlankSystemStats {
 public:
     std::vector<quiva::Partition> partitions;
     std::map<std::string, quiva::DiskUsage> usage;  // by queried path; absent: the query fails
@@ -43,15 +44,6 @@ public:
     }
     int cpu_count(bool) override { return 4; }
     double cpu_percent(double) override { return 40.0; }
-    std::optional<quiva::CpuFreq> cpu_freq() override { return std::nullopt; }
-    quiva::VirtualMemory virtual_memory() override { throw std::runtime_error("unused"); }
-    quiva::SwapMemory swap_memory() override { throw std::runtime_error("unused"); }
-    quiva::NetIoCounters net_io_counters() override { throw std::runtime_error("unused"); }
-    std::vector<quiva::Connection> net_connections() override { return {}; }
-    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
-    std::vector<int> pids() override { return {}; }
-    std::string process_name(int) override { return {}; }
-    double boot_time() override { return 0; }
 };
 
 inline quiva::DiskUsage usage_of(std::uint64_t total, std::uint64_t free, double percent) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/blank_system_stats.h"
 #include "platform/process_runner.h"
 #include "platform/system_stats.h"
 
@@ -11,7 +12,7 @@
 #include <thread>
 
 // Answers the network queries from scripted values; everything else is unused here.
-class FakeNetworkStats : public quiva::SystemStats {
+class FakeNetworkStats : public BlankSystemStats {
 public:
     std::function<quiva::NetIoCounters()> counters = [] { return quiva::NetIoCounters{}; };
     std::function<std::vector<quiva::Connection>()> connections = [] { return std::vector<quiva::Connection>{}; };
@@ -41,16 +42,6 @@ public:
         return it->second;
     }
 
-    int cpu_count(bool) override { return 1; }
-    double cpu_percent(double) override { return 0; }
-    std::optional<quiva::CpuFreq> cpu_freq() override { return std::nullopt; }
-    quiva::VirtualMemory virtual_memory() override { return {}; }
-    quiva::SwapMemory swap_memory() override { return {}; }
-    std::vector<quiva::Partition> disk_partitions() override { return {}; }
-    quiva::DiskUsage disk_usage(const std::string&) override { return {}; }
-    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
-    std::vector<int> pids() override { return {}; }
-    double boot_time() override { return 0; }
 
 private:
     std::mutex _mutex;

@@ -1,3 +1,4 @@
+#include "support/blank_system_stats.h"
 #include "app/network_page_view.h"
 #include "engines/network/network_monitor.h"
 #include "widgets/network_chart_widget.h"
@@ -20,22 +21,7 @@ using quiva::NetworkMonitor;
 namespace {
 
 // Network figures are not what these tests look at: every reading is zero.
-class ZeroStats : public quiva::SystemStats {
-public:
-    int cpu_count(bool) override { return 1; }
-    double cpu_percent(double) override { return 0; }
-    std::optional<quiva::CpuFreq> cpu_freq() override { return std::nullopt; }
-    quiva::VirtualMemory virtual_memory() override { return {}; }
-    quiva::SwapMemory swap_memory() override { return {}; }
-    std::vector<quiva::Partition> disk_partitions() override { return {}; }
-    quiva::DiskUsage disk_usage(const std::string&) override { return {}; }
-    quiva::NetIoCounters net_io_counters() override { return {}; }
-    std::vector<quiva::Connection> net_connections() override { return {}; }
-    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
-    std::vector<int> pids() override { return {}; }
-    std::string process_name(int) override { return {}; }
-    double boot_time() override { return 0; }
-};
+using ZeroStats = BlankSystemStats;
 
 // A monitor whose probe runs `script` in sh instead of ping.
 std::shared_ptr<NetworkMonitor> monitor_probing_with(const std::string& script) {

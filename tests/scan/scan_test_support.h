@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/blank_system_stats.h"
 #include "engines/scan/file_info.h"
 #include "engines/scan/parallel_scan.h"
 #include "platform/dir_listing.h"
@@ -82,7 +83,7 @@ private:
 };
 
 // Statistics with a fixed processor count and load; counts the load samples.
-class FakeStats : public quiva::SystemStats {
+class FakeStats : public BlankSystemStats {
 public:
     int logical = 2;
     double load = 45.0;
@@ -98,16 +99,6 @@ public:
         if (fail) throw std::runtime_error("no statistics");
         return load;
     }
-    std::optional<quiva::CpuFreq> cpu_freq() override { return std::nullopt; }
-    quiva::VirtualMemory virtual_memory() override { return {}; }
-    quiva::SwapMemory swap_memory() override { return {}; }
-    std::vector<quiva::Partition> disk_partitions() override { return {}; }
-    quiva::DiskUsage disk_usage(const std::string&) override { return {}; }
-    quiva::NetIoCounters net_io_counters() override { return {}; }
-    std::vector<quiva::Connection> net_connections() override { return {}; }
-    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
-    std::vector<int> pids() override { return {}; }
-    std::string process_name(int) override { return {}; }
     double boot_time() override { return 0; }
 };
 
