@@ -27,30 +27,7 @@ std::string oem_to_utf8(const std::string& bytes) {
     return out;
 }
 
-// Quoting by the rules CommandLineToArgvW reads back; no shell is involved.
-std::wstring quote_argument(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-    std::wstring out = L"\"";
-    for (auto it = arg.begin();; ++it) {
-        std::size_t backslashes = 0;
-        while (it != arg.end() && *it == L'\\') {
-            ++it;
-            ++backslashes;
-        }
-        if (it == arg.end()) {
-            out.append(backslashes * 2, L'\\');
-            break;
-        }
-        if (*it == L'"') {
-            out.append(backslashes * 2 + 1, L'\\');
-        } else {
-            out.append(backslashes, L'\\');
-        }
-        out.push_back(*it);
-    }
-    out.push_back(L'"');
-    return out;
-}
+using win::quote_argument;
 
 std::wstring environment_block(const CommandLine& command) {
     std::map<std::wstring, std::wstring> vars;

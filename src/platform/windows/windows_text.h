@@ -36,4 +36,25 @@ inline std::string error_text(DWORD code) {
     return narrow(text);
 }
 
+// Quotes one argument by the rules CommandLineToArgvW reads back; no shell is involved.
+inline std::wstring quote_argument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
+    std::wstring out = L"\"";
+    for (auto it = arg.begin();; ++it) {
+        std::size_t backslashes = 0;
+        while (it != arg.end() && *it == L'\\') {
+            ++it;
+            ++backslashes;
+        }
+        if (it == arg.end()) {
+            out.append(backslashes * 2, L'\\');
+            break;
+        }
+        out.append(*it == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        out.push_back(*it);
+    }
+    out.push_back(L'"');
+    return out;
+}
+
 }  // namespace quiva::win
