@@ -1,6 +1,8 @@
 #include "engines/scan/file_info.h"
 #include "engines/scan/path_rules.h"
 
+#include "small_stack.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -165,16 +167,6 @@ TEST(FileInfo, DeepChainIsPrunedFoundAndFreedWithoutRecursion) {
         root.reset();
         node.reset();
     };
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 128 * 1024);
-    pthread_t thread;
-    auto trampoline = [](void* arg) -> void* {
-        (*static_cast<decltype(work)*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, trampoline, &work), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
+    ASSERT_TRUE(run_on_small_stack(128 * 1024, work));
     EXPECT_TRUE(ok);
 }

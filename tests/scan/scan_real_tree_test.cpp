@@ -1,5 +1,7 @@
 #include "scan_test_support.h"
 
+#include "small_stack.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -238,17 +240,7 @@ TEST(ScanRealTree, ChainThreeThousandDeepIsScannedListedPrunedAndFreed) {
         out.tree.reset();
         ok = failure.empty();
     };
-    pthread_attr_t attr;
-    pthread_attr_init(&attr);
-    pthread_attr_setstacksize(&attr, 256 * 1024);
-    pthread_t thread;
-    auto trampoline = [](void* arg) -> void* {
-        (*static_cast<decltype(work)*>(arg))();
-        return nullptr;
-    };
-    ASSERT_EQ(pthread_create(&thread, &attr, trampoline, &work), 0);
-    pthread_join(thread, nullptr);
-    pthread_attr_destroy(&attr);
+    ASSERT_TRUE(run_on_small_stack(256 * 1024, work));
     EXPECT_TRUE(ok) << failure;
     // Deeper than the path limit: removed by a tool that walks relative to each folder.
     EXPECT_EQ(std::system(("rm -rf '" + tmp.path + "'").c_str()), 0);
