@@ -56,6 +56,10 @@ private:
     bool _path_is_prefix = false;  // path() is *_prefix alone
 
 public:
+    // Set on the root of a scan that the time limit cut short: folders not yet
+    // listed are missing from the totals.
+    bool scan_incomplete = false;
+
     std::vector<FileInfoPtr> children;
 
 private:

@@ -285,6 +285,7 @@ void ParallelScan::run(const ScanCallbacks& callbacks) {
             error("扫描失败或超时");
             return;
         }
+        outcome->scan_incomplete = _is_timeout();
         progress(100, "扫描完成", 0.0);
         if (callbacks.result) callbacks.result(std::move(outcome));
     } catch (const std::exception& e) {
