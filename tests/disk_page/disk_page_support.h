@@ -1,9 +1,9 @@
 #pragma once
 
 #include "support/blank_system_stats.h"
-#include "app/disk_page_view.h"
-#include "app/disk_scanner_qt.h"
-#include "app/main_window.h"
+#include "app/disk/disk_page_view.h"
+#include "app/disk/disk_scanner_qt.h"
+#include "app/shell/main_window.h"
 #include "platform/system_stats.h"
 
 #include <QCoreApplication>

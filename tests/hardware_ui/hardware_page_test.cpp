@@ -1,6 +1,6 @@
 // The hardware page offscreen: labels, formats, colour thresholds, separators,
 // defaults for missing keys and the silent partial build.
-#include "app/hardware_page_view.h"
+#include "app/hardware/hardware_page_view.h"
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
 #include "hardware/hardware_fakes.h"

@@ -1,5 +1,5 @@
 #include "support/blank_system_stats.h"
-#include "app/network_page_view.h"
+#include "app/network/network_page_view.h"
 #include "engines/network/network_monitor.h"
 #include "widgets/network_chart_widget.h"
 

@@ -1,5 +1,5 @@
-#include "app/disk_scanner_qt.h"
-#include "app/scan_worker.h"
+#include "app/disk/disk_scanner_qt.h"
+#include "app/disk/scan_worker.h"
 #include "../scan/scan_test_support.h"
 
 #include <QCoreApplication>

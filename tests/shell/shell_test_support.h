@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/main_window.h"
-#include "app/sound_manager.h"
+#include "app/shell/main_window.h"
+#include "app/shell/sound_manager.h"
 #include "widgets/loading_widget.h"
 
 #include <QDir>

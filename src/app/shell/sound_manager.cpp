@@ -1,6 +1,6 @@
-#include "app/sound_manager.h"
+#include "app/shell/sound_manager.h"
 
-#include "app/console.h"
+#include "app/shell/console.h"
 
 #include <QAudioDevice>
 #include <QAudioOutput>

@@ -1,4 +1,4 @@
-#include "app/disk_scanner_qt.h"
+#include "app/disk/disk_scanner_qt.h"
 
 #include <QDeadlineTimer>
 

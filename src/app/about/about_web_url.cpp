@@ -1,4 +1,4 @@
-#include "app/about_web_url.h"
+#include "app/about/about_web_url.h"
 
 #include <QUrl>
 #include <QtGlobal>

@@ -1,4 +1,4 @@
-#include "app/console.h"
+#include "app/shell/console.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,7 +1,7 @@
-#include "app/disk_page_view.h"
+#include "app/disk/disk_page_view.h"
 
-#include "app/disk_fs_queries.h"
-#include "app/main_window.h"
+#include "app/disk/disk_fs_queries.h"
+#include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "platform/path_rules.h"
 #include "widgets/theme.h"

@@ -1,4 +1,4 @@
-#include "app/about_page_widget.h"
+#include "app/about/about_page_widget.h"
 
 #include <QCoreApplication>
 #include <QMessageBox>

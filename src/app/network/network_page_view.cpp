@@ -1,6 +1,6 @@
-#include "app/network_page_view.h"
+#include "app/network/network_page_view.h"
 
-#include "app/ping_probe.h"
+#include "app/network/ping_probe.h"
 #include "engines/network/network_monitor.h"
 #include "widgets/animated_button.h"
 #include "widgets/network_chart_widget.h"

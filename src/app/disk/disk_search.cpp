@@ -1,8 +1,8 @@
-#include "app/disk_page_view.h"
+#include "app/disk/disk_page_view.h"
 
-#include "app/console.h"
-#include "app/disk_fs_queries.h"
-#include "app/main_window.h"
+#include "app/shell/console.h"
+#include "app/disk/disk_fs_queries.h"
+#include "app/shell/main_window.h"
 #include "engines/scan/format_size.h"
 #include "engines/scan/path_rules.h"
 

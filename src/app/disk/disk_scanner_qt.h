@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/scan_worker.h"
+#include "app/disk/scan_worker.h"
 #include "engines/scan/file_info.h"
 #include "engines/scan/format_size.h"
 

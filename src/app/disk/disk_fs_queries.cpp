@@ -1,4 +1,4 @@
-#include "app/disk_fs_queries.h"
+#include "app/disk/disk_fs_queries.h"
 
 #include <chrono>
 #include <filesystem>

@@ -1,5 +1,5 @@
-#include "app/main_window.h"
-#include "app/network_page_view.h"
+#include "app/shell/main_window.h"
+#include "app/network/network_page_view.h"
 
 QWidget* MainWindow::_create_network_page() { return new NetworkPage(network_monitor, this); }
 

@@ -1,5 +1,5 @@
-#include "app/disk_page_view.h"
-#include "app/main_window.h"
+#include "app/disk/disk_page_view.h"
+#include "app/shell/main_window.h"
 
 QWidget* MainWindow::_create_disk_page() {
     auto* page = new DiskPageView(*this);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/disk_state_types.h"
-#include "app/engine_factory.h"
+#include "app/disk/disk_state_types.h"
+#include "app/shell/engine_factory.h"
 
 #include <QMainWindow>
 #include <QMap>

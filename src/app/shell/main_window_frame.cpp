@@ -1,6 +1,6 @@
-#include "app/main_window.h"
+#include "app/shell/main_window.h"
 
-#include "app/sound_manager.h"
+#include "app/shell/sound_manager.h"
 #include "widgets/animated_button.h"
 #include "widgets/stack_fade.h"
 #include "widgets/theme.h"

@@ -1,13 +1,10 @@
-#include "app/ping_probe.h"
+#include "app/network/ping_probe.h"
 
 #include "engines/network/ping_result.h"
+#include "platform/ping_command.h"
 
 #include <QProcess>
 #include <QTimer>
-
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
 
 PingProbe::PingProbe(const quiva::CommandLine& command, QObject* parent) : QObject(parent), _command(command) {}
 
@@ -27,10 +24,8 @@ void PingProbe::start() {
         env.insert(QString::fromStdString(key), QString::fromStdString(value));
     _process->setProcessEnvironment(env);
     _process->setStandardInputFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    _process->setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-#endif
+    // On Windows QProcess already starts console programs without a window
+    // when the caller has no console.
 
     _limit = new QTimer(this);
     _limit->setSingleShot(true);
@@ -47,13 +42,7 @@ void PingProbe::start() {
             _finish(-1);
             return;
         }
-        const QByteArray raw = _process->readAllStandardOutput();
-#ifdef Q_OS_WIN
-        // ping.exe writes in the console code page.
-        const std::string output = QString::fromLocal8Bit(raw).toStdString();
-#else
-        const std::string output = raw.toStdString();
-#endif
+        const std::string output = quiva::ping_output_text(_process->readAllStandardOutput().toStdString());
         _finish(quiva::parse_ping_output(exit_code, output));
     });
     _limit->start(time_limit_ms);

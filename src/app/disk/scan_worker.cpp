@@ -1,4 +1,4 @@
-#include "app/scan_worker.h"
+#include "app/disk/scan_worker.h"
 
 ScanWorker::ScanWorker(std::string path_, int max_workers_, quiva::ParallelScan::Options options,
                        QObject* parent)

@@ -1,7 +1,7 @@
-#include "app/engine_factory.h"
+#include "app/shell/engine_factory.h"
 
-#include "app/disk_scanner_qt.h"
-#include "app/sound_manager.h"
+#include "app/disk/disk_scanner_qt.h"
+#include "app/shell/sound_manager.h"
 #include "engines/analyzer/disk_analyzer.h"
 #include "engines/fileops/file_operations.h"
 #include "engines/hardware/config_rating.h"

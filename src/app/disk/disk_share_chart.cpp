@@ -1,7 +1,7 @@
-#include "app/disk_page_view.h"
+#include "app/disk/disk_page_view.h"
 
-#include "app/console.h"
-#include "app/main_window.h"
+#include "app/shell/console.h"
+#include "app/shell/main_window.h"
 #include "engines/scan/format_size.h"
 #include "widgets/pie_chart_widget.h"
 #include "widgets/theme.h"

@@ -1,6 +1,6 @@
-#include "app/main_window.h"
+#include "app/shell/main_window.h"
 
-#include "app/console.h"
+#include "app/shell/console.h"
 #include "widgets/loading_widget.h"
 #include "widgets/theme.h"
 

@@ -1,4 +1,4 @@
-#include "app/hardware_page_view.h"
+#include "app/hardware/hardware_page_view.h"
 
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"

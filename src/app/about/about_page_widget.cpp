@@ -1,6 +1,6 @@
-#include "app/about_page_widget.h"
+#include "app/about/about_page_widget.h"
 
-#include "app/about_web_url.h"
+#include "app/about/about_web_url.h"
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 

@@ -1,7 +1,7 @@
-#include "app/disk_page_view.h"
+#include "app/disk/disk_page_view.h"
 
-#include "app/disk_scanner_qt.h"
-#include "app/main_window.h"
+#include "app/disk/disk_scanner_qt.h"
+#include "app/shell/main_window.h"
 
 #include <QLabel>
 #include <QPointer>
