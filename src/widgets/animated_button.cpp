@@ -26,22 +26,31 @@ void AnimatedButton::_update_style(const QString& bg_color, const QString& borde
                       .arg(bg_color, c["text_primary"], border_color, c["accent_light"], c["accent"]));
 }
 
+QRect AnimatedButton::_hover_place() const { return QRect(_rest.x() - 2, _rest.y(), _rest.width() + 4, _rest.height()); }
+
+void AnimatedButton::_take_resting_place() {
+    // At rest (no slide under way, not in its hover place) the geometry is the layout's;
+    // a slide cut short must not become the new reference, or quick hovers walk the button away.
+    if (_animation->state() == QAbstractAnimation::Running) return;
+    // A fixed width keeps the hover place's width from taking hold, so its corner tells it apart.
+    if (_rest.isNull() || geometry().topLeft() != _hover_place().topLeft()) _rest = geometry();
+}
+
 void AnimatedButton::enterEvent(QEnterEvent* event) {
-    if (_animation->state() == QAbstractAnimation::Running) _animation->stop();
-    const QRect start = geometry();
-    _animation->setStartValue(start);
-    _animation->setEndValue(QRect(start.x() - 2, start.y(), start.width() + 4, start.height()));
+    _take_resting_place();
+    _animation->stop();
+    _animation->setStartValue(geometry());
+    _animation->setEndValue(_hover_place());
     _animation->start();
     QPushButton::enterEvent(event);
 }
 
 void AnimatedButton::leaveEvent(QEvent* event) {
-    if (_animation->state() == QAbstractAnimation::Running) _animation->stop();
-    const QRect start = geometry();
-    _animation->setStartValue(start);
+    _take_resting_place();
+    _animation->stop();
+    _animation->setStartValue(geometry());
     if (parentWidget() != nullptr) setFixedHeight(40);
-    _animation->setEndValue(QRect(start.x() + 2, start.y(), start.width() - 4, start.height()));
+    _animation->setEndValue(_rest);
     _animation->start();
     QPushButton::leaveEvent(event);
 }
-

@@ -3,7 +3,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 
-// Themed push button that slides 2 px while the pointer is over it.
+// Themed push button that slides 2 px left of its resting place while the pointer is over it.
 class AnimatedButton : public QPushButton {
     Q_OBJECT
 public:
@@ -16,5 +16,11 @@ public:
 protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+
+private:
+    QRect _hover_place() const;
+    void _take_resting_place();
+
+    QRect _rest;  // the place the layout gave the button
 };
 

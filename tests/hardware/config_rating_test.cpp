@@ -171,6 +171,13 @@ TEST(ConfigRatingGpu, FallbackPairs) {
     Rater nameless;
     nameless.wmi->connection->classes["Win32_VideoController"] = {wmi_object({{"Name", null}})};
     EXPECT_EQ(nameless.rating._rate_gpu(), (ConfigRating::Rated{50, failure}));
+    // A device without a name beside a named card does not drag the rating down.
+    Rater beside;
+    beside.wmi->connection->classes["Win32_VideoController"] = {
+        wmi_object({{"Name", null}}), wmi_object({{"Name", std::string("  ")}}),
+        wmi_object({{"Name", std::string("NVIDIA GeForce RTX 4070")}})};
+    EXPECT_EQ(beside.rating._rate_gpu(),
+              (ConfigRating::Rated{95, Record{{"name", "NVIDIA GeForce RTX 4070"}, {"score", 95}, {"grade", "SSS"}}}));
     Rater failing;
     failing.wmi->connection->failing["Win32_VideoController"] = "quota";
     EXPECT_EQ(failing.rating._rate_gpu(), (ConfigRating::Rated{50, failure}));

@@ -106,14 +106,15 @@ TEST(LinuxHostIdentityLive, WindowsStyleProcessorText) {
 }
 
 TEST(LinuxStorageQueryLive, RootDiskAnswersFromSysfs) {
-    auto disk = disk_for_mount("/", "/");
-    ASSERT_TRUE(disk);  // this machine's root is on a block device
+    auto disks = disks_for_mount("/", "/");
+    ASSERT_EQ(disks.size(), 1u);  // this machine's root is on one block device
+    const std::string& disk = disks.front();
     auto facts = LinuxStorageQuery().query("/");
     ASSERT_TRUE(facts);
-    auto rotational = sysfs::read_integer("/sys/block/" + *disk + "/queue/rotational");
+    auto rotational = sysfs::read_integer("/sys/block/" + disk + "/queue/rotational");
     ASSERT_TRUE(rotational);
     EXPECT_EQ(facts->solid_state, *rotational == 0);
-    EXPECT_EQ(facts->nvme, disk->rfind("nvme", 0) == 0);
+    EXPECT_EQ(facts->nvme, disk.rfind("nvme", 0) == 0);
 }
 
 TEST(HardwareEnginesLive, RealPlausibleRecords) {

@@ -48,7 +48,7 @@ TEST(NetworkMonitor, StatsAreAllZeroBeforeTheFirstPass) {
     EXPECT_EQ(stats->counter_calls(), 0);  // construction starts nothing
 }
 
-TEST(NetworkMonitor, SpeedsAreSignedDifferencesOverTheMeasuredInterval) {
+TEST(NetworkMonitor, SpeedsAreDifferencesOverTheMeasuredIntervalAndNeverNegative) {
     auto stats = std::make_shared<FakeNetworkStats>();
     NetIoCounters now{1000, 2000, 0, 0};
     stats->counters = [&now] { return now; };
@@ -66,20 +66,22 @@ TEST(NetworkMonitor, SpeedsAreSignedDifferencesOverTheMeasuredInterval) {
     EXPECT_EQ(s.total_upload, 3048u);
     EXPECT_EQ(s.total_download, 6096u);
 
-    // An interface went away: the sent counter falls by 2048 within half a second.
-    now = {1000, 6096, 0, 0};
+    // An interface went away: the sent counter falls by 2048 within half a second,
+    // while 1000 bytes came in. The fallen counter gives 0, never a negative speed.
+    now = {1000, 7096, 0, 0};
     *clock.now = 12.5;
     monitor._sample_once();
     s = monitor.get_current_stats();
-    EXPECT_DOUBLE_EQ(s.upload_speed, -4096.0);
-    EXPECT_DOUBLE_EQ(s.download_speed, 0.0);
+    EXPECT_DOUBLE_EQ(s.upload_speed, 0.0);
+    EXPECT_DOUBLE_EQ(s.download_speed, 2000.0);
     EXPECT_EQ(s.total_upload, 1000u);
 
     // No time passed: speeds and totals stay, but the new reading becomes the baseline.
     now = {999999, 999999, 0, 0};
     monitor._sample_once();
     s = monitor.get_current_stats();
-    EXPECT_DOUBLE_EQ(s.upload_speed, -4096.0);
+    EXPECT_DOUBLE_EQ(s.upload_speed, 0.0);
+    EXPECT_DOUBLE_EQ(s.download_speed, 2000.0);
     EXPECT_EQ(s.total_upload, 1000u);
     now = {999999 + 100, 999999 + 300, 0, 0};
     *clock.now = 13.5;

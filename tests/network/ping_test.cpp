@@ -67,8 +67,22 @@ TEST(PingParser, RealOutputs) {
         {"a language that matches neither pattern", 0, "Antwort von 192.0.2.53: Bytes=32 Zeit=23ms TTL=117", -1},
         {"statistics line only", 0, "1 packets transmitted, 1 received, 0% packet loss, time 0ms", -1},
         {"digits beyond int", 0, "时间=99999999999999999999ms", -1},
+        {"a false start before the reply", 0, "time=. time=abc time=12.ms time=7.5 ms", 7},
+        {"Chinese keyword without a number, then English", 0, "时间=ms time=9ms", 9},
+        {"a billion ms and more", 0, "time=1000000001 ms", -1},
     };
     for (const auto& c : cases) EXPECT_EQ(parse_ping_output(c.exit_code, c.output), c.expected) << c.what;
+}
+
+TEST(PingParser, LongLinesNeitherOverflowNorCrawl) {
+    const std::string digits(30000, '7');
+    EXPECT_EQ(parse_ping_output(0, "time=" + digits), -1);
+    EXPECT_EQ(parse_ping_output(0, "time=" + digits + " ms"), -1);
+    EXPECT_EQ(parse_ping_output(0, "时间=" + digits + "ms"), -1);
+    EXPECT_EQ(parse_ping_output(0, "time=0." + digits + " ms"), 1);
+    std::string repeated;
+    for (int i = 0; i < 20000; ++i) repeated += "time=1.";
+    EXPECT_EQ(parse_ping_output(0, repeated + "time=42 ms"), 42);
 }
 
 TEST(PingCommand, LinuxCommandIsOneRequestWithTheHostAsItsOwnArgument) {

@@ -42,12 +42,12 @@ TEST(AnimatedButton, FixedWidthButtonMovesTwoPixelsLeftOnHoverAndBackOnLeave) {
 
     send_leave(button);
     EXPECT_EQ(button->_animation->startValue().toRect(), QRect(98, 10, 120, 40));
-    EXPECT_EQ(button->_animation->endValue().toRect(), QRect(100, 10, 116, 40));
+    EXPECT_EQ(button->_animation->endValue().toRect(), QRect(100, 10, 120, 40));
     ASSERT_TRUE(wait_for_x(button, 100));
     EXPECT_EQ(button->geometry(), QRect(100, 10, 120, 40));
 }
 
-TEST(AnimatedButton, LeavingMidAnimationStartsFromWhereTheButtonIs) {
+TEST(AnimatedButton, LeavingMidAnimationSlidesBackToTheRestingPlace) {
     QWidget parent;
     parent.resize(400, 100);
     auto* button = new AnimatedButton(QStringLiteral("关于"), &parent);
@@ -61,9 +61,33 @@ TEST(AnimatedButton, LeavingMidAnimationStartsFromWhereTheButtonIs) {
     const int x_at_leave = button->_animation->startValue().toRect().x();
     EXPECT_LT(x_at_leave, 100);
     EXPECT_GE(x_at_leave, 98);
-    EXPECT_EQ(button->_animation->endValue().toRect().x(), x_at_leave + 2);
-    ASSERT_TRUE(wait_for_x(button, x_at_leave + 2));
+    EXPECT_EQ(button->_animation->endValue().toRect(), QRect(100, 10, 120, 40));
+    ASSERT_TRUE(wait_for_x(button, 100));
     EXPECT_EQ(button->width(), 120);
+}
+
+TEST(AnimatedButton, QuickHoversNeverWalkTheButtonAwayAndALayoutMoveIsTheNewRest) {
+    QWidget parent;
+    parent.resize(400, 100);
+    auto* button = new AnimatedButton(QStringLiteral("网络监控"), &parent);
+    button->setFixedWidth(120);
+    button->move(100, 10);
+    parent.show();
+    for (int i = 0; i < 30; ++i) {
+        send_enter(button);
+        QTest::qWait(5);
+        send_leave(button);
+        QTest::qWait(5);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return button->_animation->state() == QAbstractAnimation::Stopped; }, 2000));
+    EXPECT_EQ(button->geometry(), QRect(100, 10, 120, 40));
+
+    button->move(200, 10);  // the layout placed it anew, as after a window resize
+    send_enter(button);
+    EXPECT_EQ(button->_animation->endValue().toRect(), QRect(198, 10, 124, 40));
+    send_leave(button);
+    EXPECT_EQ(button->_animation->endValue().toRect(), QRect(200, 10, 120, 40));
+    ASSERT_TRUE(wait_for_x(button, 200));
 }
 
 TEST(AnimatedButton, StyleSheetCarriesTheHoverAndPressedLooks) {

@@ -126,15 +126,17 @@ ConfigRating::Rated ConfigRating::_rate_gpu() {
         if (adapters.empty()) return no_adapter;
         std::string best_name;
         int best_score = -1;
+        // An adapter without a name (a device the system cannot identify) is passed over.
         for (const auto& adapter : adapters) {
             auto name = wmi_text(adapter, "Name");
-            if (!name) throw std::runtime_error("adapter without a name");
+            if (!name || trimmed(*name).empty()) continue;
             const int score = gpu_name_score(*name);
             if (score > best_score) {
                 best_score = score;
                 best_name = *name;
             }
         }
+        if (best_score < 0) throw std::runtime_error("no adapter with a name");
         return {static_cast<double>(best_score),
                 detail({{"name", best_name}, {"score", best_score}, {"grade", _score_to_grade(best_score)}})};
     } catch (const std::exception&) {

@@ -11,6 +11,14 @@
 
 namespace quiva {
 
+namespace {
+
+double growth(std::uint64_t before, std::uint64_t after) {
+    return after > before ? static_cast<double>(after - before) : 0.0;
+}
+
+}  // namespace
+
 std::string ping_host_setting() {
     const char* host = std::getenv("QUIVA_PING_HOST");
     if (host && *host) return host;
@@ -79,11 +87,9 @@ void NetworkMonitor::_sample_once() {
             // Speeds, totals and connections of one pass become visible together.
             std::lock_guard lock(_mutex);
             if (dt > 0) {
-                // Signed: a counter that fell (interface reset) shows as a negative speed.
-                const auto sent_delta = static_cast<std::int64_t>(counters.bytes_sent - last_bytes.sent);
-                const auto recv_delta = static_cast<std::int64_t>(counters.bytes_recv - last_bytes.recv);
-                stats.upload_speed = static_cast<double>(sent_delta) / dt;
-                stats.download_speed = static_cast<double>(recv_delta) / dt;
+                // A counter that fell (an interface removed or reset) moved nothing we can measure.
+                stats.upload_speed = growth(last_bytes.sent, counters.bytes_sent) / dt;
+                stats.download_speed = growth(last_bytes.recv, counters.bytes_recv) / dt;
                 stats.total_upload = counters.bytes_sent;
                 stats.total_download = counters.bytes_recv;
             }

@@ -1,31 +1,78 @@
 #include "engines/network/ping_result.h"
 
+#include <charconv>
 #include <cmath>
-#include <regex>
+#include <optional>
+#include <string_view>
 
 namespace quiva {
 
 namespace {
 
-int whole_milliseconds(const std::string& digits) {
-    const double ms = std::stod(digits);
-    if (!std::isfinite(ms) || ms < 0 || ms > 1e9) return -1;
-    if (ms < 1.0) return 1;
-    return static_cast<int>(ms);
+// Longer digit runs are no latency; stopping there keeps each candidate's work small.
+constexpr std::size_t max_digits = 12;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits starting at `at`; their count, or 0 when none.
+std::size_t digit_run(std::string_view text, std::size_t at) {
+    std::size_t end = at;
+    while (end < text.size() && is_digit(text[end])) ++end;
+    return end - at;
+}
+
+bool starts_with_at(std::string_view text, std::size_t at, std::string_view part) {
+    return text.size() >= at && text.substr(at, part.size()) == part;
+}
+
+// "时间" [<=] digits "ms": the whole number, or -1 when it does not fit an int.
+std::optional<int> localized_reply(std::string_view text) {
+    const std::string_view word = "时间";
+    for (auto at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        std::size_t pos = at + word.size();
+        if (pos >= text.size() || (text[pos] != '<' && text[pos] != '=')) continue;
+        ++pos;
+        const std::size_t digits = digit_run(text, pos);
+        if (digits == 0 || !starts_with_at(text, pos + digits, "ms")) continue;
+        if (digits > max_digits) return -1;
+        int value = 0;
+        auto [end, ec] = std::from_chars(text.data() + pos, text.data() + pos + digits, value);
+        return ec == std::errc() ? value : -1;
+    }
+    return std::nullopt;
+}
+
+// "time" [<=] digits [.digits] [" "] "ms": whole milliseconds, under 1 counting as 1.
+std::optional<int> english_reply(std::string_view text) {
+    const std::string_view word = "time";
+    for (auto at = text.find(word); at != std::string_view::npos; at = text.find(word, at + 1)) {
+        std::size_t pos = at + word.size();
+        if (pos >= text.size() || (text[pos] != '<' && text[pos] != '=')) continue;
+        const std::size_t start = ++pos;
+        const std::size_t whole = digit_run(text, pos);
+        if (whole == 0) continue;
+        pos += whole;
+        std::size_t fraction = 0;
+        if (pos < text.size() && text[pos] == '.') fraction = digit_run(text, pos + 1);
+        std::size_t end = fraction > 0 ? pos + 1 + fraction : pos;
+        if (end < text.size() && text[end] == ' ') ++end;
+        if (!starts_with_at(text, end, "ms")) continue;
+        if (whole > max_digits) return -1;
+        // The fraction only decides whether the reply took under a millisecond.
+        long long ms = 0;
+        std::from_chars(text.data() + start, text.data() + start + whole, ms);
+        if (ms > 1000000000) return -1;
+        return ms < 1 ? 1 : static_cast<int>(ms);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
 int parse_ping_output(int exit_code, const std::string& output) {
     if (exit_code != 0) return -1;
-    static const std::regex localized("时间[<=]([0-9]+)ms");
-    static const std::regex english("time[<=]([0-9]+(?:\\.[0-9]+)?) ?ms");
-    try {
-        std::smatch m;
-        if (std::regex_search(output, m, localized)) return std::stoi(m[1].str());
-        if (std::regex_search(output, m, english)) return whole_milliseconds(m[1].str());
-    } catch (const std::exception&) {  // digits beyond int
-    }
+    if (auto ms = localized_reply(output)) return *ms;
+    if (auto ms = english_reply(output)) return *ms;
     return -1;
 }
 

@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 #include <sys/stat.h>
 
 namespace quiva {
@@ -22,16 +21,6 @@ std::string real_path(const std::string& p) {
     return buffer;
 }
 
-std::string base_name(const std::string& p) {
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-std::string parent_of(const std::string& p) {
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? std::string() : p.substr(0, slash);
-}
-
 }  // namespace
 
 std::string below_root(const std::string& root, const std::string& absolute) {
@@ -41,13 +30,21 @@ std::string below_root(const std::string& root, const std::string& absolute) {
     return base + absolute;
 }
 
+bool is_disk_name(const std::string& name) {
+    auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    if (starts("sr") || starts("loop") || starts("ram") || starts("zram")) return false;
+    // An eMMC card shows its boot partitions and replay-protected area beside the user area.
+    if (starts("mmcblk") && (name.find("boot") != std::string::npos || name.find("rpmb") != std::string::npos))
+        return false;
+    return true;
+}
+
 std::vector<std::string> physical_disk_names(const std::string& root) {
     std::vector<std::string> disks;
     const std::string block = below_root(root, "/sys/block");
     for (const auto& name : sysfs::list_names(block)) {
         const std::string dir = block + "/" + name;
-        if (!exists(dir + "/device")) continue;
-        if (name.compare(0, 2, "sr") == 0) continue;
+        if (!is_disk_name(name) || !exists(dir + "/device")) continue;
         // SCSI peripheral type 5 is a CD/DVD drive, not a disk.
         if (sysfs::read_integer(dir + "/device/type").value_or(0) == 5) continue;
         disks.push_back(name);
@@ -69,40 +66,6 @@ std::string disk_transport(const std::string& root, const std::string& disk) {
     if (transport && *transport == "nvme") return "NVMe";
     if (device.find("/host") != std::string::npos || exists(dir + "/device/scsi_disk")) return "SCSI";
     return {};
-}
-
-std::optional<std::string> disk_for_mount(const std::string& root, const std::string& mountpoint) {
-    auto text = sysfs::read_text(below_root(root, "/proc/self/mountinfo"));
-    if (!text) return std::nullopt;
-    std::string numbers, source;
-    for (const auto& line : sysfs::split_lines(*text)) {
-        std::istringstream in(line);
-        std::string id, parent, majmin, mount_root, mount_point, field;
-        if (!(in >> id >> parent >> majmin >> mount_root >> mount_point)) continue;
-        while (in >> field && field != "-") {
-        }
-        std::string fstype, src;
-        in >> fstype >> src;
-        // The last mount on a point is the one in view.
-        if (mount_point == mountpoint) {
-            numbers = majmin;
-            source = src;
-        }
-    }
-    if (numbers.empty()) return std::nullopt;
-
-    std::string dir = real_path(below_root(root, "/sys/dev/block/" + numbers));
-    if (dir.empty() && source.compare(0, 5, "/dev/") == 0)
-        dir = real_path(below_root(root, "/sys/class/block/" + base_name(source)));
-    // Device-mapper and md layers name what they sit on in slaves/.
-    for (int depth = 0; !dir.empty() && depth < 8; ++depth) {
-        auto slaves = sysfs::list_names(dir + "/slaves");
-        if (slaves.empty()) break;
-        dir = real_path(dir + "/slaves/" + slaves.front());
-    }
-    if (dir.empty()) return std::nullopt;
-    if (exists(dir + "/partition")) dir = parent_of(dir);
-    return base_name(dir);
 }
 
 }  // namespace quiva

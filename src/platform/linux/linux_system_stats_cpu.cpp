@@ -40,6 +40,13 @@ std::array<double, 10> read_cpu_ticks(const std::string& stat_path) {
     throw std::runtime_error("no cpu line in " + stat_path);
 }
 
+// A clock in kHz; a value of 0 or below is no clock and counts as absent.
+std::optional<std::int64_t> khz(const std::string& file) {
+    auto value = sysfs::read_integer(file);
+    if (!value || *value <= 0) return std::nullopt;
+    return value;
+}
+
 double round1(double value) { return std::round(value * 10.0) / 10.0; }
 
 }  // namespace
@@ -112,13 +119,13 @@ std::optional<CpuFreq> LinuxSystemStats::cpu_freq() {
     for (const auto& name : sysfs::list_names(cpu_dir)) {
         if (!is_cpu_folder(name)) continue;
         const std::string freq = cpu_dir + "/" + name + "/cpufreq/";
-        auto c = sysfs::read_integer(freq + "scaling_cur_freq");
-        if (!c) c = sysfs::read_integer(freq + "cpuinfo_cur_freq");
+        auto c = khz(freq + "scaling_cur_freq");
+        if (!c) c = khz(freq + "cpuinfo_cur_freq");
         if (!c) continue;
-        auto hi = sysfs::read_integer(freq + "scaling_max_freq");
-        if (!hi) hi = sysfs::read_integer(freq + "cpuinfo_max_freq");
-        auto lo = sysfs::read_integer(freq + "scaling_min_freq");
-        if (!lo) lo = sysfs::read_integer(freq + "cpuinfo_min_freq");
+        auto hi = khz(freq + "scaling_max_freq");
+        if (!hi) hi = khz(freq + "cpuinfo_max_freq");
+        auto lo = khz(freq + "scaling_min_freq");
+        if (!lo) lo = khz(freq + "cpuinfo_min_freq");
         cur += *c / 1000.0;
         max += hi.value_or(0) / 1000.0;
         min += lo.value_or(0) / 1000.0;
@@ -135,7 +142,9 @@ std::optional<CpuFreq> LinuxSystemStats::cpu_freq() {
         auto mhz = block.find("cpu MHz");
         if (mhz == block.end()) continue;
         try {
-            sum += std::stod(mhz->second);
+            const double value = std::stod(mhz->second);
+            if (!std::isfinite(value) || value <= 0) continue;
+            sum += value;
             ++n;
         } catch (const std::exception&) {
         }

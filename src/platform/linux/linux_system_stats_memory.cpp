@@ -3,9 +3,10 @@
 #include "platform/linux/sysfs_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 namespace quiva {
@@ -20,12 +21,16 @@ std::map<std::string, std::uint64_t> read_meminfo(const std::string& file) {
     for (const auto& line : sysfs::split_lines(*text)) {
         std::string key, value;
         if (!sysfs::split_key_value(line, ':', key, value)) continue;
-        std::istringstream in(value);
+        // Unsigned digits only: a sign or a figure past 64 bits is no size, and is left out.
         std::uint64_t number = 0;
-        std::string unit;
-        if (!(in >> number)) continue;
-        in >> unit;
-        fields[key] = unit == "kB" ? number * 1024 : number;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (ec != std::errc() || end == value.data()) continue;
+        const std::string unit = sysfs::trim(value.substr(static_cast<std::size_t>(end - value.data())));
+        if (unit == "kB") {
+            if (number > std::numeric_limits<std::uint64_t>::max() / 1024) continue;
+            number *= 1024;
+        }
+        fields[key] = number;
     }
     if (!fields.count("MemTotal")) throw std::runtime_error("no MemTotal in " + file);
     return fields;
@@ -34,6 +39,10 @@ std::map<std::string, std::uint64_t> read_meminfo(const std::string& file) {
 std::uint64_t field(const std::map<std::string, std::uint64_t>& fields, const char* key) {
     auto it = fields.find(key);
     return it == fields.end() ? 0 : it->second;
+}
+
+std::uint64_t saturating_sum(std::uint64_t a, std::uint64_t b) {
+    return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
 double percent_of(std::uint64_t part, std::uint64_t whole) {
@@ -47,12 +56,13 @@ VirtualMemory LinuxSystemStats::virtual_memory() {
     auto fields = read_meminfo(path("/proc/meminfo"));
     VirtualMemory vm;
     vm.total = field(fields, "MemTotal");
-    vm.free = field(fields, "MemFree");
+    vm.free = std::min(field(fields, "MemFree"), vm.total);
     std::uint64_t available = field(fields, "MemAvailable");
     if (available == 0) {
         // Kernels before 3.14 lack MemAvailable: estimate it from the caches.
-        std::uint64_t estimate = vm.free + field(fields, "Buffers") + field(fields, "Cached") +
-                                 field(fields, "SReclaimable");
+        std::uint64_t estimate = vm.free;
+        for (const char* cache : {"Buffers", "Cached", "SReclaimable"})
+            estimate = saturating_sum(estimate, field(fields, cache));
         std::uint64_t shmem = field(fields, "Shmem");
         available = estimate > shmem ? estimate - shmem : 0;
     }

@@ -3,7 +3,10 @@
 #include "platform/linux/sysfs_text.h"
 
 #include <algorithm>
-#include <sstream>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
 #include <stdexcept>
 
 namespace quiva {
@@ -51,13 +54,25 @@ double LinuxSystemStats::boot_time() {
     const std::string file = path("/proc/stat");
     auto text = sysfs::read_text(file);
     if (!text) throw std::runtime_error("cannot read " + file);
+    const auto now = static_cast<double>(std::time(nullptr));
     for (const auto& line : sysfs::split_lines(*text)) {
         if (line.compare(0, 6, "btime ") != 0) continue;
-        std::istringstream in(line.substr(6));
-        double seconds = 0;
-        if (in >> seconds) return seconds;
+        const std::string value = sysfs::trim(line.substr(6));
+        std::int64_t seconds = 0;
+        auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seconds);
+        // Before 1970 or more than a day ahead of the clock is no boot time.
+        if (ec == std::errc() && end == value.data() + value.size() && seconds > 0 &&
+            static_cast<double>(seconds) <= now + 86400)
+            return static_cast<double>(seconds);
+        break;
     }
-    throw std::runtime_error("no btime in " + file);
+    // The clock less the time since boot stands in for a missing or absurd btime.
+    if (auto uptime = sysfs::read_line(path("/proc/uptime"))) {
+        char* end = nullptr;
+        const double up = std::strtod(uptime->c_str(), &end);
+        if (end != uptime->c_str() && std::isfinite(up) && up >= 0 && up < now) return std::floor(now - up);
+    }
+    throw std::runtime_error("no usable btime in " + file);
 }
 
 }  // namespace quiva

@@ -6,6 +6,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <limits>
 
 namespace quiva {
 
@@ -66,8 +67,10 @@ std::vector<WmiObject> LinuxWmiConnection::disk_drives() {
         WmiObject drive;
         set_or_null(drive, "Model", model);
         set_or_null(drive, "Caption", model);
-        if (auto sectors = sysfs::read_integer(dir + "/size"))
-            drive.set("Size", std::to_string(static_cast<std::uint64_t>(*sectors) * 512));
+        // sysfs counts 512-byte sectors; a negative count or one past 63 bits of bytes is no size.
+        auto sectors = sysfs::read_integer(dir + "/size");
+        if (sectors && *sectors >= 0 && *sectors <= std::numeric_limits<std::int64_t>::max() / 512)
+            drive.set("Size", std::to_string(*sectors * 512));
         else
             drive.set_null("Size");
         bool removable = sysfs::read_integer(dir + "/removable").value_or(0) == 1;

@@ -1,5 +1,6 @@
 #include "platform/linux/linux_wmi.h"
 
+#include "platform/linux/display_device_names.h"
 #include "platform/linux/sysfs_text.h"
 
 #include <climits>
@@ -53,19 +54,24 @@ std::string marketing_device_name(const std::string& device) {
     return device;
 }
 
-// Display adapters: the DRM cards, else PCI functions of the display class.
+// Display adapters: the DRM cards, else PCI functions of the display class, else the
+// boot framebuffer.
 std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
     struct Adapter {
         std::string card;    // "card0", or empty without DRM
-        std::string device;  // PCI function folder
+        std::string device;  // PCI function, platform or USB device folder
     };
-    std::vector<Adapter> adapters;
+    std::vector<Adapter> adapters, boot_framebuffers;
     std::set<std::string> seen;
     const std::string drm = file("/sys/class/drm");
     for (const auto& name : sysfs::list_names(drm)) {
         if (!is_card_name(name)) continue;
         std::string device = real_path(drm + "/" + name + "/device");
         if (device.empty() || !seen.insert(device).second) continue;
+        if (!sysfs::read_hex(device + "/vendor") && describe_display_device(device).boot_framebuffer) {
+            boot_framebuffers.push_back({name, device});
+            continue;
+        }
         adapters.push_back({name, device});
     }
     if (adapters.empty()) {
@@ -80,6 +86,8 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
             adapters.push_back({"", device});
         }
     }
+    // The firmware's framebuffer stands in only while no real adapter is found.
+    if (adapters.empty()) adapters = boot_framebuffers;
 
     auto kernel_release = sysfs::read_line(file("/proc/sys/kernel/osrelease"));
     std::vector<WmiObject> result;
@@ -94,6 +102,11 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
         std::string name = vendor;
         if (device_name) name += (name.empty() ? "" : " ") + marketing_device_name(*device_name);
         else if (did) name += (name.empty() ? "" : " ") + std::string("Device ") + hex4(*did);
+        if (!vid) {
+            const DisplayDeviceName described = describe_display_device(adapter.device);
+            name = described.name;
+            vendor = described.vendor;
+        }
         if (name.empty()) gpu.set_null("Name"); else gpu.set("Name", name);
         if (vendor.empty()) gpu.set_null("AdapterCompatibility"); else gpu.set("AdapterCompatibility", vendor);
 

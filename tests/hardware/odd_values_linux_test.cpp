@@ -1,0 +1,86 @@
+// Readers of /proc and /sys given absurd values: each is clamped or discarded, one tree per case.
+#include "engines/hardware/hardware_info.h"
+#include "hardware_fakes.h"
+#include "platform/linux/linux_system_stats.h"
+#include "platform/linux/linux_wmi.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <sstream>
+
+using namespace quiva;
+using namespace quiva::testing_fakes;
+
+namespace {
+
+std::string odd(const char* name) { return std::string(QUIVA_FIXTURES_DIR) + "/hardware/odd/" + name; }
+
+struct TreeConnector : WmiConnector {
+    std::string root;
+    explicit TreeConnector(std::string r) : root(std::move(r)) {}
+    std::shared_ptr<WmiConnection> connect() override { return std::make_shared<LinuxWmiConnection>(root); }
+};
+
+}  // namespace
+
+TEST(OddValues, MemoryFiguresStayWithinTheTotal) {
+    const std::uint64_t kib = 1024;
+    const struct {
+        const char* tree;
+        std::uint64_t free, available, used;
+        double percent;
+    } cases[] = {
+        {"mem_free_above_total", 4000000 * kib, 4000000 * kib, 0, 0.0},
+        {"mem_available_above_total", 1000000 * kib, 1000000 * kib, 3000000 * kib, 75.0},
+        // A negative free figure and figures past 64 bits are left out; the estimate stands in.
+        {"mem_negative_and_huge", 0, 2000000 * kib, 2000000 * kib, 50.0},
+    };
+    for (const auto& c : cases) {
+        const VirtualMemory vm = LinuxSystemStats(odd(c.tree)).virtual_memory();
+        EXPECT_EQ(vm.total, 4000000 * kib) << c.tree;
+        EXPECT_EQ(vm.free, c.free) << c.tree;
+        EXPECT_EQ(vm.available, c.available) << c.tree;
+        EXPECT_EQ(vm.used, c.used) << c.tree;
+        EXPECT_DOUBLE_EQ(vm.percent, c.percent) << c.tree;
+    }
+}
+
+TEST(OddValues, NegativeClocksAreNoClocks) {
+    // cpu0's current clock is negative, cpu1's scaling bounds are: cpuinfo's bound stands in.
+    auto freq = LinuxSystemStats(odd("negative_cpu_frequency")).cpu_freq();
+    ASSERT_TRUE(freq);
+    EXPECT_DOUBLE_EQ(freq->current, 2000.0);
+    EXPECT_DOUBLE_EQ(freq->max, 3000.0);
+    EXPECT_DOUBLE_EQ(freq->min, 0.0);
+    auto from_cpuinfo = LinuxSystemStats(odd("negative_cpuinfo_mhz")).cpu_freq();
+    ASSERT_TRUE(from_cpuinfo);
+    EXPECT_DOUBLE_EQ(from_cpuinfo->current, 1800.0);
+}
+
+TEST(OddValues, NegativeBootTimeGivesWayToTheUptime) {
+    const double before = static_cast<double>(std::time(nullptr));
+    const double boot = LinuxSystemStats(odd("negative_btime")).boot_time();
+    const double after = static_cast<double>(std::time(nullptr));
+    EXPECT_GE(boot, before - 1001);
+    EXPECT_LE(boot, after - 1000);
+    EXPECT_THROW(LinuxSystemStats(odd("negative_btime_no_uptime")).boot_time(), std::runtime_error);
+}
+
+TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
+    auto drives = LinuxWmiConnection(odd("disk_size_minus_one")).disk_drives();
+    ASSERT_EQ(drives.size(), 3u);
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*drives[0].find("Size")));
+    EXPECT_EQ(std::get<std::string>(*drives[1].find("Size")), "512000000");
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(*drives[2].find("Size")));
+
+    std::ostringstream console;
+    HardwareInfo info(std::make_shared<FakeStats>(), std::make_shared<TreeConnector>(odd("disk_size_minus_one")),
+                      default_registry(), std::make_shared<FakeHost>(), console);
+    RecordList disks = info.get_disk_info();
+    ASSERT_EQ(disks.size(), 3u);
+    EXPECT_EQ(disks[0].as_record().integer("total"), 0);
+    EXPECT_EQ(disks[1].as_record().integer("total"), 512000000);
+    EXPECT_EQ(disks[2].as_record().text("model"), "Disk sdc");
+    EXPECT_EQ(console.str(), "");
+}
