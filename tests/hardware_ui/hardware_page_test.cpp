@@ -77,6 +77,18 @@ TEST(HardwareCpuCard, UsageColourThresholdAndLines) {
     EXPECT_TRUE(label(card.get(), "频率: 2.40 / 4.20 GHz"));
 }
 
+TEST(HardwareNumbers, HalvesRoundAsTheRestOfTheProgramRounds) {
+    Record cpu = full_cpu(12.25);
+    cpu.set("current_frequency", 2125.0);
+    cpu.set("max_frequency", 4375.0);
+    std::unique_ptr<QWidget> cpu_card(HardwarePage::_create_cpu_card(cpu));
+    EXPECT_TRUE(label(cpu_card.get(), "频率: 2.12 / 4.38 GHz")) << texts(cpu_card.get()).join('|').toStdString();
+    EXPECT_TRUE(label(cpu_card.get(), "12.2%"));
+    std::unique_ptr<QWidget> disk_card(
+        HardwarePage::_create_disk_card(RecordList{Record{{"model", "X"}, {"total", kGiB * 2125 / 1000}}}));
+    EXPECT_TRUE(label(disk_card.get(), "容量: 2.12 GB")) << texts(disk_card.get()).join('|').toStdString();
+}
+
 TEST(HardwareCpuCard, MissingKeysReadAsDefaults) {
     Record without_name = full_cpu(1);
     Record no_wmi{{"processor", "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD"}, {"max_frequency", 0.0}};

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -176,6 +178,36 @@ TEST(NetworkPageView, ButtonProbeAnswersInAMessageBoxAndLeavesTheCard) {
         EXPECT_EQ(seen_icon, c.icon);
         EXPECT_EQ(text(page.network_cards["ping"]), "--");
     }
+}
+
+TEST(NetworkPageView, ButtonStartsNoSecondProbeWhileOneRuns) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string runs = dir.filePath("runs").toStdString();
+    NetworkPage page(monitor_probing_with("echo run >> '" + runs + "'; sleep 0.5; echo 'time=12ms'"));
+    int boxes = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++boxes;
+            box->accept();
+        }
+    });
+    closer.start(20);
+    page._test_ping();
+    EXPECT_FALSE(page.ping_button->isEnabled());
+    page._test_ping();
+    page.ping_button->click();
+    ASSERT_TRUE(wait_for([&] { return boxes > 0; }));
+    EXPECT_TRUE(page.ping_button->isEnabled());
+    wait_for([] { return false; }, 1000);  // time enough for a second probe to answer
+    EXPECT_EQ(boxes, 1);
+    QFile file(QString::fromStdString(runs));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "run\n");
+
+    page._test_ping();  // once it has answered, the button probes again
+    ASSERT_TRUE(wait_for([&] { return boxes == 2; }));
 }
 
 TEST(NetworkPageView, HangingProbeIsAbandonedAfterFiveSeconds) {

@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -36,7 +37,12 @@ QLabel* make_label(const QString& text, const char* font, const char* color_key)
     return make_label(text, font, CYBERPUNK_COLORS[color_key]);
 }
 
-QString fixed(double value, int decimals) { return QString::number(value, 'f', decimals); }
+// printf's rounding, the one the traffic chart's labels use: 2.125 gives "2.12", not Qt's "2.13".
+QString fixed(double value, int decimals) {
+    char text[512];  // room for the widest double in fixed notation
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return QString::fromLatin1(text);
+}
 
 // A card with the common frame: margins, spacing and the icon/title header row.
 struct Card {

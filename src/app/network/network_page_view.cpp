@@ -67,7 +67,7 @@ NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget
 
     auto* button_row = new QHBoxLayout;
     button_row->addStretch();
-    auto* ping_button = new AnimatedButton(QStringLiteral("◆ 测试延迟"));
+    ping_button = new AnimatedButton(QStringLiteral("◆ 测试延迟"));
     ping_button->setFixedWidth(150);
     connect(ping_button, &QPushButton::clicked, this, &NetworkPage::_test_ping);
     button_row->addWidget(ping_button);
@@ -119,8 +119,11 @@ void NetworkPage::_finish_refresh(double upload_speed, double download_speed, in
 }
 
 void NetworkPage::_test_ping() {
-    if (!_monitor) return;
+    // One probe at a time: a second click while one runs would stack a second box.
+    if (!_monitor || !ping_button->isEnabled()) return;
+    ping_button->setEnabled(false);
     _start_probe([this](int ping) {
+        ping_button->setEnabled(true);
         QWidget* owner = window();
         if (ping >= 0)
             QMessageBox::information(owner, QStringLiteral("延迟测试"), QStringLiteral("当前延迟: %1 ms").arg(ping));

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QLabel;
+class QPushButton;
 class NetworkChartWidget;
 class RoundedCard;
 namespace quiva {
@@ -40,6 +41,7 @@ public:
     QLabel* network_score_label = nullptr;
     QLabel* network_score_text = nullptr;
     NetworkChartWidget* chart_widget = nullptr;
+    QPushButton* ping_button = nullptr;  // disabled while its probe runs
 
 signals:
     // One refresh has ended and the next is scheduled.
