@@ -2,26 +2,7 @@
 
 #include "platform/linux/sysfs_text.h"
 
-#include <climits>
-#include <cstdlib>
-#include <sys/stat.h>
-
 namespace quiva {
-
-namespace {
-
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0;
-}
-
-std::string real_path(const std::string& p) {
-    char buffer[PATH_MAX];
-    if (!::realpath(p.c_str(), buffer)) return {};
-    return buffer;
-}
-
-}  // namespace
 
 std::string below_root(const std::string& root, const std::string& absolute) {
     if (root.empty() || root == "/") return absolute;
@@ -44,7 +25,7 @@ std::vector<std::string> physical_disk_names(const std::string& root) {
     const std::string block = below_root(root, "/sys/block");
     for (const auto& name : sysfs::list_names(block)) {
         const std::string dir = block + "/" + name;
-        if (!is_disk_name(name) || !exists(dir + "/device")) continue;
+        if (!is_disk_name(name) || !sysfs::exists(dir + "/device")) continue;
         // SCSI peripheral type 5 is a CD/DVD drive, not a disk.
         if (sysfs::read_integer(dir + "/device/type").value_or(0) == 5) continue;
         disks.push_back(name);
@@ -56,7 +37,7 @@ std::string disk_transport(const std::string& root, const std::string& disk) {
     if (disk.compare(0, 4, "nvme") == 0) return "NVMe";
     if (disk.compare(0, 6, "mmcblk") == 0) return "MMC";
     const std::string dir = below_root(root, "/sys/block/" + disk);
-    const std::string device = real_path(dir);
+    const std::string device = sysfs::real_path(dir);
     if (device.find("/usb") != std::string::npos) return "USB";
     if (device.find("/nvme") != std::string::npos) return "NVMe";
     if (device.find("/ata") != std::string::npos) return "SATA";
@@ -64,7 +45,7 @@ std::string disk_transport(const std::string& root, const std::string& disk) {
     if (device.find("/mmc") != std::string::npos) return "MMC";
     auto transport = sysfs::read_line(dir + "/device/transport");
     if (transport && *transport == "nvme") return "NVMe";
-    if (device.find("/host") != std::string::npos || exists(dir + "/device/scsi_disk")) return "SCSI";
+    if (device.find("/host") != std::string::npos || sysfs::exists(dir + "/device/scsi_disk")) return "SCSI";
     return {};
 }
 

@@ -2,23 +2,11 @@
 
 #include "platform/linux/sysfs_text.h"
 
-#include <climits>
-#include <cstdlib>
 #include <map>
 
 namespace quiva {
 
 namespace {
-
-std::string real_path(const std::string& p) {
-    char buffer[PATH_MAX];
-    return ::realpath(p.c_str(), buffer) ? std::string(buffer) : std::string();
-}
-
-std::string base_name(const std::string& p) {
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
 
 std::map<std::string, std::string> uevent_of(const std::string& device_dir) {
     std::map<std::string, std::string> fields;
@@ -38,7 +26,7 @@ struct UsbNames {
 
 // The nearest USB device above the folder, which names a dock or adapter.
 UsbNames usb_names(const std::string& device_dir) {
-    std::string dir = real_path(device_dir);
+    std::string dir = sysfs::real_path(device_dir);
     for (int depth = 0; !dir.empty() && dir != "/" && depth < 8; ++depth) {
         if (sysfs::read_line(dir + "/idVendor"))
             return {sysfs::trim(sysfs::read_line(dir + "/manufacturer").value_or("")),
@@ -59,7 +47,7 @@ bool is_boot_framebuffer_name(const std::string& name) {
 
 DisplayDeviceName describe_display_device(const std::string& device_dir) {
     auto uevent = uevent_of(device_dir);
-    std::string driver = base_name(real_path(device_dir + "/driver"));
+    std::string driver = sysfs::base_name(sysfs::real_path(device_dir + "/driver"));
     if (driver.empty() && uevent.count("DRIVER")) driver = uevent["DRIVER"];
 
     // The most specific device-tree compatible string comes first.
@@ -89,7 +77,7 @@ DisplayDeviceName describe_display_device(const std::string& device_dir) {
     }
     if (description.empty()) description = platform_name;
     if (description.empty()) description = driver;
-    if (description.empty()) description = base_name(real_path(device_dir));
+    if (description.empty()) description = sysfs::base_name(sysfs::real_path(device_dir));
 
     result.name = description;
     if (!driver.empty() && description.find(driver) == std::string::npos) result.name += " (" + driver + ")";

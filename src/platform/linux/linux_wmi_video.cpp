@@ -3,19 +3,12 @@
 #include "platform/linux/display_device_names.h"
 #include "platform/linux/sysfs_text.h"
 
-#include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <set>
 
 namespace quiva {
 
 namespace {
-
-std::string real_path(const std::string& p) {
-    char buffer[PATH_MAX];
-    return ::realpath(p.c_str(), buffer) ? std::string(buffer) : std::string();
-}
 
 bool is_card_name(const std::string& name) {
     if (name.size() < 5 || name.compare(0, 4, "card") != 0) return false;
@@ -66,7 +59,7 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
     const std::string drm = file("/sys/class/drm");
     for (const auto& name : sysfs::list_names(drm)) {
         if (!is_card_name(name)) continue;
-        std::string device = real_path(drm + "/" + name + "/device");
+        std::string device = sysfs::real_path(drm + "/" + name + "/device");
         if (device.empty() || !seen.insert(device).second) continue;
         if (!sysfs::read_hex(device + "/vendor") && describe_display_device(device).boot_framebuffer) {
             boot_framebuffers.push_back({name, device});
@@ -81,7 +74,7 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
             if (!cls || (*cls >> 16) != 0x03) continue;
             // Extra functions of the display class 0x80 are helpers of the main adapter.
             if (((*cls >> 8) & 0xFF) == 0x80 && name.size() > 2 && name.substr(name.size() - 2) != ".0") continue;
-            std::string device = real_path(pci + "/" + name);
+            std::string device = sysfs::real_path(pci + "/" + name);
             if (device.empty() || !seen.insert(device).second) continue;
             adapters.push_back({"", device});
         }
@@ -120,7 +113,7 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
         std::string driver_link = adapter.device + "/driver";
         auto module_version = sysfs::read_line(driver_link + "/module/version");
         if (module_version && !module_version->empty()) gpu.set("DriverVersion", *module_version);
-        else if (!real_path(driver_link).empty() && kernel_release) gpu.set("DriverVersion", *kernel_release);
+        else if (!sysfs::real_path(driver_link).empty() && kernel_release) gpu.set("DriverVersion", *kernel_release);
         else gpu.set_null("DriverVersion");
 
         if (device_name) {

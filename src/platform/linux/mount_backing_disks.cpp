@@ -2,11 +2,8 @@
 
 #include "platform/linux/sysfs_text.h"
 
-#include <climits>
-#include <cstdlib>
 #include <set>
 #include <sstream>
-#include <sys/stat.h>
 
 namespace quiva {
 
@@ -17,26 +14,6 @@ struct MountEntry {
     std::string fstype;
     std::string source;
 };
-
-bool exists(const std::string& p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0;
-}
-
-std::string real_path(const std::string& p) {
-    char buffer[PATH_MAX];
-    return ::realpath(p.c_str(), buffer) ? std::string(buffer) : std::string();
-}
-
-std::string base_name(const std::string& p) {
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
-std::string parent_of(const std::string& p) {
-    auto slash = p.rfind('/');
-    return slash == std::string::npos ? std::string() : p.substr(0, slash);
-}
 
 // The last mount on a point is the one in view.
 std::optional<MountEntry> mount_entry(const std::string& root, const std::string& mountpoint) {
@@ -64,14 +41,14 @@ std::string block_folder_of_source(const std::string& root, const std::string& s
         const std::string name = source.substr(12);
         for (const auto& entry : sysfs::list_names(block))
             if (sysfs::read_line(block + "/" + entry + "/dm/name").value_or("") == name)
-                return real_path(block + "/" + entry);
+                return sysfs::real_path(block + "/" + entry);
         return {};
     }
     // "/dev/vg/root" and other links in /dev point at the kernel's name.
-    std::string kernel_name = base_name(source);
-    const std::string linked = real_path(below_root(root, source));
-    if (!linked.empty()) kernel_name = base_name(linked);
-    return real_path(block + "/" + kernel_name);
+    std::string kernel_name = sysfs::base_name(source);
+    const std::string linked = sysfs::real_path(below_root(root, source));
+    if (!linked.empty()) kernel_name = sysfs::base_name(linked);
+    return sysfs::real_path(block + "/" + kernel_name);
 }
 
 // The device folders of the btrfs file system that has `member` among its devices,
@@ -84,7 +61,7 @@ std::vector<std::string> btrfs_devices(const std::string& root, const std::strin
         std::vector<std::string> folders;
         bool has_member = false;
         for (const auto& name : sysfs::list_names(devices)) {
-            std::string folder = real_path(devices + "/" + name);
+            std::string folder = sysfs::real_path(devices + "/" + name);
             if (folder.empty()) continue;
             if (!member.empty() && folder == member) has_member = true;
             folders.push_back(std::move(folder));
@@ -103,13 +80,14 @@ void collect_disks(const std::string& root, const std::string& folder, int depth
     if (folder.empty() || depth > 16 || !seen.insert(folder).second) return;
     const auto slaves = sysfs::list_names(folder + "/slaves");
     if (!slaves.empty()) {
-        for (const auto& slave : slaves) collect_disks(root, real_path(folder + "/slaves/" + slave), depth + 1, seen, disks);
+        for (const auto& slave : slaves)
+            collect_disks(root, sysfs::real_path(folder + "/slaves/" + slave), depth + 1, seen, disks);
         return;
     }
-    const std::string whole = exists(folder + "/partition") ? parent_of(folder) : folder;
-    const std::string name = base_name(whole);
+    const std::string whole = sysfs::exists(folder + "/partition") ? sysfs::parent_of(folder) : folder;
+    const std::string name = sysfs::base_name(whole);
     // A loop device or a RAM disk at the bottom is no physical disk to ask about.
-    if (!is_disk_name(name) || !exists(below_root(root, "/sys/block/" + name + "/device"))) return;
+    if (!is_disk_name(name) || !sysfs::exists(below_root(root, "/sys/block/" + name + "/device"))) return;
     disks.insert(name);
 }
 
@@ -122,7 +100,7 @@ std::vector<std::string> disks_for_mount(const std::string& root, const std::str
     // Major 0 is the anonymous block device that btrfs (among others) mounts under.
     const bool anonymous = entry->numbers.rfind("0:", 0) == 0;
     std::string device;
-    if (!anonymous) device = real_path(below_root(root, "/sys/dev/block/" + entry->numbers));
+    if (!anonymous) device = sysfs::real_path(below_root(root, "/sys/dev/block/" + entry->numbers));
     if (device.empty()) device = block_folder_of_source(root, entry->source);
 
     std::vector<std::string> starts;

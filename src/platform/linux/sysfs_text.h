@@ -18,6 +18,13 @@ std::optional<unsigned> read_hex(const std::string& path);
 // Names of the entries of a folder, sorted; empty when it cannot be listed.
 std::vector<std::string> list_names(const std::string& folder);
 std::vector<std::string> split_lines(const std::string& text);
+// Whether a path exists, following links.
+bool exists(const std::string& path);
+// The path with every link resolved; empty when it does not resolve.
+std::string real_path(const std::string& path);
+// The last component of a path, and the path without it.
+std::string base_name(const std::string& path);
+std::string parent_of(const std::string& path);
 std::string trim(const std::string& text);
 // "key<sep>value" lines (such as /proc/cpuinfo and /etc/os-release) split once at sep.
 bool split_key_value(const std::string& line, char sep, std::string& key, std::string& value);
