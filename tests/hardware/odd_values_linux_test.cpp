@@ -84,3 +84,10 @@ TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
     EXPECT_EQ(disks[2].as_record().text("model"), "Disk sdc");
     EXPECT_EQ(console.str(), "");
 }
+
+TEST(OddValues, NetworkCountersWithASignOrPast64BitsAreLeftOut) {
+    const NetIoCounters counters = LinuxSystemStats(odd("net_counter_negative")).net_io_counters();
+    EXPECT_EQ(counters.bytes_recv, 1000u);  // eth1 alone
+    EXPECT_EQ(counters.bytes_sent, 2000u);
+    EXPECT_EQ(counters.packets_recv, 10u);
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,10 +159,16 @@ NetIoCounters LinuxSystemStats::net_io_counters() {
         if (colon == std::string::npos) continue;
         const std::string name = trim(line.substr(0, colon));
         if (!is_physical_interface(*this, name)) continue;
+        // Unsigned figures only: a sign would wrap to a huge count and a burst of traffic.
         std::istringstream fields(line.substr(colon + 1));
         std::uint64_t v[16] = {};
         int n = 0;
-        while (n < 16 && fields >> v[n]) ++n;
+        std::string field;
+        while (n < 16 && fields >> field) {
+            auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), v[n]);
+            if (ec != std::errc() || end != field.data() + field.size()) break;
+            ++n;
+        }
         if (n < 16) continue;
         total.bytes_recv += v[0];
         total.packets_recv += v[1];
