@@ -29,6 +29,7 @@ const char* const kUsage =
     "  --workers N       number of listing threads (default: chosen from the\n"
     "                    processor count and load)\n"
     "  --help            show this text\n"
+    "  --version         show the version\n"
     "\n"
     "Exit status: 0 when the scan finished (also after the time limit), 1 when it\n"
     "failed, 2 on a usage error.\n";
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "quiva-scan " QUIVA_VERSION "\n";
             return 0;
         } else if (arg == "--json") {
             json = true;
