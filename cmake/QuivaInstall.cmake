@@ -4,6 +4,7 @@
 #   bin/quiva-scan
 #   lib/quiva/quiva      the window; its click sound is UI/soui2.mp3 beside it
 #   lib/quiva/UI         -> ../../share/quiva/UI
+#   lib/quiva/uninstall  only in the Debian package: removes the package
 #   share/quiva/         UI/soui2.mp3, image/4.png; the menu entry starts the
 #                        program here, where the logo's relative path resolves
 #   share/applications, share/icons/hicolor, share/metainfo, share/man/man1,
@@ -65,7 +66,15 @@ add_custom_target(quiva_packaging_docs ALL DEPENDS ${compressed})
 install(FILES ${generated}/man/quiva.1.gz ${generated}/man/quiva-scan.1.gz DESTINATION share/man/man1)
 install(FILES ${generated}/changelog.gz ${QUIVA_PACKAGING_DIR}/copyright DESTINATION share/doc/quiva)
 
+# Only the package gets an uninstaller beside the program; a plain
+# `cmake --install` leaves the About page to its own removal script.
+install(PROGRAMS ${QUIVA_PACKAGING_DIR}/uninstall DESTINATION lib/quiva
+        COMPONENT package_uninstaller EXCLUDE_FROM_ALL)
+
 set(CPACK_GENERATOR DEB)
+set(CPACK_COMPONENTS_ALL Unspecified package_uninstaller)
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_PACKAGE_NAME quiva)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "TAMBO工坊")
@@ -89,7 +98,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Needed at run time but invisible to dpkg-shlibdeps: Qt's media backend
 # loads the plugins, and the latency probe runs ping.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, iputils-ping")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+# xdg-open opens files from the disk page; pkexec lets the uninstaller ask for
+# the administrator's password.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pkexec")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

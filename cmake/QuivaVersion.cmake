@@ -2,6 +2,9 @@
 # compiled with it, so that a new version recompiles just those.
 set(QUIVA_VERSION_SOURCES
   quiva_ui src/app/shell/command_line.cpp
+  quiva_ui src/app/shell/main_window_frame.cpp
+  quiva_ui src/widgets/loading_widget.cpp
+  quiva_ui src/app/about/about_page_widget.cpp
   quiva-scan tools/quiva-scan/main.cpp
   test_shell tests/shell/command_line_test.cpp)
 while(QUIVA_VERSION_SOURCES)

@@ -51,7 +51,7 @@ LoadingWidget::LoadingWidget(QWidget* parent) : QWidget(parent) {
     status_label = panel_label(QStringLiteral("正在初始化..."), FONTS["small"], CYBERPUNK_COLORS["text_primary"]);
     layout->addWidget(status_label, 0, Qt::AlignHCenter);
     layout->addStretch();
-    layout->addWidget(panel_label(QStringLiteral("v3.0.0"), FONTS["small"], CYBERPUNK_COLORS["text_secondary"]),
+    layout->addWidget(panel_label(QStringLiteral("v" QUIVA_VERSION), FONTS["small"], CYBERPUNK_COLORS["text_secondary"]),
                       0, Qt::AlignHCenter);
 }
 

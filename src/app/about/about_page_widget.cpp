@@ -76,7 +76,7 @@ QWidget* AboutPage::_create_logo_card() {
     subtitle->setObjectName(QStringLiteral("about_subtitle"));
     layout->addWidget(subtitle, 0, Qt::AlignCenter);
 
-    auto* version = colored_label(QStringLiteral("Version 3.0.0 (Qt 6 Edition)"), "normal", "text_secondary");
+    auto* version = colored_label(QStringLiteral("Version " QUIVA_VERSION " (Qt 6 Edition)"), "normal", "text_secondary");
     version->setObjectName(QStringLiteral("about_version"));
     layout->addWidget(version, 0, Qt::AlignCenter);
     return card;

@@ -129,7 +129,7 @@ void MainWindow::_create_statusbar(QVBoxLayout* parent_layout) {
     status_label->setFont(FONTS["small"]);
     row->addWidget(status_label);
     row->addStretch();
-    auto* version = new QLabel(QStringLiteral("v3.0.0"));
+    auto* version = new QLabel(QStringLiteral("v" QUIVA_VERSION));
     version->setFont(FONTS["small"]);
     version->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["text_secondary"]));
     row->addWidget(version);
