@@ -43,6 +43,7 @@ endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/resources/image/4.png
         DESTINATION share/icons/hicolor/256x256/apps RENAME quiva.png)
 install(FILES ${QUIVA_PACKAGING_DIR}/icons/quiva.svg DESTINATION share/icons/hicolor/scalable/apps)
+
 # The version comes from project(); the release date goes with it.
 set(QUIVA_RELEASE_DATE 2026-12-15)
 execute_process(COMMAND date -u -R -d ${QUIVA_RELEASE_DATE}
