@@ -3,16 +3,28 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quiva {
+
+// Where a folder lives: the device of its file system and, where the system
+// names it, the mount it belongs to (a bind mount has its own).
+struct FolderIdentity {
+    bool known = false;  // false: the system could not say
+    std::uint64_t device = 0;
+    bool has_mount_id = false;
+    std::uint64_t mount_id = 0;
+};
 
 // One entry as the enumeration of its directory gives it.
 struct DirEntryInfo {
     std::string_view name;   // exact bytes; valid only during the callback
     bool is_dir = false;     // judged without following a symbolic link
     std::uint64_t size = 0;  // the entry's own status size; 0 for a directory
+    FolderIdentity folder;   // for a directory: where it lives, read without entering it
 };
 
 enum class ListOutcome {
@@ -21,16 +33,41 @@ enum class ListOutcome {
     stopped,   // the callback asked to stop
 };
 
-// Lists one directory with a single enumeration: kinds come with the entries and a
-// file's size from its status relative to the open directory; no file is opened.
-// An entry whose status cannot be read is skipped.
+using DirEntryCallback = std::function<bool(const DirEntryInfo&)>;
+
+// Lists directories with a single enumeration each: kinds come with the entries
+// and a file's size from its status relative to the open directory; no file is
+// opened. An entry whose status cannot be read is skipped.
+//
+// A walk opens its start by path and every folder below it relative to its
+// parent's handle, never following a link, so a folder swapped for a link
+// between two listings is not followed. Handles may be used from several
+// threads at once; each is closed once.
 class DirListing {
 public:
+    using Handle = std::intptr_t;
+    static constexpr Handle kNoHandle = -1;
+
     virtual ~DirListing() = default;
+
     // Calls `on_entry` for each entry in the order the system returns them
     // ("." and ".." left out); a false return stops the listing.
-    virtual ListOutcome list(const std::string& path,
-                             const std::function<bool(const DirEntryInfo&)>& on_entry) = 0;
+    virtual ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) = 0;
+
+    // Opens the folder at `path` (links in it followed, as the user gave it) and
+    // tells where it lives. kNoHandle with a reason in `error` on failure.
+    virtual Handle open_root(const std::string& path, FolderIdentity& identity, std::string& error);
+    // Opens the folder `name` of the open folder `parent` without following a link.
+    virtual Handle open_child(Handle parent, std::string_view name);
+    // Lists an open folder once, like list().
+    virtual ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry);
+    virtual void close(Handle dir);
+
+private:
+    // The path-based fallback behind the handle calls: a handle names a path.
+    std::mutex _paths_lock;
+    std::vector<std::string> _paths;
+    std::vector<Handle> _free;
 };
 
 // The backend of this platform.

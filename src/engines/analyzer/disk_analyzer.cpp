@@ -48,12 +48,12 @@ int DiskAnalyzer::_calculate_optimal_workers() {
     }
 }
 
-void DiskAnalyzer::stop() { _stop_event.store(true); }
+void DiskAnalyzer::stop() { _stop_event->store(true); }
 
-bool DiskAnalyzer::is_stopped() const { return _stop_event.load(); }
+bool DiskAnalyzer::is_stopped() const { return _stop_event->load(); }
 
 void DiskAnalyzer::reset() {
-    _stop_event.store(false);
+    _stop_event->store(false);
     _start_time.reset();
     _worker_threads = _calculate_optimal_workers();
 }

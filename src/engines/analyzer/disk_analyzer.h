@@ -18,22 +18,27 @@ class DirListing;
 class FollowedStatusReader;
 class SystemStats;
 
+struct DiskAnalyzerOptions {
+    using Clock = std::chrono::steady_clock;
+    std::shared_ptr<SystemStats> stats;              // null: the platform's
+    std::shared_ptr<DirListing> listing;             // null: the platform's
+    std::shared_ptr<FollowedStatusReader> followed;  // null: the platform's
+    std::optional<PathRules> rules;                  // absent: the platform's
+    std::function<Clock::time_point()> now;          // null: the steady clock
+    // Enter folders that are mount points of other file systems (and bind mounts).
+    bool cross_file_systems = false;
+};
+
 // The callback scan engine: builds the same FileInfo tree as the parallel scan,
-// but on the calling thread with a pool of listing threads, reporting progress
-// through a callback. Also lists one level (quick_scan) and sums a folder.
+// with the same walk, on the calling thread, reporting progress through a
+// callback. Also lists one level (quick_scan) and sums a folder.
 class DiskAnalyzer {
 public:
     using Clock = std::chrono::steady_clock;
     // (percent, message, estimate in seconds or absent), on the scanning thread.
     using ProgressCallback = std::function<void(int, const std::string&, std::optional<double>)>;
 
-    struct Options {
-        std::shared_ptr<SystemStats> stats;              // null: the platform's
-        std::shared_ptr<DirListing> listing;             // null: the platform's
-        std::shared_ptr<FollowedStatusReader> followed;  // null: the platform's
-        std::optional<PathRules> rules;                  // absent: the platform's
-        std::function<Clock::time_point()> now;          // null: the steady clock
-    };
+    using Options = DiskAnalyzerOptions;
 
     explicit DiskAnalyzer(ProgressCallback progress_callback = {}, Options options = {});
 
@@ -65,18 +70,16 @@ public:
 private:
     struct ListingEntry;
     struct DirListingResult;
-    struct ScanState;
 
     std::optional<DirListingResult> _list_directory_fast(const std::string& path) const;
     FileInfoPtr _scan_with_instant_calc(const std::string& path);
-    FileInfoPtr _build_tree_fast(const std::string& root_path, ScanState& state) const;
-    std::vector<const std::string*> _aggregation_order(const ScanState& state, const std::string& root_path) const;
     void _report(int percent, const std::string& message, std::optional<double> eta) const;
     Clock::time_point _now() const;
 
     Options _options;
     PathRules _rules;
-    std::atomic<bool> _stop_event{false};
+    // Shared with the walk of a running scan.
+    std::shared_ptr<std::atomic<bool>> _stop_event = std::make_shared<std::atomic<bool>>(false);
     std::optional<Clock::time_point> _start_time;
     int _worker_threads = 8;
     double _max_scan_time = 25.0;

@@ -10,11 +10,70 @@ namespace quiva {
 
 struct PathRules;
 class FileInfo;
+class ScanArena;
 
 // Trees are held by several owners at once (the current result, the listed
 // node, the per-drive cache) and pruned in place, so nodes are shared: a node
 // someone still holds stays valid, with its children, after it is pruned away.
 using FileInfoPtr = std::shared_ptr<FileInfo>;
+
+// The children of a node, used like a vector of FileInfoPtr. For a node of a
+// scan they stay in the scan's compact storage until first used; then one
+// handle per child is made, once, and edits (pruning) apply to those. A tree is
+// used by one thread at a time.
+class ChildList {
+public:
+    using value_type = FileInfoPtr;
+    using iterator = std::vector<FileInfoPtr>::iterator;
+    using const_iterator = std::vector<FileInfoPtr>::const_iterator;
+    using reverse_iterator = std::vector<FileInfoPtr>::reverse_iterator;
+    using const_reverse_iterator = std::vector<FileInfoPtr>::const_reverse_iterator;
+    using size_type = std::size_t;
+
+    ChildList() = default;
+    ChildList(std::vector<FileInfoPtr> items) : _items(std::move(items)) {}
+    ChildList& operator=(std::vector<FileInfoPtr> items);
+
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+
+    std::vector<FileInfoPtr>& items() { return made(); }
+    const std::vector<FileInfoPtr>& items() const { return made(); }
+
+    FileInfoPtr& operator[](std::size_t i) { return made()[i]; }
+    const FileInfoPtr& operator[](std::size_t i) const { return made()[i]; }
+    FileInfoPtr& at(std::size_t i) { return made().at(i); }
+    const FileInfoPtr& at(std::size_t i) const { return made().at(i); }
+    FileInfoPtr& front() { return made().front(); }
+    FileInfoPtr& back() { return made().back(); }
+    iterator begin() { return made().begin(); }
+    iterator end() { return made().end(); }
+    const_iterator begin() const { return made().begin(); }
+    const_iterator end() const { return made().end(); }
+    reverse_iterator rbegin() { return made().rbegin(); }
+    reverse_iterator rend() { return made().rend(); }
+    const_reverse_iterator rbegin() const { return made().rbegin(); }
+    const_reverse_iterator rend() const { return made().rend(); }
+
+    void push_back(FileInfoPtr child) { made().push_back(std::move(child)); }
+    iterator erase(const_iterator first, const_iterator last) { return made().erase(first, last); }
+    void clear();
+
+    // The scan storage behind a scanned directory's children; null otherwise.
+    const ScanArena* arena() const { return _arena.get(); }
+
+private:
+    friend class FileInfo;
+    std::vector<FileInfoPtr>& made() const;
+
+    mutable std::vector<FileInfoPtr> _items;
+    // For a scanned directory: its storage and node, and the handle owning this
+    // list (its path gives the children's); `_pending` until the handles are made.
+    std::shared_ptr<const ScanArena> _arena;
+    std::uint32_t _node = 0;
+    const FileInfo* _owner = nullptr;
+    mutable bool _pending = false;
+};
 
 // A node of the scan tree.
 //
@@ -31,12 +90,15 @@ public:
     FileInfo(std::shared_ptr<const std::string> dir_prefix, std::string name, std::uint64_t size,
              bool is_directory);
 
-    FileInfo(const FileInfo&) = default;
-    FileInfo(FileInfo&&) noexcept = default;
-    FileInfo& operator=(const FileInfo&) = default;
-    FileInfo& operator=(FileInfo&&) noexcept = default;
+    FileInfo(const FileInfo& other);
+    FileInfo(FileInfo&& other) noexcept;
+    FileInfo& operator=(const FileInfo& other);
+    FileInfo& operator=(FileInfo&& other) noexcept;
     // Releases the subtree without recursion, so a deep chain cannot overflow the stack.
     ~FileInfo();
+
+    // The root of a finished scan held in `arena`.
+    static FileInfoPtr scan_root(std::shared_ptr<const ScanArena> arena);
 
     const std::string& name() const { return _name; }
     std::string path() const;
@@ -60,9 +122,11 @@ public:
     // listed are missing from the totals.
     bool scan_incomplete = false;
 
-    std::vector<FileInfoPtr> children;
+    ChildList children;
 
 private:
+    friend class ChildList;
+
     // path() is *_prefix + _name, or *_prefix alone when the name given at
     // construction is not the path's tail.
     std::shared_ptr<const std::string> _prefix;
@@ -79,8 +143,9 @@ FileInfoPtr make_file_info(Args&&... args) {
 std::size_t remove_children_with_path(FileInfo& node, std::string_view path);
 
 // Removes every node whose path equals `path` (exact bytes) from the children of
-// `root` and of every directory below it; the whole tree is visited and no size
-// changes. Iterative. Returns the number of nodes removed.
+// `root` and of every directory below it; no size changes. Iterative. Below a
+// scanned directory only the folders on the way to `path` are visited (the
+// paths of its nodes all extend its own). Returns the number of nodes removed.
 std::size_t remove_path_from_tree(const FileInfoPtr& root, std::string_view path);
 
 // The first node, in depth-first order (the root, then children in their order,

@@ -1,5 +1,7 @@
 #include "engines/scan/json_tree.h"
 
+#include "engines/scan/utf8_text.h"
+
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -7,33 +9,6 @@
 namespace quiva {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0.
-std::size_t utf8_length(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t n;
-    unsigned lo = 0x80, hi = 0xBF;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) n = 2;
-    else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;
-        if (c == 0xED) hi = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (i + n > s.size()) return 0;
-    if (b(i + 1) < lo || b(i + 1) > hi) return 0;
-    for (std::size_t k = 2; k < n; ++k) {
-        if (b(i + k) < 0x80 || b(i + k) > 0xBF) return 0;
-    }
-    return n;
-}
 
 void write_string(std::ostream& out, std::string_view s) {
     out.put('"');
@@ -48,7 +23,7 @@ void write_string(std::ostream& out, std::string_view s) {
             out << esc;
             ++i;
         } else {
-            const std::size_t n = utf8_length(s, i);
+            const std::size_t n = utf8_sequence_length(s, i);
             if (n == 0) {
                 std::snprintf(esc, sizeof esc, "\\udc%02x", c);
                 out << esc;

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace quiva {
@@ -18,7 +17,6 @@ namespace quiva {
 class DirListing;
 class SystemStats;
 struct ScanSharedState;
-struct DirRecord;
 
 // Reports of one scan, called on the scan thread.
 struct ScanCallbacks {
@@ -31,6 +29,8 @@ struct ScanCallbacks {
 struct ScanCounts {
     std::size_t directories = 0;  // directory nodes in the tree, root included
     std::size_t files = 0;        // non-directory nodes
+    bool root_opened = true;      // false: the start could not be opened (then `root_error` says why)
+    std::string root_error;
 };
 
 struct ParallelScanOptions {
@@ -38,13 +38,16 @@ struct ParallelScanOptions {
     std::shared_ptr<DirListing> listing;  // null: the platform's
     std::shared_ptr<SystemStats> stats;   // null: the platform's (only for the worker count)
     std::optional<PathRules> rules;       // absent: the platform's
+    // Enter folders that are mount points of other file systems (and bind mounts).
+    bool cross_file_systems = false;
     // Called on the scan thread right after the tree is built (tests stop here).
     std::function<void()> after_build;
 };
 
 // One scan of a directory tree: a pool of worker threads lists directories in
 // parallel under a time limit while this thread reports progress; then sizes are
-// summed bottom-up and the FileInfo tree is built. Qt-free; ScanWorker runs it.
+// summed bottom-up in place and the tree is handed over as FileInfo handles on
+// its compact storage. Qt-free; ScanWorker runs it.
 class ParallelScan {
 public:
     using Clock = std::chrono::steady_clock;
@@ -74,8 +77,6 @@ public:
     double max_scan_time() const { return _max_scan_time; }
 
 private:
-    FileInfoPtr _build_tree(const FileInfoPtr& root, std::unordered_map<std::string, DirRecord>& records);
-
     std::shared_ptr<ScanSharedState> _state;  // stop flag and start time live here
     Options _options;
     PathRules _rules;

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace quiva {
@@ -70,43 +71,111 @@ int open_long_directory(const std::string& path) {
     return dir_fd == AT_FDCWD ? ::open(".", kOpenFlags) : dir_fd;
 }
 
+int open_path(const std::string& path) {
+    int fd = ::open(path.c_str(), kOpenFlags);
+    if (fd < 0 && errno == ENAMETOOLONG) fd = open_long_directory(path);
+    return fd;
+}
+
+// Where `name` in `dir_fd` (or `dir_fd` itself for an empty name) lives, read
+// without following a link or triggering an automount.
+FolderIdentity identify(int dir_fd, const char* name) {
+    FolderIdentity id;
+    struct statx sx;
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (*name ? 0 : AT_EMPTY_PATH);
+    if (::statx(dir_fd, name, flags, STATX_TYPE | STATX_MNT_ID, &sx) == 0) {
+        id.known = true;
+        id.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        if (sx.stx_mask & STATX_MNT_ID) {
+            id.has_mount_id = true;
+            id.mount_id = sx.stx_mnt_id;
+        }
+        return id;
+    }
+    struct stat st;  // kernels before statx
+    if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (*name ? 0 : AT_EMPTY_PATH)) == 0) {
+        id.known = true;
+        id.device = st.st_dev;
+    }
+    return id;
+}
+
+ListOutcome list_fd(int fd, const DirEntryCallback& on_entry) {
+    alignas(8) char buffer[32768];
+    for (;;) {
+        const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
+        if (n == 0) return ListOutcome::complete;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return ListOutcome::failed;
+        }
+        for (long pos = 0; pos < n;) {
+            const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
+            pos += d->d_reclen;
+            const char* name = d->d_name;
+            if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+            DirEntryInfo entry;
+            entry.name = std::string_view(name, std::strlen(name));
+            if (d->d_type == DT_DIR) {
+                entry.is_dir = true;
+            } else {
+                struct stat st;
+                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+                if (S_ISDIR(st.st_mode)) {
+                    entry.is_dir = true;  // DT_UNKNOWN on file systems without types
+                } else {
+                    entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+                }
+            }
+            if (entry.is_dir) entry.folder = identify(fd, name);
+            if (!on_entry(entry)) return ListOutcome::stopped;
+        }
+    }
+}
+
 class LinuxDirListing : public DirListing {
 public:
-    ListOutcome list(const std::string& path,
-                     const std::function<bool(const DirEntryInfo&)>& on_entry) override {
-        int fd = ::open(path.c_str(), kOpenFlags);
-        if (fd < 0 && errno == ENAMETOOLONG) fd = open_long_directory(path);
+    ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) override {
+        const int fd = open_path(path);
         if (fd < 0) return ListOutcome::failed;
         FdCloser closer(fd);
-        alignas(8) char buffer[32768];
-        for (;;) {
-            const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
-            if (n == 0) return ListOutcome::complete;
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return ListOutcome::failed;
-            }
-            for (long pos = 0; pos < n;) {
-                const auto* d = reinterpret_cast<const LinuxDirent64*>(buffer + pos);
-                pos += d->d_reclen;
-                const char* name = d->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-                DirEntryInfo entry;
-                entry.name = std::string_view(name, std::strlen(name));
-                if (d->d_type == DT_DIR) {
-                    entry.is_dir = true;
-                } else {
-                    struct stat st;
-                    if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                    if (S_ISDIR(st.st_mode)) {
-                        entry.is_dir = true;  // DT_UNKNOWN on file systems without types
-                    } else {
-                        entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-                    }
-                }
-                if (!on_entry(entry)) return ListOutcome::stopped;
-            }
+        return list_fd(fd, on_entry);
+    }
+
+    Handle open_root(const std::string& path, FolderIdentity& identity, std::string& error) override {
+        identity = {};
+        error.clear();
+        const int fd = open_path(path);
+        if (fd < 0) {
+            error = std::strerror(errno);
+            return kNoHandle;
         }
+        identity = identify(fd, "");
+        return fd;
+    }
+
+    Handle open_child(Handle parent, std::string_view name) override {
+        // Entry names hold no NUL; a short copy keeps the call free of the heap.
+        char buffer[256];
+        std::string long_name;
+        const char* c_name = buffer;
+        if (name.size() < sizeof buffer) {
+            std::memcpy(buffer, name.data(), name.size());
+            buffer[name.size()] = 0;
+        } else {
+            long_name.assign(name);
+            c_name = long_name.c_str();
+        }
+        const int fd = ::openat(static_cast<int>(parent), c_name, kOpenFlags | O_NOFOLLOW);
+        return fd < 0 ? kNoHandle : fd;
+    }
+
+    ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry) override {
+        return list_fd(static_cast<int>(dir), on_entry);
+    }
+
+    void close(Handle dir) override {
+        if (dir >= 0) ::close(static_cast<int>(dir));
     }
 };
 

@@ -25,8 +25,9 @@ std::string narrow(const wchar_t* wide) {
 // their own size), so the walk never leaves the tree through them.
 class WindowsDirListing : public DirListing {
 public:
-    ListOutcome list(const std::string& path,
-                     const std::function<bool(const DirEntryInfo&)>& on_entry) override {
+    // Handles come from the path-based defaults: a folder reached through a
+    // reparse point is never listed, so no link is followed there either.
+    ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) override {
         std::wstring pattern = widen(path);
         if (pattern.empty() || (pattern.back() != L'\\' && pattern.back() != L'/')) pattern.push_back(L'\\');
         pattern.push_back(L'*');

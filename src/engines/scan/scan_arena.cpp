@@ -1,0 +1,157 @@
+#include "engines/scan/scan_arena.h"
+
+#include "platform/large_pages.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <new>
+#include <thread>
+
+namespace quiva {
+
+namespace {
+
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+constexpr unsigned kLengthBits = 13;
+constexpr unsigned kOffsetBits = 20;
+
+}  // namespace
+
+ScanArena::ScanArena(std::string root_path_, PathRules rules_)
+    : root_path(std::move(root_path_)),
+      rules(rules_),
+      _blocks(new TreeNode*[kMaxBlocks]()),
+      _chunks(new char*[kMaxChunks]()) {
+    std::lock_guard<std::mutex> lock(commit_lock);
+    node(reserve_locked(1)) = TreeNode{0, TreeNode::kDirectory, 0, 0};
+}
+
+ScanArena::~ScanArena() {
+    for (void* region : _regions) ::operator delete(region, std::align_val_t(kLargePage));
+    for (std::size_t i = 0; i < _chunk_count; ++i) delete[] _chunks[i];
+}
+
+std::string_view ScanArena::name(std::uint64_t ref) const {
+    const std::size_t length = ref & ((1u << kLengthBits) - 1);
+    const std::size_t offset = (ref >> kLengthBits) & ((1u << kOffsetBits) - 1);
+    const std::size_t chunk = ref >> (kLengthBits + kOffsetBits);
+    return {_chunks[chunk] + offset, length};
+}
+
+char* ScanArena::_new_chunk(std::uint32_t& index) {
+    std::lock_guard<std::mutex> lock(_chunk_lock);
+    if (_chunk_count >= kMaxChunks) throw std::bad_alloc();
+    char* chunk = new char[kChunkBytes];
+    index = static_cast<std::uint32_t>(_chunk_count);
+    _chunks[_chunk_count++] = chunk;
+    return chunk;
+}
+
+bool ScanArena::NameWriter::add(std::string_view name, std::uint64_t& ref) {
+    if (name.size() >= (1u << kLengthBits)) return false;
+    if (!_chunk || _used + name.size() > kChunkBytes) {
+        _chunk = _arena._new_chunk(_chunk_index);
+        _used = 0;
+    }
+    std::memcpy(_chunk + _used, name.data(), name.size());
+    ref = (std::uint64_t{_chunk_index} << (kLengthBits + kOffsetBits)) | (std::uint64_t{_used} << kLengthBits) |
+          name.size();
+    _used += static_cast<std::uint32_t>(name.size());
+    return true;
+}
+
+std::uint32_t ScanArena::reserve_locked(std::size_t count) {
+    if (count == 0) return 0;
+    if (_next + count > _end) {
+        // A new region, so the range is contiguous; the old region's tail is
+        // left as empty files that belong to no directory.
+        const std::size_t blocks = (count + kBlockNodes - 1) / kBlockNodes;
+        const std::size_t first_block = static_cast<std::size_t>(_end >> kBlockShift);
+        if (first_block + blocks > kMaxBlocks) throw std::bad_alloc();
+        const std::size_t bytes = blocks * kBlockNodes * sizeof(TreeNode);
+        void* region = ::operator new(bytes, std::align_val_t(kLargePage));
+        _regions.push_back(region);
+        advise_large_pages(region, bytes);
+        for (std::uint64_t i = _next; i < _end; ++i) node(static_cast<std::uint32_t>(i)) = TreeNode{};
+        for (std::size_t b = 0; b < blocks; ++b) {
+            _blocks[first_block + b] = static_cast<TreeNode*>(region) + b * kBlockNodes;
+        }
+        _next = _end;
+        _end += std::uint64_t{blocks} * kBlockNodes;
+    }
+    const auto first = static_cast<std::uint32_t>(_next);
+    _next += count;
+    return first;
+}
+
+bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& tick) {
+    const std::size_t n = listed_directories;
+    directories = 1;
+    files = 0;
+    _listed.clear();
+    _listed.reserve(2 * n);
+    std::size_t done = 0;
+    for (std::uint64_t i = _next; i-- > 0;) {
+        TreeNode& dir = node(static_cast<std::uint32_t>(i));
+        if (!dir.listed()) continue;
+        if (tick && !tick(done++, n)) return false;
+        std::uint64_t total = 0;
+        if (dir.child_count > 0) {
+            const TreeNode* child = &node(dir.first_child);
+            for (std::uint32_t k = 0; k < dir.child_count; ++k, ++child) {
+                total += child->size;
+                if (child->is_directory()) {
+                    ++directories;
+                } else {
+                    ++files;
+                }
+            }
+            _listed.push_back(dir.first_child);
+            _listed.push_back(dir.child_count);
+        }
+        dir.size = total;
+    }
+    return true;
+}
+
+bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
+    // The ranges stay where they are; only their contents move, so the list of
+    // ranges taken before sorting stays true. Ranges are independent: a few
+    // threads share them.
+    const std::size_t ranges = _listed.size() / 2;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        constexpr std::size_t kBatch = 64;
+        for (;;) {
+            const std::size_t first = next.fetch_add(kBatch);
+            if (first >= ranges) return;
+            for (std::size_t r = first; r < std::min(ranges, first + kBatch); ++r) {
+                if (stop.load(std::memory_order_relaxed)) return;
+                TreeNode* begin = &node(_listed[2 * r]);
+                TreeNode* end = begin + _listed[2 * r + 1];
+                auto larger = [](const TreeNode& a, const TreeNode& b) { return a.size > b.size; };
+                if (!std::is_sorted(begin, end, larger)) std::stable_sort(begin, end, larger);
+            }
+            if (cancelled && cancelled()) stop = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t helper_count = ranges < 256 ? 0 : std::min(3u, cores > 1 ? cores - 1 : 0u);
+    for (std::size_t i = 0; i < helper_count; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (...) {
+            break;  // fewer hands, same result
+        }
+    }
+    work();
+    for (auto& t : helpers) t.join();
+    _listed.clear();
+    _listed.shrink_to_fit();
+    return !stop && !(cancelled && cancelled());
+}
+
+}  // namespace quiva

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "engines/scan/path_rules.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quiva {
+
+// One entry of a scan tree: 24 bytes. A directory's children lie side by side
+// at [first_child, first_child + child_count); its size is its total.
+struct TreeNode {
+    std::uint64_t size = 0;
+    std::uint64_t bits = 0;  // the name's place in the pool and the flags below
+    std::uint32_t first_child = 0;
+    std::uint32_t child_count = 0;
+
+    static constexpr std::uint64_t kDirectory = std::uint64_t{1} << 61;
+    static constexpr std::uint64_t kListed = std::uint64_t{1} << 62;      // its listing is in the tree
+    static constexpr std::uint64_t kOtherMount = std::uint64_t{1} << 63;  // a mount point left unentered
+    static constexpr std::uint64_t kNameMask = kDirectory - 1;
+
+    bool is_directory() const { return bits & kDirectory; }
+    bool listed() const { return bits & kListed; }
+    std::uint64_t name_ref() const { return bits & kNameMask; }
+};
+static_assert(sizeof(TreeNode) == 24, "a node is three words");
+
+// The storage of one scan: nodes in large blocks, names in a byte pool. Nodes
+// are added by the walk (ranges reserved under `commit_lock`, names written by
+// one NameWriter per thread); once the walk is closed, sizes are summed and
+// children sorted in place, and the arena is only read from then on.
+class ScanArena {
+public:
+    ScanArena(std::string root_path, PathRules rules);
+    ~ScanArena();
+    ScanArena(const ScanArena&) = delete;
+    ScanArena& operator=(const ScanArena&) = delete;
+
+    const std::string root_path;
+    const PathRules rules;
+
+    static constexpr std::uint32_t kRoot = 0;
+
+    TreeNode& node(std::uint32_t index) { return _blocks[index >> kBlockShift][index & kBlockMask]; }
+    const TreeNode& node(std::uint32_t index) const { return _blocks[index >> kBlockShift][index & kBlockMask]; }
+    std::string_view name(std::uint64_t name_ref) const;
+
+    // Appends names to a chunk of the pool that only this writer fills.
+    class NameWriter {
+    public:
+        explicit NameWriter(ScanArena& arena) : _arena(arena) {}
+        // The name's reference; false for a name too long to keep (none on real systems).
+        bool add(std::string_view name, std::uint64_t& ref);
+
+    private:
+        ScanArena& _arena;
+        char* _chunk = nullptr;
+        std::uint32_t _chunk_index = 0;
+        std::uint32_t _used = 0;
+    };
+
+    // The walk's commits: under `commit_lock`, refused once `closed`.
+    std::mutex commit_lock;
+    bool closed = false;
+    // `count` contiguous nodes; the first one's index.
+    std::uint32_t reserve_locked(std::size_t count);
+    std::size_t listed_directories = 0;  // guarded by commit_lock until closed
+
+    // Totals of a finished tree.
+    std::size_t directories = 1;
+    std::size_t files = 0;
+
+    // Sums every listed directory's children into its size, each after all of
+    // its subdirectories (their ranges lie after it). `tick(i, n)` runs before
+    // the i-th of the n listed directories; a false return cancels.
+    bool sum_sizes(const std::function<bool(std::size_t, std::size_t)>& tick);
+    // Orders every directory's children largest first, equal sizes in listing
+    // order. `cancelled` is polled; a true return leaves the order partial.
+    bool sort_children(const std::function<bool()>& cancelled);
+
+private:
+    static constexpr unsigned kBlockShift = 18;
+    static constexpr std::uint32_t kBlockNodes = std::uint32_t{1} << kBlockShift;
+    static constexpr std::uint32_t kBlockMask = kBlockNodes - 1;
+    static constexpr std::size_t kMaxBlocks = (std::size_t{1} << 32) >> kBlockShift;
+    static constexpr std::uint32_t kChunkBytes = std::uint32_t{1} << 20;
+    static constexpr std::size_t kMaxChunks = std::size_t{1} << 16;
+
+    char* _new_chunk(std::uint32_t& index);
+
+    std::unique_ptr<TreeNode*[]> _blocks;
+    std::vector<void*> _regions;  // each covers one or more whole blocks
+    std::uint64_t _next = 0;      // next free node
+    std::uint64_t _end = 0;       // end of the last region
+
+    std::mutex _chunk_lock;
+    std::unique_ptr<char*[]> _chunks;
+    std::size_t _chunk_count = 0;
+    std::vector<std::uint32_t> _listed;  // the listed directories, filled by sum_sizes
+};
+
+}  // namespace quiva

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quiva {
+
+// Exit statuses of quiva-scan.
+enum ScanCommandStatus {
+    kScanFinished = 0,
+    kScanFailed = 1,
+    kScanUsageError = 2,
+    kScanCutByTimeLimit = 3,
+};
+
+// quiva-scan with its arguments (program name left out): parses them, scans,
+// writes the report or the JSON tree to `out` and messages to `err`, and
+// returns the exit status.
+int run_scan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quiva

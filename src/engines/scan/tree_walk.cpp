@@ -1,0 +1,349 @@
+#include "engines/scan/tree_walk.h"
+
+#include "engines/scan/file_system_boundary.h"
+
+#include <exception>
+#include <iostream>
+
+namespace quiva {
+
+// An open folder whose subfolders are still to be opened. Each queued subfolder
+// holds a reference; the handle is closed with the last one. Past the handle
+// budget a folder gives its handle back at once and is reopened through its
+// parent when a subfolder needs it (then it holds its parent instead).
+struct DirRef {
+    std::atomic<int> refs{0};
+    DirListing::Handle handle = DirListing::kNoHandle;
+    DirRef* parent = nullptr;  // only while `handle` is closed
+    std::uint64_t name = 0;
+};
+
+namespace {
+
+// Folders kept open at once; depth-first order keeps far fewer in use on real trees.
+constexpr int kHandleBudget = 256;
+
+}  // namespace
+
+std::shared_ptr<TreeWalk> TreeWalk::create(std::string root_path, WalkSettings settings) {
+    return std::shared_ptr<TreeWalk>(new TreeWalk(std::move(root_path), std::move(settings)));
+}
+
+TreeWalk::TreeWalk(std::string root_path, WalkSettings settings)
+    : _settings(std::move(settings)), _arena(std::make_shared<ScanArena>(std::move(root_path), _settings.rules)) {}
+
+TreeWalk::~TreeWalk() {
+    close();
+    for (auto& t : _threads) {
+        if (t.joinable()) t.detach();
+    }
+}
+
+bool TreeWalk::stopped() const {
+    return _stop.load(std::memory_order_relaxed) ||
+           (_settings.also_stop && _settings.also_stop->load(std::memory_order_relaxed));
+}
+
+bool TreeWalk::time_up() const {
+    if (!_settings.deadline) return false;
+    const Clock::time_point now = _settings.now ? _settings.now() : Clock::now();
+    return now > *_settings.deadline;
+}
+
+void TreeWalk::stop() {
+    _stop.store(true);
+    { std::lock_guard<std::mutex> lock(_queue_lock); }
+    _queue_cv.notify_all();
+    { std::lock_guard<std::mutex> lock(_end_lock); }
+    _end_cv.notify_all();
+}
+
+void TreeWalk::start(int workers) {
+    const std::string& path = _arena->root_path;
+    const DirListing::Handle root = _settings.listing->open_root(path, _root_identity, _root_error);
+    _root_opened = root != DirListing::kNoHandle;
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        _discovered = 1;
+        if (_root_opened) {
+            auto* ref = new DirRef;
+            ref->refs = 1;
+            ref->handle = root;
+            ++_open_handles;
+            _queue.push_back(Task{ref, ScanArena::kRoot, 0});
+        } else {
+            // Listed as empty: a start that cannot be opened holds nothing.
+            std::lock_guard<std::mutex> commit(_arena->commit_lock);
+            _arena->node(ScanArena::kRoot).bits |= TreeNode::kListed;
+            ++_arena->listed_directories;
+            _drained = true;
+        }
+    }
+    const int total = std::max(1, workers);
+    {
+        std::lock_guard<std::mutex> lock(_end_lock);
+        _ended.assign(static_cast<std::size_t>(total), 0);
+        _live_workers = total;
+    }
+    _threads.reserve(static_cast<std::size_t>(total));
+    for (int i = 0; i < total; ++i) {
+        try {
+            _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(i));
+        } catch (...) {
+            _threads.emplace_back();
+            worker_ended(static_cast<std::size_t>(i));
+        }
+    }
+}
+
+TreeWalk::Progress TreeWalk::progress() const {
+    Progress p;
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        p.discovered = _discovered;
+        p.queued = _queue.size();
+        p.pending = _queue.size() + static_cast<std::size_t>(_busy);
+    }
+    std::lock_guard<std::mutex> lock(_end_lock);
+    p.ended = _live_workers == 0;
+    return p;
+}
+
+bool TreeWalk::wait(std::chrono::milliseconds slice) {
+    std::unique_lock<std::mutex> lock(_end_lock);
+    _end_cv.wait_for(lock, slice, [&] { return _live_workers == 0 || stopped(); });
+    return _live_workers == 0;
+}
+
+void TreeWalk::join(std::optional<std::chrono::milliseconds> per_worker) {
+    for (std::size_t i = 0; i < _threads.size(); ++i) {
+        if (!_threads[i].joinable()) continue;
+        bool done = true;
+        if (per_worker) {
+            std::unique_lock<std::mutex> lock(_end_lock);
+            done = _end_cv.wait_for(lock, *per_worker, [&] { return _ended[i] != 0; });
+        }
+        if (done) {
+            _threads[i].join();
+        } else {
+            _threads[i].detach();
+        }
+    }
+}
+
+void TreeWalk::close() {
+    std::vector<Task> left;
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        if (!_closed) _incomplete = !_queue.empty() || _busy > 0;
+        _closed = true;
+        left.swap(_queue);
+    }
+    for (const Task& task : left) release(task.parent);
+    std::lock_guard<std::mutex> lock(_arena->commit_lock);
+    _arena->closed = true;
+}
+
+void TreeWalk::worker_main(std::shared_ptr<TreeWalk> self, std::size_t index) { self->worker_loop(index); }
+
+void TreeWalk::worker_loop(std::size_t index) {
+    ScanArena::NameWriter names(*_arena);
+    std::vector<Entry> scratch;
+    while (!stopped() && !time_up()) {
+        Task task{};
+        const Take took = take(task);
+        if (took == Take::end) break;
+        if (took == Take::retry) continue;
+        bool failed = false;
+        try {
+            process(task, names, scratch);
+        } catch (const std::exception& e) {
+            std::cout << "扫描线程错误: " << e.what() << std::endl;
+            failed = true;
+        } catch (...) {
+            failed = true;
+        }
+        task_done();
+        if (failed) break;  // this worker alone ends
+    }
+    worker_ended(index);
+}
+
+TreeWalk::Take TreeWalk::take(Task& out) {
+    std::unique_lock<std::mutex> lock(_queue_lock);
+    const bool got = _queue_cv.wait_for(lock, std::chrono::milliseconds(100),
+                                        [&] { return !_queue.empty() || _drained || stopped(); });
+    if (got && !_queue.empty()) {
+        out = _queue.back();
+        _queue.pop_back();
+        ++_busy;
+        return Take::task;
+    }
+    return _queue.empty() ? Take::end : Take::retry;
+}
+
+void TreeWalk::task_done() {
+    bool notify = false;
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        if (--_busy == 0 && _queue.empty()) {
+            _drained = true;
+            notify = true;
+        }
+    }
+    if (notify) _queue_cv.notify_all();
+}
+
+void TreeWalk::push_tasks(std::vector<Task>& tasks) {
+    bool refused = false;
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        if (_closed) {
+            refused = true;
+        } else {
+            _queue.insert(_queue.end(), tasks.begin(), tasks.end());
+            _discovered += tasks.size();
+        }
+    }
+    if (refused) {
+        for (const Task& task : tasks) release(task.parent);
+    } else if (tasks.size() == 1) {
+        _queue_cv.notify_one();
+    } else {
+        _queue_cv.notify_all();
+    }
+    tasks.clear();
+}
+
+void TreeWalk::release(DirRef* ref) {
+    // Iterative: a chain of folders given back early is let go in one loop.
+    while (ref && ref->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        if (ref->handle != DirListing::kNoHandle) {
+            _settings.listing->close(ref->handle);
+            --_open_handles;
+        }
+        DirRef* parent = ref->parent;
+        delete ref;
+        ref = parent;
+    }
+}
+
+DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name) {
+    DirListing& listing = *_settings.listing;
+    if (parent->handle != DirListing::kNoHandle) return listing.open_child(parent->handle, _arena->name(name));
+    // The parent gave its handle back: reopen it from the nearest open ancestor,
+    // one level at a time, never following a link.
+    std::vector<std::uint64_t> names;
+    DirRef* open = parent;
+    while (open->handle == DirListing::kNoHandle) {
+        names.push_back(open->name);
+        open = open->parent;
+    }
+    DirListing::Handle at = open->handle;
+    DirListing::Handle temporary = DirListing::kNoHandle;
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        const DirListing::Handle next = listing.open_child(at, _arena->name(*it));
+        if (temporary != DirListing::kNoHandle) listing.close(temporary);
+        if (next == DirListing::kNoHandle) return DirListing::kNoHandle;
+        at = temporary = next;
+    }
+    const DirListing::Handle result = listing.open_child(at, _arena->name(name));
+    if (temporary != DirListing::kNoHandle) listing.close(temporary);
+    return result;
+}
+
+void TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch) {
+    DirListing& listing = *_settings.listing;
+    const bool is_root = task.node == ScanArena::kRoot;
+    // What this task still holds: its parent reference and, below the start, its own handle.
+    struct Held {
+        TreeWalk& walk;
+        DirRef* parent;
+        DirListing::Handle handle;
+        ~Held() {
+            if (handle != DirListing::kNoHandle) walk._settings.listing->close(handle);
+            walk.release(parent);
+        }
+    } held{*this, task.parent, DirListing::kNoHandle};
+
+    DirListing::Handle dir = task.parent->handle;  // the start lists its own handle
+    if (!is_root) dir = held.handle = open_folder(task.parent, task.name);
+
+    scratch.clear();
+    ListOutcome outcome = ListOutcome::failed;
+    if (dir != DirListing::kNoHandle) {
+        outcome = listing.list_open(dir, [&](const DirEntryInfo& e) {
+            if (stopped()) return false;
+            Entry entry{};
+            if (!names.add(e.name, entry.name)) return true;
+            entry.is_dir = e.is_dir;
+            entry.size = e.is_dir ? 0 : e.size;
+            entry.other_mount =
+                e.is_dir && !_settings.cross_file_systems && is_other_file_system(_root_identity, e.folder);
+            scratch.push_back(entry);
+            return true;
+        });
+    }
+    if (outcome == ListOutcome::stopped) return;
+    if (outcome == ListOutcome::failed) scratch.clear();
+
+    std::uint32_t first = 0;
+    std::uint32_t subfolders = 0;
+    {
+        std::lock_guard<std::mutex> lock(_arena->commit_lock);
+        if (_arena->closed) return;  // too late: the tree is being summed
+        first = _arena->reserve_locked(scratch.size());
+        for (std::size_t k = 0; k < scratch.size(); ++k) {
+            const Entry& e = scratch[k];
+            TreeNode& node = _arena->node(first + static_cast<std::uint32_t>(k));
+            node.size = e.size;
+            node.bits = e.name | (e.is_dir ? TreeNode::kDirectory : 0) | (e.other_mount ? TreeNode::kOtherMount : 0);
+            node.first_child = 0;
+            node.child_count = 0;
+            if (e.is_dir && !e.other_mount) ++subfolders;
+        }
+        TreeNode& self = _arena->node(task.node);
+        self.first_child = first;
+        self.child_count = static_cast<std::uint32_t>(scratch.size());
+        self.bits |= TreeNode::kListed;
+        ++_arena->listed_directories;
+    }
+    if (subfolders == 0 || dir == DirListing::kNoHandle) return;
+
+    DirRef* ref = task.parent;
+    if (is_root) {
+        ref->refs.fetch_add(static_cast<int>(subfolders));  // the start's own reference goes with `held`
+    } else {
+        ref = new DirRef;
+        ref->refs = static_cast<int>(subfolders);
+        ref->name = task.name;
+        if (_open_handles.load() < kHandleBudget) {
+            ref->handle = held.handle;
+            ++_open_handles;
+        } else {
+            listing.close(held.handle);
+            ref->parent = held.parent;  // kept to reopen this folder
+            held.parent = nullptr;
+        }
+        held.handle = DirListing::kNoHandle;
+    }
+    std::vector<Task> tasks;
+    tasks.reserve(subfolders);
+    // Pushed last to first, so the first subfolder is taken first.
+    for (std::size_t k = scratch.size(); k-- > 0;) {
+        const Entry& e = scratch[k];
+        if (e.is_dir && !e.other_mount) tasks.push_back(Task{ref, first + static_cast<std::uint32_t>(k), e.name});
+    }
+    push_tasks(tasks);
+}
+
+void TreeWalk::worker_ended(std::size_t index) {
+    {
+        std::lock_guard<std::mutex> lock(_end_lock);
+        _ended[index] = 1;
+        --_live_workers;
+    }
+    _end_cv.notify_all();
+}
+
+}  // namespace quiva

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "engines/scan/path_rules.h"
+#include "engines/scan/scan_arena.h"
+#include "platform/dir_listing.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace quiva {
+
+struct WalkSettings {
+    using Clock = std::chrono::steady_clock;
+    std::shared_ptr<DirListing> listing;
+    PathRules rules;
+    bool cross_file_systems = false;
+    // Workers take no new folder after this moment (a folder being listed is finished).
+    std::optional<Clock::time_point> deadline;
+    std::function<Clock::time_point()> now;  // null: the steady clock
+    // The owner's stop flag, watched like stop().
+    std::shared_ptr<const std::atomic<bool>> also_stop;
+};
+
+struct DirRef;
+
+// The listing walk both scan engines share: worker threads list folders in
+// parallel into one ScanArena, each folder opened relative to its parent's
+// handle. Mount points of other file systems are left unentered (size 0, no
+// children) unless settings say otherwise. Held by shared_ptr from every
+// worker, so a worker left to finish alone stays safe.
+class TreeWalk : public std::enable_shared_from_this<TreeWalk> {
+public:
+    using Clock = WalkSettings::Clock;
+
+    static std::shared_ptr<TreeWalk> create(std::string root_path, WalkSettings settings);
+    ~TreeWalk();
+    TreeWalk(const TreeWalk&) = delete;
+    TreeWalk& operator=(const TreeWalk&) = delete;
+
+    // Opens the start folder on this thread and starts the workers.
+    void start(int workers);
+
+    void stop();
+    bool stopped() const;
+    bool time_up() const;
+
+    struct Progress {
+        std::size_t discovered = 0;  // folders queued so far, the start included
+        std::size_t queued = 0;      // waiting to be listed
+        std::size_t pending = 0;     // queued or being listed
+        bool ended = false;          // every worker has ended
+    };
+    Progress progress() const;
+
+    // Waits up to `slice` for every worker to end or a stop; true when all ended.
+    bool wait(std::chrono::milliseconds slice);
+    // Joins the workers in start order; with `per_worker`, one still busy after
+    // that long is left to finish alone (its late listing is dropped).
+    void join(std::optional<std::chrono::milliseconds> per_worker);
+    // No listing lands in the arena from here on; queued folders are let go.
+    // The arena may then be summed, sorted and read.
+    void close();
+
+    const std::shared_ptr<ScanArena>& arena() const { return _arena; }
+    // After close(): folders were queued or being listed that the tree misses.
+    bool incomplete() const { return _incomplete; }
+    bool root_opened() const { return _root_opened; }
+    const std::string& root_error() const { return _root_error; }
+
+private:
+    struct Task {
+        DirRef* parent;       // holds one reference; null for the start
+        std::uint32_t node;   // the folder's node
+        std::uint64_t name;   // its name in the pool
+    };
+    struct Entry {
+        std::uint64_t name;
+        std::uint64_t size;
+        bool is_dir;
+        bool other_mount;
+    };
+    enum class Take { task, retry, end };
+
+    TreeWalk(std::string root_path, WalkSettings settings);
+    static void worker_main(std::shared_ptr<TreeWalk> self, std::size_t index);
+    void worker_loop(std::size_t index);
+    void process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch);
+    Take take(Task& out);
+    void task_done();
+    void push_tasks(std::vector<Task>& tasks);
+    DirListing::Handle open_folder(DirRef* parent, std::uint64_t name);
+    void release(DirRef* ref);
+    void worker_ended(std::size_t index);
+
+    WalkSettings _settings;
+    std::shared_ptr<ScanArena> _arena;
+    std::atomic<bool> _stop{false};
+
+    DirListing::Handle _root_handle = DirListing::kNoHandle;
+    FolderIdentity _root_identity;
+    bool _root_opened = false;
+    std::string _root_error;
+
+    // Tasks: last in, first out, so few parents wait with an open handle.
+    mutable std::mutex _queue_lock;
+    std::condition_variable _queue_cv;
+    std::vector<Task> _queue;
+    std::size_t _discovered = 0;
+    int _busy = 0;
+    bool _drained = false;
+    bool _closed = false;
+    bool _incomplete = false;
+
+    std::atomic<int> _open_handles{0};
+
+    mutable std::mutex _end_lock;
+    std::condition_variable _end_cv;
+    std::vector<char> _ended;
+    int _live_workers = 0;
+    std::vector<std::thread> _threads;
+};
+
+}  // namespace quiva

@@ -1,0 +1,60 @@
+#include "platform/dir_listing.h"
+
+namespace quiva {
+
+namespace {
+
+#ifdef _WIN32
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+constexpr char kSeparator = '\\';
+#else
+bool is_separator(char c) { return c == '/'; }
+constexpr char kSeparator = '/';
+#endif
+
+}  // namespace
+
+DirListing::Handle DirListing::open_root(const std::string& path, FolderIdentity& identity, std::string& error) {
+    identity = {};
+    error.clear();
+    std::lock_guard<std::mutex> lock(_paths_lock);
+    if (!_free.empty()) {
+        const Handle h = _free.back();
+        _free.pop_back();
+        _paths[static_cast<std::size_t>(h)] = path;
+        return h;
+    }
+    _paths.push_back(path);
+    return static_cast<Handle>(_paths.size() - 1);
+}
+
+DirListing::Handle DirListing::open_child(Handle parent, std::string_view name) {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(_paths_lock);
+        path = _paths.at(static_cast<std::size_t>(parent));
+    }
+    if (path.empty() || !is_separator(path.back())) path.push_back(kSeparator);
+    path.append(name);
+    FolderIdentity ignored;
+    std::string no_error;
+    return open_root(path, ignored, no_error);
+}
+
+ListOutcome DirListing::list_open(Handle dir, const DirEntryCallback& on_entry) {
+    std::string path;
+    {
+        std::lock_guard<std::mutex> lock(_paths_lock);
+        path = _paths.at(static_cast<std::size_t>(dir));
+    }
+    return list(path, on_entry);
+}
+
+void DirListing::close(Handle dir) {
+    std::lock_guard<std::mutex> lock(_paths_lock);
+    _paths.at(static_cast<std::size_t>(dir)).clear();
+    _paths.at(static_cast<std::size_t>(dir)).shrink_to_fit();
+    _free.push_back(dir);
+}
+
+}  // namespace quiva
