@@ -1,6 +1,6 @@
 // Writes the scan benchmark tree: the same tree for the same seed, every time.
 //
-// About 25,000 directories and 500,000 files, depth up to 12, one directory of
+// About 25,000 directories and 500,000 files (both can be changed), depth up to 12, one directory of
 // 20,000 files, short and long names, symbolic links to files and folders,
 // looping and dangling ones, and hard links. Files are sparse (their sizes cost
 // no disk space).
@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -35,8 +36,8 @@ struct Dir {
     int depth;
 };
 
-constexpr int kDirs = 25000;
-constexpr int kFiles = 500000;
+constexpr int kDefaultDirs = 25000;
+constexpr int kDefaultFiles = 500000;
 constexpr int kBigDirFiles = 20000;
 constexpr int kMaxDepth = 12;
 constexpr int kSymlinks = 2000;
@@ -74,17 +75,32 @@ void make_file(const std::string& path, std::uint64_t size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(stderr, "Usage: quiva-bench-tree DIR [SEED]\nWrites the benchmark tree into DIR (must not exist).\n");
+    int dir_count = kDefaultDirs;
+    int file_count = kDefaultFiles;
+    std::vector<const char*> positional;
+    for (int i = 1; i < argc; ++i) {
+        if ((std::strcmp(argv[i], "--files") == 0 || std::strcmp(argv[i], "--dirs") == 0) && i + 1 < argc) {
+            (argv[i][2] == 'f' ? file_count : dir_count) = std::max(1, std::atoi(argv[i + 1]));
+            ++i;
+        } else {
+            positional.push_back(argv[i]);
+        }
+    }
+    if (positional.empty() || std::strcmp(positional[0], "--help") == 0 || file_count <= kBigDirFiles) {
+        std::fprintf(stderr,
+                     "Usage: quiva-bench-tree DIR [SEED] [--files N] [--dirs N]\n"
+                     "Writes the benchmark tree into DIR (must not exist); N files (more than %d) in N\n"
+                     "directories (defaults %d and %d).\n",
+                     kBigDirFiles, kDefaultFiles, kDefaultDirs);
         return 2;
     }
-    const std::string root = argv[1];
-    Rng rng{argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20260101ULL};
+    const std::string root = positional[0];
+    Rng rng{positional.size() > 1 ? std::strtoull(positional[1], nullptr, 10) : 20260101ULL};
     if (::mkdir(root.c_str(), 0755) != 0) die(root);
 
     std::vector<Dir> dirs{{root, 0}};
-    dirs.reserve(kDirs + 1);
-    for (int i = 0; i < kDirs; ++i) {
+    dirs.reserve(dir_count + 1);
+    for (int i = 0; i < dir_count; ++i) {
         // Prefer recent directories as parents, so chains reach the depth limit.
         const Dir* parent;
         do {
@@ -97,7 +113,7 @@ int main(int argc, char** argv) {
     }
 
     std::vector<std::string> files;
-    files.reserve(kFiles);
+    files.reserve(file_count);
     auto file_size = [&] {
         // Mostly small, some large: 2^k plus a random tail, k up to 27.
         const int k = static_cast<int>(rng.below(28));
@@ -109,7 +125,7 @@ int main(int argc, char** argv) {
         files.push_back(cat({big, "/", make_name(rng, "f", i)}));
         make_file(files.back(), file_size());
     }
-    for (int i = kBigDirFiles; i < kFiles; ++i) {
+    for (int i = kBigDirFiles; i < file_count; ++i) {
         const Dir& d = dirs[rng.below(dirs.size())];
         files.push_back(cat({d.path, "/", make_name(rng, "f", i)}));
         make_file(files.back(), file_size());
@@ -133,7 +149,7 @@ int main(int argc, char** argv) {
         const std::string link = cat({d.path, "/h", std::to_string(i)});
         if (::link(files[rng.below(files.size())].c_str(), link.c_str()) != 0) die(link);
     }
-    std::printf("%d directories, %d files, %d symbolic links, %d hard links in %s\n", kDirs + 2, kFiles, kSymlinks,
+    std::printf("%d directories, %d files, %d symbolic links, %d hard links in %s\n", dir_count + 2, file_count, kSymlinks,
                 kHardLinks, root.c_str());
     return 0;
 }

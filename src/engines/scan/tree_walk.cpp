@@ -149,19 +149,33 @@ void TreeWalk::worker_main(std::shared_ptr<TreeWalk> self, std::size_t index) { 
 void TreeWalk::worker_loop(std::size_t index) {
     ScanArena::NameWriter names(*_arena);
     std::vector<Entry> scratch;
+    std::vector<Task> tasks;
     while (!stopped() && !time_up()) {
         Task task{};
         const Take took = take(task);
         if (took == Take::end) break;
         if (took == Take::retry) continue;
         bool failed = false;
-        try {
-            process(task, names, scratch);
-        } catch (const std::exception& e) {
-            std::cout << "扫描线程错误: " << e.what() << std::endl;
-            failed = true;
-        } catch (...) {
-            failed = true;
+        // A worker goes on with one subfolder of the folder it listed, so a
+        // chain of folders never waits in the queue.
+        for (;;) {
+            bool more = false;
+            try {
+                more = process(task, names, scratch, tasks);
+            } catch (const std::exception& e) {
+                std::cout << "扫描线程错误: " << e.what() << std::endl;
+                failed = true;
+            } catch (...) {
+                failed = true;
+            }
+            if (failed || !more) break;
+            task = tasks.back();
+            tasks.pop_back();
+            if (stopped() || time_up()) {
+                tasks.push_back(task);
+                push_tasks(tasks, false);
+                break;
+            }
         }
         task_done();
         if (failed) break;  // this worker alone ends
@@ -194,7 +208,7 @@ void TreeWalk::task_done() {
     if (notify) _queue_cv.notify_all();
 }
 
-void TreeWalk::push_tasks(std::vector<Task>& tasks) {
+void TreeWalk::push_tasks(std::vector<Task>& tasks, bool new_ones) {
     bool refused = false;
     {
         std::lock_guard<std::mutex> lock(_queue_lock);
@@ -202,14 +216,14 @@ void TreeWalk::push_tasks(std::vector<Task>& tasks) {
             refused = true;
         } else {
             _queue.insert(_queue.end(), tasks.begin(), tasks.end());
-            _discovered += tasks.size();
+            if (new_ones) _discovered += tasks.size() + 1;  // and the one the worker keeps
         }
     }
     if (refused) {
         for (const Task& task : tasks) release(task.parent);
     } else if (tasks.size() == 1) {
         _queue_cv.notify_one();
-    } else {
+    } else if (!tasks.empty()) {
         _queue_cv.notify_all();
     }
     tasks.clear();
@@ -252,7 +266,8 @@ DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name) {
     return result;
 }
 
-void TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch) {
+bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch,
+                       std::vector<Task>& tasks) {
     DirListing& listing = *_settings.listing;
     const bool is_root = task.node == ScanArena::kRoot;
     // What this task still holds: its parent reference and, below the start, its own handle.
@@ -284,14 +299,14 @@ void TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
             return true;
         });
     }
-    if (outcome == ListOutcome::stopped) return;
+    if (outcome == ListOutcome::stopped) return false;
     if (outcome == ListOutcome::failed) scratch.clear();
 
     std::uint32_t first = 0;
     std::uint32_t subfolders = 0;
     {
         std::lock_guard<std::mutex> lock(_arena->commit_lock);
-        if (_arena->closed) return;  // too late: the tree is being summed
+        if (_arena->closed) return false;  // too late: the tree is being summed
         first = _arena->reserve_locked(scratch.size());
         for (std::size_t k = 0; k < scratch.size(); ++k) {
             const Entry& e = scratch[k];
@@ -308,7 +323,7 @@ void TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
         self.bits |= TreeNode::kListed;
         ++_arena->listed_directories;
     }
-    if (subfolders == 0 || dir == DirListing::kNoHandle) return;
+    if (subfolders == 0 || dir == DirListing::kNoHandle) return false;
 
     DirRef* ref = task.parent;
     if (is_root) {
@@ -327,14 +342,17 @@ void TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
         }
         held.handle = DirListing::kNoHandle;
     }
-    std::vector<Task> tasks;
-    tasks.reserve(subfolders);
-    // Pushed last to first, so the first subfolder is taken first.
+    tasks.clear();
+    // Last to first: the first subfolder stays with this worker, the next ones are taken first.
     for (std::size_t k = scratch.size(); k-- > 0;) {
         const Entry& e = scratch[k];
         if (e.is_dir && !e.other_mount) tasks.push_back(Task{ref, first + static_cast<std::uint32_t>(k), e.name});
     }
-    push_tasks(tasks);
+    const Task kept = tasks.back();
+    tasks.pop_back();
+    push_tasks(tasks, true);
+    tasks.push_back(kept);
+    return true;
 }
 
 void TreeWalk::worker_ended(std::size_t index) {

@@ -93,10 +93,12 @@ private:
     TreeWalk(std::string root_path, WalkSettings settings);
     static void worker_main(std::shared_ptr<TreeWalk> self, std::size_t index);
     void worker_loop(std::size_t index);
-    void process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch);
+    // Lists one folder; true when `tasks` then holds one subfolder for this worker.
+    bool process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch, std::vector<Task>& tasks);
     Take take(Task& out);
     void task_done();
-    void push_tasks(std::vector<Task>& tasks);
+    // `new_ones`: subfolders just found (counted as discovered, with one kept back).
+    void push_tasks(std::vector<Task>& tasks, bool new_ones);
     DirListing::Handle open_folder(DirRef* parent, std::uint64_t name);
     void release(DirRef* ref);
     void worker_ended(std::size_t index);

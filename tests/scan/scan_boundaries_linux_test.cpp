@@ -1,0 +1,204 @@
+#include "scan_test_support.h"
+
+#include "engines/analyzer/disk_analyzer.h"
+#include "engines/scan/scan_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+using namespace scan_test;
+using quiva::FileInfoPtr;
+
+namespace {
+
+void write_file(const std::string& path, std::size_t bytes) {
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+}
+
+FileInfoPtr child_named(const FileInfoPtr& node, const std::string& name) {
+    for (const auto& c : node->children) {
+        if (c->name() == name) return c;
+    }
+    return nullptr;
+}
+
+// A mount made for one test, undone (lazily, so a busy one goes too) however the test ends.
+class MountGuard {
+public:
+    MountGuard(const std::string& source, const std::string& target, const char* type, unsigned long flags)
+        : _target(target) {
+        mounted = ::mount(source.c_str(), target.c_str(), type, flags, nullptr) == 0;
+        if (!mounted) error = std::strerror(errno);
+    }
+    ~MountGuard() {
+        if (mounted) ::umount2(_target.c_str(), MNT_DETACH);
+    }
+    MountGuard(const MountGuard&) = delete;
+    MountGuard& operator=(const MountGuard&) = delete;
+    bool mounted = false;
+    std::string error;
+
+private:
+    std::string _target;
+};
+
+FileInfoPtr scan_with_parallel(const std::string& root, bool cross) {
+    quiva::ParallelScan::Options o;
+    o.max_scan_time = 0;
+    o.cross_file_systems = cross;
+    quiva::ParallelScan scan(root, 2, o);
+    return run_scan(scan).tree;
+}
+
+FileInfoPtr scan_with_analyzer(const std::string& root, bool cross) {
+    quiva::DiskAnalyzer::Options o;
+    o.stats = std::make_shared<FakeStats>();
+    o.cross_file_systems = cross;
+    quiva::DiskAnalyzer analyzer({}, o);
+    return analyzer.scan_directory_fast(root);
+}
+
+// The real listing, with a hook that runs once while the start folder is listed.
+class SwappingListing : public quiva::DirListing {
+public:
+    explicit SwappingListing(std::function<void()> hook) : _hook(std::move(hook)) {}
+    quiva::ListOutcome list(const std::string& path, const quiva::DirEntryCallback& on_entry) override {
+        return _real->list(path, on_entry);
+    }
+    Handle open_root(const std::string& path, quiva::FolderIdentity& id, std::string& error) override {
+        return _real->open_root(path, id, error);
+    }
+    Handle open_child(Handle parent, std::string_view name) override { return _real->open_child(parent, name); }
+    quiva::ListOutcome list_open(Handle dir, const quiva::DirEntryCallback& on_entry) override {
+        const quiva::ListOutcome outcome = _real->list_open(dir, on_entry);
+        if (_hook) std::exchange(_hook, nullptr)();
+        return outcome;
+    }
+    void close(Handle dir) override { _real->close(dir); }
+
+private:
+    std::shared_ptr<quiva::DirListing> _real = quiva::default_dir_listing();
+    std::function<void()> _hook;
+};
+
+}  // namespace
+
+TEST(ScanBoundaries, MountPointsOfOtherFileSystemsAreEmptyFoldersUnlessCrossingIsAsked) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    TempDir tmp;
+    const std::string r = tmp.path;
+    write_file(r + "/own", 10);
+    mkdir((r + "/disk").c_str(), 0755);
+    mkdir((r + "/loop").c_str(), 0755);
+    mkdir((r + "/sub").c_str(), 0755);
+    write_file(r + "/sub/f", 5);
+    MountGuard tmpfs("quiva-test", r + "/disk", "tmpfs", 0);
+    if (!tmpfs.mounted) GTEST_SKIP() << "tmpfs cannot be mounted here: " << tmpfs.error;
+    write_file(r + "/disk/inside", 1000);
+    // A bind mount of the tree into itself: same device, another mount.
+    MountGuard bind(r + "/sub", r + "/loop", nullptr, MS_BIND);
+    ASSERT_TRUE(bind.mounted) << bind.error;
+
+    using Scanner = FileInfoPtr (*)(const std::string&, bool);
+    for (Scanner scan : {&scan_with_parallel, &scan_with_analyzer}) {
+        const FileInfoPtr tree = scan(r, false);
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(tree->size, 15u);
+        for (const char* name : {"disk", "loop"}) {
+            const FileInfoPtr mount = child_named(tree, name);
+            ASSERT_TRUE(mount) << name;
+            EXPECT_TRUE(mount->is_directory) << name;
+            EXPECT_EQ(mount->size, 0u) << name;
+            EXPECT_TRUE(mount->children.empty()) << name;
+        }
+        const FileInfoPtr crossed = scan(r, true);
+        ASSERT_TRUE(crossed);
+        EXPECT_EQ(crossed->size, 1020u);
+        EXPECT_EQ(child_named(crossed, "disk")->size, 1000u);
+    }
+
+    std::ostringstream out, err;
+    ASSERT_EQ(quiva::run_scan_command({"--time-limit", "0", r}, out, err), 0) << err.str();
+    EXPECT_NE(out.str().find("total: 15 bytes"), std::string::npos) << out.str();
+    std::ostringstream crossed_out;
+    ASSERT_EQ(quiva::run_scan_command({"--cross-file-systems", "--time-limit", "0", r}, crossed_out, err), 0);
+    EXPECT_NE(crossed_out.str().find("total: 1020 bytes"), std::string::npos) << crossed_out.str();
+
+    // A scan started on the mounted file system stays there too.
+    const FileInfoPtr inside = scan_with_parallel(r + "/disk", false);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->size, 1000u);
+}
+
+TEST(ScanBoundaries, AFolderSwappedForALinkBetweenListingsIsNotFollowed) {
+    TempDir tmp;
+    const std::string r = tmp.path;
+    mkdir((r + "/tree").c_str(), 0755);
+    mkdir((r + "/tree/victim").c_str(), 0755);
+    write_file(r + "/tree/victim/small", 3);
+    mkdir((r + "/elsewhere").c_str(), 0755);
+    write_file(r + "/elsewhere/huge", 5000);
+    // After the start is listed and before "victim" is opened, it becomes a link.
+    auto listing = std::make_shared<SwappingListing>([&] {
+        ASSERT_EQ(std::rename((r + "/tree/victim").c_str(), (r + "/moved").c_str()), 0);
+        ASSERT_EQ(symlink((r + "/elsewhere").c_str(), (r + "/tree/victim").c_str()), 0);
+    });
+    for (int engine = 0; engine < 2; ++engine) {
+        if (engine == 1) {
+            // Put the folder back for the second engine.
+            ASSERT_EQ(unlink((r + "/tree/victim").c_str()), 0);
+            ASSERT_EQ(std::rename((r + "/moved").c_str(), (r + "/tree/victim").c_str()), 0);
+            listing = std::make_shared<SwappingListing>([&] {
+                ASSERT_EQ(std::rename((r + "/tree/victim").c_str(), (r + "/moved").c_str()), 0);
+                ASSERT_EQ(symlink((r + "/elsewhere").c_str(), (r + "/tree/victim").c_str()), 0);
+            });
+        }
+        FileInfoPtr tree;
+        if (engine == 0) {
+            quiva::ParallelScan scan(r + "/tree", 1, options_with(listing, 0));
+            tree = run_scan(scan).tree;
+        } else {
+            quiva::DiskAnalyzer::Options o;
+            o.stats = std::make_shared<FakeStats>();
+            o.listing = listing;
+            tree = quiva::DiskAnalyzer({}, o).scan_directory_fast(r + "/tree");
+        }
+        ASSERT_TRUE(tree) << engine;
+        EXPECT_EQ(tree->size, 0u) << engine;
+        const FileInfoPtr victim = child_named(tree, "victim");
+        ASSERT_TRUE(victim) << engine;
+        EXPECT_TRUE(victim->children.empty()) << engine;
+    }
+}
+
+TEST(ScanBoundaries, AnUnreadableStartIsAnErrorOfTheCommand) {
+    TempDir tmp;
+    chmod(tmp.path.c_str(), 0755);
+    mkdir((tmp.path + "/locked").c_str(), 0700);
+    write_file(tmp.path + "/locked/secret", 50);
+    // Root ignores permissions: an unprivileged child process runs the command.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        if (getuid() == 0 && (setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0)) _exit(10);
+        std::ostringstream out, err;
+        const int status = quiva::run_scan_command({tmp.path + "/locked"}, out, err);
+        if (status != 1) _exit(11);
+        if (err.str() != "quiva-scan: cannot read " + tmp.path + "/locked: Permission denied\n") _exit(12);
+        _exit(out.str().empty() ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}

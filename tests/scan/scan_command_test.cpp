@@ -1,0 +1,90 @@
+#include "scan_test_support.h"
+
+#include "engines/scan/scan_command.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace scan_test;
+
+namespace {
+
+struct CommandRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+CommandRun run(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = quiva::run_scan_command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+void write_file(const std::string& path, std::size_t bytes) {
+    std::ofstream(path, std::ios::binary) << std::string(bytes, 'x');
+}
+
+}  // namespace
+
+TEST(ScanCommand, AStartThatCannotBeReadIsAnError) {
+    TempDir tmp;
+    write_file(tmp.path + "/plain", 5);
+    for (const std::string& path : {tmp.path + "/missing", tmp.path + "/plain"}) {
+        const CommandRun r = run({"--time-limit", "0", path});
+        EXPECT_EQ(r.status, 1) << path;
+        EXPECT_EQ(r.out, "") << path;
+        EXPECT_EQ(r.err.rfind("quiva-scan: cannot read " + path + ": ", 0), 0u) << r.err;
+    }
+}
+
+TEST(ScanCommand, WorkersFromOneToSixtyFourElseAUsageError) {
+    TempDir tmp;
+    for (const char* bad : {"0", "65", "-1", "abc", "2.5", "", "100"}) {
+        const CommandRun r = run({"--workers", bad, tmp.path});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_NE(r.err.find("--workers: not a whole number from 1 to 64"), std::string::npos) << bad;
+    }
+    EXPECT_EQ(run({"--workers"}).status, 2);
+    for (const char* good : {"1", "64"}) {
+        const CommandRun r = run({"--workers", good, tmp.path});
+        EXPECT_EQ(r.status, 0) << good << r.err;
+        EXPECT_NE(r.out.find(std::string("workers: ") + good + "\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST(ScanCommand, NamesAreEscapedInTheReportAndExactInJson) {
+    TempDir tmp;
+    const std::string evil = "a\x1b]0;owned\x07\nb\xff";
+    write_file(tmp.path + "/" + evil, 3);
+    const CommandRun text = run({"--time-limit", "0", tmp.path});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("a\\x1B]0;owned\\x07\\nb\\xFF\n"), std::string::npos) << text.out;
+    EXPECT_EQ(text.out.find('\x1b'), std::string::npos);
+
+    const CommandRun json = run({"--json", "--time-limit", "0", tmp.path});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"name\":\"a\\u001b]0;owned\\u0007\\u000ab\\udcff\""), std::string::npos) << json.out;
+}
+
+TEST(ScanCommand, ACutByTheTimeLimitWarnsAndExitsWithThree) {
+    TempDir tmp;
+    for (int i = 0; i < 20; ++i) {
+        const std::string dir = tmp.path + "/d" + std::to_string(i);
+        mkdir(dir.c_str(), 0755);
+        write_file(dir + "/f", 10);
+    }
+    // Past the limit before any worker starts: nothing below the start is listed.
+    const CommandRun cut = run({"--time-limit", "0.000000001", tmp.path});
+    EXPECT_EQ(cut.status, 3) << cut.err;
+    EXPECT_NE(cut.err.find("quiva-scan: warning: the time limit"), std::string::npos) << cut.err;
+    EXPECT_NE(cut.out.find("total: "), std::string::npos);
+
+    const CommandRun whole = run({"--time-limit", "0", tmp.path});
+    EXPECT_EQ(whole.status, 0) << whole.err;
+    EXPECT_EQ(whole.err, "");
+    EXPECT_NE(whole.out.find("total: 200 bytes"), std::string::npos) << whole.out;
+    EXPECT_NE(run({"--help"}).out.find("3 when the time limit cut the scan short"), std::string::npos);
+}
