@@ -25,8 +25,21 @@ std::string narrow(const wchar_t* wide) {
 // their own size), so the walk never leaves the tree through them.
 class WindowsDirListing : public DirListing {
 public:
-    // Handles come from the path-based defaults: a folder reached through a
-    // reparse point is never listed, so no link is followed there either.
+    // Other handle calls come from the path-based defaults: a folder reached
+    // through a reparse point is never listed, so no link is followed there either.
+    Handle open_root(const std::string& path, FolderIdentity& identity, std::string& error) override {
+        const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            error = win::error_text(GetLastError());
+            return kNoHandle;
+        }
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+            error = win::error_text(ERROR_DIRECTORY);
+            return kNoHandle;
+        }
+        return DirListing::open_root(path, identity, error);
+    }
+
     ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) override {
         std::wstring pattern = widen(path);
         if (pattern.empty() || (pattern.back() != L'\\' && pattern.back() != L'/')) pattern.push_back(L'\\');
