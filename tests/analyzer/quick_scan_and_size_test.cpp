@@ -23,7 +23,7 @@ public:
 
     quiva::ListOutcome list(const std::string&, const std::function<bool(const quiva::DirEntryInfo&)>& on_entry) override {
         for (const auto& e : _entries) {
-            if (!on_entry(quiva::DirEntryInfo{e.name, e.is_dir, e.size})) return quiva::ListOutcome::stopped;
+            if (!on_entry(quiva::DirEntryInfo{e.name, e.is_dir, e.size, {}})) return quiva::ListOutcome::stopped;
         }
         return _fail ? quiva::ListOutcome::failed : quiva::ListOutcome::complete;
     }

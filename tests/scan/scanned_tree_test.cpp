@@ -1,6 +1,10 @@
 #include "scan_test_support.h"
 
+#include "engines/scan/json_tree.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace scan_test;
 using quiva::FileInfoPtr;
@@ -57,4 +61,22 @@ TEST(ScannedTree, PruningReachesEveryHolderAndKeepsHeldSubtrees) {
     EXPECT_EQ(a->children.size(), 2u);  // a holder keeps it whole
     EXPECT_EQ(y->path(), "/r/a/y");
     EXPECT_EQ(root->size, 60u);
+}
+
+TEST(ScannedTree, JsonFromTheStorageEqualsJsonFromHandles) {
+    const FileInfoPtr root = scanned_sample();
+    ASSERT_TRUE(root);
+    std::ostringstream straight;
+    quiva::write_json_tree(straight, root);  // nothing made yet: read from the storage
+    EXPECT_NE(straight.str().find("{\"name\":\"x\",\"path\":\"/r/a/y/x\",\"size\":10,"), std::string::npos)
+        << straight.str();
+    std::vector<FileInfoPtr> pending{root};
+    while (!pending.empty()) {  // make every handle
+        const FileInfoPtr node = pending.back();
+        pending.pop_back();
+        for (const auto& c : node->children) pending.push_back(c);
+    }
+    std::ostringstream from_handles;
+    quiva::write_json_tree(from_handles, root);
+    EXPECT_EQ(straight.str(), from_handles.str());
 }

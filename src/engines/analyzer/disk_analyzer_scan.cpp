@@ -52,8 +52,9 @@ FileInfoPtr DiskAnalyzer::_scan_with_instant_calc(const std::string& path) {
     };
     {
         Finish finish{*walk};
-        walk->start(_worker_threads);
+        // Taken first: the workers may list much before this thread looks again.
         auto last_report = _now();
+        walk->start(_worker_threads);
         int percent = 0;
         while (!is_stopped() && !_is_timeout()) {
             const TreeWalk::Progress now = walk->progress();

@@ -61,6 +61,10 @@ public:
 
     // The scan storage behind a scanned directory's children; null otherwise.
     const ScanArena* arena() const { return _arena.get(); }
+    // Whether no handle has been made yet: the children are read from arena()
+    // at node arena_node(), with no edit among them.
+    bool only_in_arena() const { return _pending; }
+    std::uint32_t arena_node() const { return _node; }
 
 private:
     friend class FileInfo;

@@ -1,5 +1,7 @@
 #include "engines/scan/json_tree.h"
 
+#include "engines/scan/path_rules.h"
+#include "engines/scan/scan_arena.h"
 #include "engines/scan/utf8_text.h"
 
 #include <cstdio>
@@ -37,6 +39,51 @@ void write_string(std::ostream& out, std::string_view s) {
     out.put('"');
 }
 
+
+void write_fields(std::ostream& out, std::string_view name, std::string_view path, std::uint64_t size, bool dir) {
+    out << "{\"name\":";
+    write_string(out, name);
+    out << ",\"path\":";
+    write_string(out, path);
+    out << ",\"size\":" << size << ",\"is_directory\":" << (dir ? "true" : "false") << ",\"children\":[";
+}
+
+// The children of a scanned folder still in its arena, written straight from
+// there: no handle per entry, one path buffer for the whole subtree.
+void write_arena_children(std::ostream& out, const ScanArena& arena, std::uint32_t dir, std::string path) {
+    struct Frame {
+        std::uint32_t first, count, next;
+        std::size_t prefix;  // length of the folder's path plus separator in `path`
+    };
+    std::vector<Frame> stack;
+    auto enter = [&](std::uint32_t index) {
+        const TreeNode& node = arena.node(index);
+        if (path.empty() || path.back() != arena.rules.separator) path.push_back(arena.rules.separator);
+        stack.push_back({node.first_child, node.child_count, 0, path.size()});
+    };
+    enter(dir);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next == top.count) {
+            stack.pop_back();
+            if (!stack.empty()) out << "]}";
+            continue;
+        }
+        if (top.next > 0) out.put(',');
+        const std::uint32_t index = top.first + top.next++;
+        const TreeNode& node = arena.node(index);
+        const std::string_view name = arena.name(node.name_ref());
+        path.resize(top.prefix);
+        path.append(name);
+        write_fields(out, name, path, node.size, node.is_directory());
+        if (node.child_count > 0) {
+            enter(index);
+        } else {
+            out << "]}";
+        }
+    }
+}
+
 }  // namespace
 
 void write_json_tree(std::ostream& out, const FileInfoPtr& root) {
@@ -50,12 +97,12 @@ void write_json_tree(std::ostream& out, const FileInfoPtr& root) {
     };
     std::vector<Frame> stack;
     auto open_node = [&](const FileInfo& node) {
-        out << "{\"name\":";
-        write_string(out, node.name());
-        out << ",\"path\":";
-        write_string(out, node.path());
-        out << ",\"size\":" << node.size << ",\"is_directory\":" << (node.is_directory ? "true" : "false")
-            << ",\"children\":[";
+        write_fields(out, node.name(), node.path(), node.size, node.is_directory);
+        if (node.children.only_in_arena()) {
+            write_arena_children(out, *node.children.arena(), node.children.arena_node(), node.path());
+            out << "]}";
+            return;
+        }
         stack.push_back({&node, 0});
     };
     open_node(*root);

@@ -171,12 +171,13 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
         }
     } release{st, *walk};
 
+    // Taken first: the workers may list much before this thread looks again.
+    auto last_report = Clock::now();
     walk->start(max_workers);
     _counts.root_opened = walk->root_opened();
     _counts.root_error = walk->root_error();
 
     // Supervising loop.
-    auto last_report = Clock::now();
     while (!_is_stopped() && !_is_timeout()) {
         const TreeWalk::Progress now = walk->progress();
         if (Seconds(Clock::now() - last_report).count() > 0.3 || now.ended) {
