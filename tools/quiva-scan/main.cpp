@@ -9,6 +9,13 @@
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
     const std::vector<std::string> args(argv + 1, argv + argc);
+    for (const std::string& arg : args) {
+        if (arg == "--" || arg == "--help" || arg == "-h") break;
+        if (arg == "--version") {
+            std::cout << "quiva-scan " QUIVA_VERSION "\n";
+            return 0;
+        }
+    }
     const int status = quiva::run_scan_command(args, std::cout, std::cerr);
     std::cout.flush();
     std::cerr.flush();

@@ -34,6 +34,7 @@ const char* const kUsage =
     "                        from the processor count and load)\n"
     "  --cross-file-systems  also enter folders on other file systems\n"
     "  --help                show this text\n"
+    "  --version             show the version\n"
     "\n"
     "Exit status: 0 when the scan finished, 1 when it failed or PATH cannot be\n"
     "read, 2 on a usage error, 3 when the time limit cut the scan short (the\n"
