@@ -202,3 +202,36 @@ TEST(ScanBoundaries, AnUnreadableStartIsAnErrorOfTheCommand) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+TEST(ScanBoundaries, FoldersPastTheOpenHandleBudgetAreReopenedThroughTheirParents) {
+    // A comb 700 deep: each level holds the next level and a side folder with
+    // one byte. Depth first, every level whose next level is listed first waits
+    // with an open handle for its side folder: about half of them, more than
+    // the walk keeps open at once, so the rest are reopened through their parents.
+    TempDir tmp;
+    int fd = open(tmp.path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(fd, 0);
+    constexpr int kDepth = 700;
+    for (int i = 0; i < kDepth; ++i) {
+        ASSERT_EQ(mkdirat(fd, "a", 0755), 0);
+        ASSERT_EQ(mkdirat(fd, "side", 0755), 0);
+        const int side = openat(fd, "side", O_RDONLY | O_DIRECTORY);
+        const int file = openat(side, "f", O_WRONLY | O_CREAT, 0644);
+        ASSERT_EQ(write(file, "x", 1), 1);
+        close(file);
+        close(side);
+        const int next = openat(fd, "a", O_RDONLY | O_DIRECTORY);
+        close(fd);
+        ASSERT_GE(next, 0);
+        fd = next;
+    }
+    close(fd);
+    quiva::ParallelScan::Options o;
+    o.max_scan_time = 0;
+    quiva::ParallelScan scan(tmp.path, 1, o);
+    const FileInfoPtr tree = run_scan(scan).tree;
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->size, static_cast<std::uint64_t>(kDepth));
+    EXPECT_EQ(scan.counts().directories, 1u + 2u * kDepth);
+    EXPECT_EQ(std::system(("rm -rf '" + tmp.path + "'").c_str()), 0);
+}
