@@ -11,9 +11,16 @@ namespace quiva {
 
 // The outcome of one file-system action; empty message means success.
 struct FsError {
+    // system: the operating system refused (see message). mount_point: the
+    // entry is a mount point, which a removal never enters or removes.
+    // moved: a folder was moved away during a walk, so the walk stopped.
+    enum class Cause { system, mount_point, moved };
+
     bool failed = false;
     bool permission = false;  // access denied or operation not permitted
     std::string message;      // the operating system's own description
+    Cause cause = Cause::system;
+    std::string path;         // the entry concerned, where known
 
     explicit operator bool() const { return failed; }
 };
@@ -21,8 +28,10 @@ struct FsError {
 enum class PathKind { missing, file, directory, other };
 
 // One step of a tree removal that failed. `repeat` performs the same step on
-// the same entry again; it stays bound to the folder the walker was in, so a
-// parent renamed meanwhile cannot redirect it.
+// the same entry again, after giving the owner write permission on the folder
+// that holds it; it stays bound to that folder, so a parent renamed meanwhile
+// cannot redirect it, and it is valid only during the hook call. A step whose
+// error cause is not `system` (a mount point) is not to be repeated.
 struct TreeStepFailure {
     enum class Step { list, remove_file, remove_dir } step = Step::list;
     std::string path;
@@ -34,28 +43,50 @@ struct TreeStepFailure {
 // the next entry. Without a hook the first failure ends the walk.
 using TreeErrorHook = std::function<void(const TreeStepFailure&)>;
 
+// Tree walks never follow a symbolic link, never enter or remove a mount
+// point, and hold a bounded number of open folders at any depth.
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
 
     // What the path names, symbolic links followed (a dangling link is missing).
     virtual PathKind kind(const std::string& path) = 0;
+    // True when the entry itself exists; a final symbolic link is not
+    // followed, so a dangling link exists.
+    virtual bool exists(const std::string& path) = 0;
     // True when the path itself is a symbolic link (or a junction on Windows).
     virtual bool is_link(const std::string& path) = 0;
+    // True when the entry is a mount point (a mounted folder, a bind mount, a
+    // drive root); a final symbolic link is not followed and is none.
+    virtual bool is_mount_point(const std::string& path) = 0;
     // Removes a file or a symbolic link; never touches a link's target.
     virtual FsError remove_file(const std::string& path) = 0;
-    // Gives the path's owner write permission (clears the read-only attribute).
-    // A symbolic link is left alone: it has no permission of its own.
+    // remove_file, with the owner given write permission on the folder that
+    // holds the entry for the removal; the folder's mode is restored after.
+    virtual FsError remove_file_unlocking_folder(const std::string& path) = 0;
+    // Gives the path's owner write permission (clears the read-only attribute);
+    // on POSIX a folder also gets read and search permission, which listing
+    // and removing its content need. A symbolic link is left alone: it has no
+    // permission of its own.
     virtual FsError make_owner_writable(const std::string& path) = 0;
     // Removes the tree depth first, each folder's entries in listing order, a
     // folder after its content; symbolic links inside are removed as links.
+    // A mount point inside fails its step (cause mount_point) and is neither
+    // entered nor removed; a top folder that is one fails at once. An entry
+    // that vanishes during the walk counts as removed.
     virtual FsError remove_tree(const std::string& path, const TreeErrorHook& on_error) = 0;
     // Walks the tree top-down without following links and, in each folder it
     // can list, makes every subfolder and then every file owner-writable.
-    // Failures are ignored; the top folder itself is not changed.
+    // Failures are ignored; the top folder itself and mount points are not
+    // changed.
     virtual void make_tree_writable(const std::string& path) = 0;
     // The path made absolute against the current folder and normalised.
     virtual std::string absolute(const std::string& path) = 0;
+    // The absolute path of the entry the path names by the system's own
+    // resolution: its folder resolved with every link and ".." as the system
+    // follows them, its last component kept (a final link stays the link).
+    // Throws std::runtime_error when the folder cannot be resolved.
+    virtual std::string resolved(const std::string& path) = 0;
 };
 
 std::shared_ptr<FileSystem> default_file_system();

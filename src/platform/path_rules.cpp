@@ -120,4 +120,21 @@ std::string last_path_component(const std::string& path) {
     return pos == std::string::npos ? path : path.substr(pos + 1);
 }
 
+std::string strip_trailing_separators(const std::string& path, bool windows) {
+    const char* separators = windows ? "/\\" : "/";
+    const std::size_t last = path.find_last_not_of(separators);
+    if (last == std::string::npos) return path.empty() ? path : path.substr(0, 1);
+    // "C:\\" is the root of drive C:, "C:" its current folder: keep the separator.
+    if (windows && last == 1 && has_drive_letter(path) && path.size() > 2) return path.substr(0, 3);
+    return path.substr(0, last + 1);
+}
+
+bool ends_in_dot_component(const std::string& path, bool windows) {
+    std::string stripped = strip_trailing_separators(path, windows);
+    if (windows && has_drive_letter(stripped)) stripped = stripped.substr(2);
+    const std::size_t pos = stripped.find_last_of(windows ? "/\\" : "/");
+    const std::string last = pos == std::string::npos ? stripped : stripped.substr(pos + 1);
+    return last == "." || last == "..";
+}
+
 }  // namespace quiva

@@ -33,4 +33,13 @@ bool is_posix_system_path(const std::string& path, const std::string& cwd);
 // The last component of a path: the text after its last slash or backslash.
 std::string last_path_component(const std::string& path);
 
+// The path with its trailing separators dropped, so that "link/" and
+// "link//" name the link itself rather than what it points to. A root keeps
+// its separator ("/", "C:\\", "\\"). Windows takes "/" and "\\" alike.
+std::string strip_trailing_separators(const std::string& path, bool windows);
+
+// True when the last component (trailing separators dropped) is "." or "..",
+// which name a folder by a relation rather than by its own entry.
+bool ends_in_dot_component(const std::string& path, bool windows);
+
 }  // namespace quiva

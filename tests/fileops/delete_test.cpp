@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 using quiva::FileOperations;
 using quiva::OperationResult;
@@ -36,12 +38,6 @@ TEST(FileOperationsDelete, MissingPathsAreReportedPerOperation) {
     EXPECT_EQ(ops.delete_folder(missing), refused("路径不是文件夹"));
     EXPECT_EQ(ops.move_to_recycle_bin(missing), refused("路径不存在"));
 
-    // A dangling link names nothing, and the link itself is left alone.
-    const std::string dangling = sandbox::fresh_dir("dangling") + "/link";
-    ASSERT_EQ(symlink(missing.c_str(), dangling.c_str()), 0);
-    EXPECT_EQ(ops.delete_path(dangling), refused("路径不存在"));
-    EXPECT_EQ(ops.move_to_recycle_bin(dangling), refused("路径不存在"));
-    EXPECT_TRUE(exists(dangling));
 }
 
 TEST(FileOperationsDelete, WrongKindIsRefusedAndNothingIsRemoved) {
@@ -156,22 +152,65 @@ TEST(FileOperationsDelete, ADeepChainBeyondPathMaxIsRemoved) {
     for (bool force : {false, true}) {
         const std::string top = sandbox::fresh_dir("deep");
         // 1100 levels of "dddd/" make paths longer than PATH_MAX (4096).
-        int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY);
-        ASSERT_GE(fd, 0);
-        for (int i = 0; i < 1100; ++i) {
-            ASSERT_EQ(mkdirat(fd, "dddd", 0755), 0);
-            int next = openat(fd, "dddd", O_RDONLY | O_DIRECTORY);
-            close(fd);
-            ASSERT_GE(next, 0);
-            fd = next;
-        }
-        int leaf = openat(fd, "leaf.txt", O_CREAT | O_WRONLY, 0644);
-        close(leaf);
-        close(fd);
+        sandbox::make_chain(top, 1100);
         auto result = force ? ops.force_delete(top) : ops.delete_path(top);
         EXPECT_EQ(result, ok(force ? "文件夹已强制删除" : "文件夹已删除"));
         EXPECT_FALSE(exists(top));
     }
+}
+
+TEST(FileOperationsDelete, ATrailingSlashNamesTheLinkNeverWhatItPointsTo) {
+    FileOperations ops;
+    using Op = std::function<OperationResult(const std::string&)>;
+    const std::vector<std::pair<Op, const char*>> ops_and_messages = {
+        {[&](const std::string& p) { return ops.delete_path(p); }, "文件夹已删除"},
+        {[&](const std::string& p) { return ops.force_delete(p); }, "文件夹已强制删除"},
+        {[&](const std::string& p) { return ops.delete_folder(p); }, "文件夹已删除"},
+        {[&](const std::string& p) { return ops.delete_folder(p, true); }, "文件夹已强制删除"},
+    };
+    for (const auto& [op, message] : ops_and_messages) {
+        for (const char* suffix : {"/", "//", "/.", "/./", "/.."}) {
+            const std::string dir = sandbox::fresh_dir("slash");
+            const std::string target = dir + "/elsewhere";
+            make_tree(target);
+            sandbox::write_file(target + "/ro.txt", "read only");
+            chmod((target + "/ro.txt").c_str(), 0444);
+            chmod((target + "/sub").c_str(), 0555);
+            std::filesystem::create_directory(dir + "/O");
+            ASSERT_EQ(symlink(target.c_str(), (dir + "/O/link").c_str()), 0);
+            const auto before = sandbox::snapshot(target);
+
+            const bool names_the_link = suffix[1] != '.';
+            const OperationResult expected =
+                names_the_link ? ok(message)
+                               : refused(std::string(message).find("强制") != std::string::npos
+                                             ? "强制删除失败: 路径的最后一项是 \".\" 或 \"..\"，不予处理"
+                                             : "删除失败: 路径的最后一项是 \".\" 或 \"..\"，不予处理");
+            EXPECT_EQ(op(dir + "/O/link" + suffix), expected) << suffix;
+            EXPECT_EQ(exists(dir + "/O/link"), !names_the_link) << suffix;
+            EXPECT_EQ(sandbox::snapshot(target), before) << suffix;
+            chmod((target + "/sub").c_str(), 0755);
+        }
+    }
+}
+
+TEST(FileOperationsDelete, DotAndDotDotAreRefusedAndNothingIsTouched) {
+    FileOperations ops;
+    const std::string parent = sandbox::fresh_dir("dots");
+    make_tree(parent + "/work");
+    sandbox::write_file(parent + "/sibling.txt", "sibling");
+    const auto before = sandbox::snapshot(parent);
+    const std::string reason = "路径的最后一项是 \".\" 或 \"..\"，不予处理";
+    {
+        sandbox::CurrentDir cd(parent + "/work");
+        for (const char* path : {".", "..", "./", "../", "sub/..", "sub/.", "sub/deeper/../.."}) {
+            EXPECT_EQ(ops.force_delete(path), refused(("强制删除失败: " + reason).c_str())) << path;
+            EXPECT_EQ(ops.delete_path(path), refused(("删除失败: " + reason).c_str())) << path;
+            EXPECT_EQ(ops.move_to_recycle_bin(path), refused(("移动到回收站失败: " + reason).c_str())) << path;
+        }
+        EXPECT_EQ(ops.force_delete(""), refused("路径不存在"));
+    }
+    EXPECT_EQ(sandbox::snapshot(parent), before);
 }
 
 TEST(FileOperationsDelete, FormatSizeAndIconHaveTheirLinuxAnswers) {

@@ -71,17 +71,17 @@ TEST(FileOperationsPermissions, AForcedDeleteEmptiesAReadOnlyTopFolder) {
     EXPECT_FALSE(exists(top));
 }
 
-TEST(FileOperationsPermissions, AFileInAReadOnlyFolder) {
+TEST(FileOperationsPermissions, AForcedDeleteUnlocksTheReadOnlyFolderOfAFileForTheRemovalOnly) {
     const std::string dir = sandbox::fresh_dir("ro-file");
     sandbox::write_file(dir + "/f");
+    sandbox::write_file(dir + "/other", "other");
     sandbox::chown_tree(dir);
     chmod(dir.c_str(), 0555);
     EXPECT_EQ(sandbox::as_nobody([&] { return FileOperations().delete_path(dir + "/f"); }), kPermission);
-    // The forced retry gives the file, never its folder, write permission, so
-    // the system still refuses and says why.
     EXPECT_EQ(sandbox::as_nobody([&] { return FileOperations().force_delete(dir + "/f"); }),
-              OperationResult(false, std::string("强制删除失败: ") + std::strerror(EACCES)));
-    EXPECT_TRUE(exists(dir + "/f"));
+              OperationResult(true, "文件已强制删除"));
+    EXPECT_FALSE(exists(dir + "/f"));
+    EXPECT_EQ(sandbox::read_file(dir + "/other"), "other");
     struct stat st {};
     ASSERT_EQ(stat(dir.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0555u);
@@ -116,7 +116,7 @@ TEST(FileOperationsPermissions, APlainDeleteStopsAtTheFirstFailureAndKeepsWhatIt
     EXPECT_TRUE(exists(locked + "/stuck"));
 }
 
-TEST(FileOperationsPermissions, AForcedDeleteWithAResistingEntryStillReportsSuccess) {
+TEST(FileOperationsPermissions, AForcedDeleteThatLeavesEntriesSaysHowManyAndWhy) {
     const std::string top = sandbox::fresh_dir("resisting");
     sandbox::write_file(top + "/mine.txt");
     std::filesystem::create_directories(top + "/mine-dir");
@@ -124,11 +124,13 @@ TEST(FileOperationsPermissions, AForcedDeleteWithAResistingEntryStillReportsSucc
     sandbox::chown_tree(top);
     // Owned by root: the unprivileged user can neither change nor empty it.
     std::filesystem::create_directories(top + "/roots");
-    sandbox::write_file(top + "/roots/held");
+    sandbox::write_file(top + "/roots/held", "held");
 
     auto result = sandbox::as_nobody([&] { return FileOperations().force_delete(top); });
-    EXPECT_EQ(result, OperationResult(true, "文件夹已强制删除"));
+    // What is left: the held file, its folder and the top folder.
+    EXPECT_EQ(result, OperationResult(false, "强制删除失败: 3 项无法删除，首个原因: " + std::string(std::strerror(EACCES)) +
+                                                 ": '" + top + "/roots/held'"));
     EXPECT_FALSE(exists(top + "/mine.txt"));
     EXPECT_FALSE(exists(top + "/mine-dir"));
-    EXPECT_TRUE(exists(top + "/roots/held"));
+    EXPECT_EQ(sandbox::read_file(top + "/roots/held"), "held");
 }

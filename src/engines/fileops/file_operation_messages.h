@@ -16,4 +16,11 @@ inline constexpr const char* recycled = "已移动到回收站";
 inline constexpr const char* recycle_code_failed = "移动到回收站失败，错误码: ";
 inline constexpr const char* recycle_failed = "移动到回收站失败: ";
 
+// Reasons given after one of the failure texts above.
+inline constexpr const char* dot_component = "路径的最后一项是 \".\" 或 \"..\"，不予处理";
+inline constexpr const char* is_mount_point = " 是挂载点，文件操作不会进入或移除挂载点";
+inline constexpr const char* moved_away = " 在删除过程中被移走，删除已停止";
+inline constexpr const char* still_exists = " 仍然存在";
+inline constexpr const char* items_left = " 项无法删除，首个原因: ";
+
 }  // namespace quiva::fileops_text

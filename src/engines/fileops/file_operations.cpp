@@ -13,6 +13,12 @@ namespace text = fileops_text;
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool kWindowsPaths = true;
+#else
+constexpr bool kWindowsPaths = false;
+#endif
+
 std::string what_of(std::exception_ptr failure) {
     try {
         std::rethrow_exception(failure);
@@ -25,20 +31,59 @@ std::string what_of(std::exception_ptr failure) {
 
 OperationResult fail(const char* prefix, const std::string& error) { return {false, prefix + error}; }
 
+std::string quoted(const std::string& path) { return "'" + path + "'"; }
+
+// The user's words for why a step failed.
+std::string reason_of(const FsError& error) {
+    switch (error.cause) {
+        case FsError::Cause::mount_point: return quoted(error.path) + text::is_mount_point;
+        case FsError::Cause::moved: return quoted(error.path) + text::moved_away;
+        case FsError::Cause::system: break;
+    }
+    return error.message;
+}
+
+// The entry a path names: "link/" and "link//" are the link itself.
+std::string entry_of(const std::string& path) { return strip_trailing_separators(path, kWindowsPaths); }
+
+bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, kWindowsPaths); }
+
+// Repeats a failed step once; its failures come back as the result.
+FsError repeat_once(const FailedOperation& func, const std::string& path, const FsError& excinfo) {
+    if (!func) return excinfo;
+    try {
+        return func(path);
+    } catch (...) {
+        FsError error;
+        error.failed = true;
+        error.message = what_of(std::current_exception());
+        return error;
+    }
+}
+
+// What a forced tree removal could not remove, as the hook met it.
+struct Leftovers {
+    std::size_t count = 0;
+    std::string first_reason;
+};
+
 }  // namespace
 
 FileOperations::FileOperations(std::shared_ptr<FileSystem> file_system, std::shared_ptr<FileShell> shell)
     : _fs(std::move(file_system)), _shell(std::move(shell)) {}
 
 OperationResult FileOperations::dispatch(const std::string& path, bool force) const {
+    const char* failure = force ? text::force_delete_failed : text::delete_failed;
     try {
-        switch (_fs->kind(path)) {
-            case PathKind::file: return delete_file(path, force);
-            case PathKind::directory: return delete_folder(path, force);
-            default: return {false, text::not_found};
-        }
+        const std::string entry = entry_of(path);
+        if (entry.empty()) return {false, text::not_found};
+        if (names_by_relation(entry)) return fail(failure, text::dot_component);
+        if (!_fs->exists(entry)) return {false, text::not_found};
+        // A link to a folder goes to the folder delete, which removes the link.
+        if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force);
+        return delete_file(entry, force);
     } catch (...) {
-        return fail(force ? text::force_delete_failed : text::delete_failed, what_of(std::current_exception()));
+        return fail(failure, what_of(std::current_exception()));
     }
 }
 
@@ -48,30 +93,33 @@ OperationResult FileOperations::force_delete(const std::string& path) const { re
 
 OperationResult FileOperations::delete_file(const std::string& path, bool force) const {
     try {
-        switch (_fs->kind(path)) {
-            case PathKind::file: break;
-            case PathKind::directory: return {false, text::is_a_folder};
-            default: return {false, text::not_found};
-        }
+        const std::string entry = entry_of(path);
+        if (entry.empty()) return {false, text::not_found};
+        const char* refusal = force ? text::force_delete_failed : text::delete_failed;
+        if (names_by_relation(entry)) return fail(refusal, text::dot_component);
+        if (_fs->kind(entry) == PathKind::directory) return {false, text::is_a_folder};
+        if (!_fs->exists(entry)) return {false, text::not_found};
+        if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
         // Clearing the attribute is best effort: only the removal decides, so
         // a forced delete never does worse than a plain one.
-        if (force) _fs->make_owner_writable(path);
-        FsError error = _fs->remove_file(path);
-        if (!error) return {true, text::file_deleted};
-        if (!error.permission) return fail(text::delete_failed, error.message);
+        if (force) _fs->make_owner_writable(entry);
+        FsError error = _fs->remove_file(entry);
+        if (!error) return confirm_gone(entry, {true, text::file_deleted}, text::delete_failed);
+        if (!error.permission) return fail(text::delete_failed, reason_of(error));
         if (!force) return {false, text::permission_denied};
-        return remove_file_once_more(path);
+        return remove_file_once_more(entry);
     } catch (...) {
         return fail(text::delete_failed, what_of(std::current_exception()));
     }
 }
 
-OperationResult FileOperations::remove_file_once_more(const std::string& path) const {
+OperationResult FileOperations::remove_file_once_more(const std::string& entry) const {
     try {
-        _fs->make_owner_writable(path);
-        FsError error = _fs->remove_file(path);
-        if (!error) return {true, text::file_force_deleted};
-        return fail(text::force_delete_failed, error.message);
+        _fs->make_owner_writable(entry);
+        // On POSIX the folder decides whether its entries may go.
+        FsError error = _fs->remove_file_unlocking_folder(entry);
+        if (!error) return confirm_gone(entry, {true, text::file_force_deleted}, text::force_delete_failed);
+        return fail(text::force_delete_failed, reason_of(error));
     } catch (...) {
         return fail(text::force_delete_failed, what_of(std::current_exception()));
     }
@@ -79,53 +127,100 @@ OperationResult FileOperations::remove_file_once_more(const std::string& path) c
 
 OperationResult FileOperations::delete_folder(const std::string& path, bool force) const {
     try {
-        if (_fs->kind(path) != PathKind::directory) return {false, text::not_a_folder};
+        const std::string entry = entry_of(path);
+        const char* refusal = force ? text::force_delete_failed : text::delete_failed;
+        if (names_by_relation(entry)) return fail(refusal, text::dot_component);
+        if (entry.empty() || _fs->kind(entry) != PathKind::directory) return {false, text::not_a_folder};
+        if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
+        if (_fs->is_link(entry)) return remove_folder_link(entry, force);
+        if (force) return force_remove_tree(entry);
 
-        if (force) {
-            auto hook = [this](const TreeStepFailure& step) { remove_readonly(step.repeat, step.path, step.error); };
-            if (_fs->is_link(path)) {
-                // A link to a folder goes as a link; the folder it names stays.
-                if (FsError error = _fs->remove_file(path)) {
-                    remove_readonly([this](const std::string& p) { return _fs->remove_file(p); }, path, error);
-                }
-            } else {
-                _fs->make_tree_writable(path);
-                _fs->remove_tree(path, hook);
-            }
-            return {true, text::folder_force_deleted};
-        }
-
-        FsError error = _fs->is_link(path) ? _fs->remove_file(path) : _fs->remove_tree(path, nullptr);
-        if (!error) return {true, text::folder_deleted};
-        if (error.permission) return {false, text::permission_denied};
-        return fail(text::delete_failed, error.message);
+        FsError error = _fs->remove_tree(entry, nullptr);
+        if (!error) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+        if (error.permission && error.cause == FsError::Cause::system) return {false, text::permission_denied};
+        return fail(text::delete_failed, reason_of(error));
     } catch (...) {
         return fail(text::delete_failed, what_of(std::current_exception()));
     }
 }
 
-void FileOperations::remove_readonly(const FailedOperation& func, const std::string& path,
-                                     const FsError& /*excinfo*/) const {
+// A link to a folder goes as a link; the folder it names stays.
+OperationResult FileOperations::remove_folder_link(const std::string& entry, bool force) const {
+    FsError error = _fs->remove_file(entry);
+    if (!force) {
+        if (!error) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+        if (error.permission) return {false, text::permission_denied};
+        return fail(text::delete_failed, reason_of(error));
+    }
+    if (error) error = repeat_writable([this](const std::string& p) { return _fs->remove_file_unlocking_folder(p); },
+                                       entry, error);
+    if (error) return fail(text::force_delete_failed, reason_of(error));
+    return confirm_gone(entry, {true, text::folder_force_deleted}, text::force_delete_failed);
+}
+
+OperationResult FileOperations::force_remove_tree(const std::string& entry) const {
+    Leftovers left;
+    auto hook = [this, &left](const TreeStepFailure& step) {
+        FsError outcome = step.error;
+        // The step's own repeat clears what stands in its way; a mount point
+        // or a moved folder is never retried.
+        if (step.error.cause == FsError::Cause::system) outcome = repeat_once(step.repeat, step.path, step.error);
+        if (!outcome) return;
+        if (left.first_reason.empty()) left.first_reason = reason_of(outcome);
+        // A folder that could not be listed is counted when its removal fails.
+        if (step.step != TreeStepFailure::Step::list || step.error.cause != FsError::Cause::system) ++left.count;
+    };
+    _fs->make_tree_writable(entry);
+    const FsError error = _fs->remove_tree(entry, hook);
+    if (!_fs->exists(entry)) return {true, text::folder_force_deleted};
+    if (left.count > 0) return fail(text::force_delete_failed, std::to_string(left.count) + text::items_left + left.first_reason);
+    if (error) return fail(text::force_delete_failed, reason_of(error));
+    return fail(text::force_delete_failed, quoted(entry) + text::still_exists);
+}
+
+FsError FileOperations::repeat_writable(const FailedOperation& func, const std::string& path,
+                                        const FsError& excinfo) const {
     try {
         _fs->make_owner_writable(path);
-        if (func) func(path);
     } catch (...) {
     }
+    return repeat_once(func, path, excinfo);
+}
+
+void FileOperations::remove_readonly(const FailedOperation& func, const std::string& path,
+                                     const FsError& excinfo) const {
+    repeat_writable(func, path, excinfo);
+}
+
+OperationResult FileOperations::confirm_gone(const std::string& entry, OperationResult done,
+                                             const char* failure) const {
+    if (_fs->exists(entry)) return fail(failure, quoted(entry) + text::still_exists);
+    return done;
+}
+
+std::optional<OperationResult> FileOperations::refuse_mount_point(const std::string& entry,
+                                                                  const char* failure) const {
+    if (!_fs->is_mount_point(entry)) return std::nullopt;
+    return fail(failure, quoted(entry) + text::is_mount_point);
 }
 
 OperationResult FileOperations::move_to_recycle_bin(const std::string& path) const {
     try {
-        if (_fs->kind(path) == PathKind::missing) return {false, text::not_found};
-        const std::string absolute = _fs->absolute(path);
-        RecycleOutcome outcome = _shell->move_to_recycle_bin(absolute);
+        const std::string entry = entry_of(path);
+        if (entry.empty()) return {false, text::not_found};
+        if (names_by_relation(entry)) return fail(text::recycle_failed, text::dot_component);
+        if (!_fs->exists(entry)) return {false, text::not_found};
+        if (auto refused = refuse_mount_point(entry, text::recycle_failed)) return *refused;
+        const std::string target = _fs->resolved(entry);
+        RecycleOutcome outcome = _shell->move_to_recycle_bin(target);
         switch (outcome.kind) {
-            case RecycleOutcome::Kind::done: return {true, text::recycled};
+            case RecycleOutcome::Kind::done: break;
             case RecycleOutcome::Kind::shell_code:
-                if (outcome.code == 0) return {true, text::recycled};
+                if (outcome.code == 0) break;
                 return fail(text::recycle_code_failed, std::to_string(outcome.code));
             case RecycleOutcome::Kind::failure: return fail(text::recycle_failed, outcome.error);
         }
-        return fail(text::recycle_failed, "unknown result");
+        return confirm_gone(target, {true, text::recycled}, text::recycle_failed);
     } catch (...) {
         return fail(text::recycle_failed, what_of(std::current_exception()));
     }

@@ -20,6 +20,12 @@ using FailedOperation = std::function<FsError(const std::string& path)>;
 
 // Delete, force delete and recycle one path. Every operation returning an
 // OperationResult catches its own failures. Paths are exact bytes.
+//
+// Before acting, a path loses its trailing separators ("link/" is the link)
+// and is refused when empty, when its last component is "." or "..", or when
+// it is a mount point; existence is that of the entry itself, so a dangling
+// link, a FIFO or a socket can be deleted. Success is reported only when the
+// entry is really gone afterwards.
 class FileOperations {
 public:
     explicit FileOperations(std::shared_ptr<FileSystem> file_system = default_file_system(),
@@ -30,6 +36,8 @@ public:
     OperationResult force_delete(const std::string& path) const;
     OperationResult delete_file(const std::string& path, bool force = false) const;
     OperationResult delete_folder(const std::string& path, bool force = false) const;
+    // Trashes the entry the path names as the system resolves it (links and
+    // ".." in its folder part followed, never lexically).
     OperationResult move_to_recycle_bin(const std::string& path) const;
 
     // The forced removal's error hook: make `path` owner-writable, then repeat
@@ -44,7 +52,15 @@ public:
 
 private:
     OperationResult dispatch(const std::string& path, bool force) const;
-    OperationResult remove_file_once_more(const std::string& path) const;
+    OperationResult remove_file_once_more(const std::string& entry) const;
+    OperationResult remove_folder_link(const std::string& entry, bool force) const;
+    OperationResult force_remove_tree(const std::string& entry) const;
+    // remove_readonly's work, returning how the repeat ended.
+    FsError repeat_writable(const FailedOperation& func, const std::string& path, const FsError& excinfo) const;
+    // `done` when the entry is gone, else a failure saying it is still there.
+    OperationResult confirm_gone(const std::string& entry, OperationResult done, const char* failure) const;
+    // A failure when the entry is a mount point.
+    std::optional<OperationResult> refuse_mount_point(const std::string& entry, const char* failure) const;
 
     std::shared_ptr<FileSystem> _fs;
     std::shared_ptr<FileShell> _shell;

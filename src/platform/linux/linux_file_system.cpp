@@ -1,17 +1,32 @@
 #include "platform/linux/linux_file_system.h"
 
+#include "platform/linux/entry_identity.h"
+#include "platform/linux/folder_unlock.h"
+#include "platform/linux/path_parent.h"
 #include "platform/linux/posix_dir_entries.h"
 #include "platform/path_rules.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 namespace quiva {
+
+namespace {
+
+// lstat of the entry itself: "link/" is the link, not its target.
+bool entry_status(const std::string& path, struct stat& st) {
+    const std::string entry = strip_trailing_separators(path, false);
+    return !entry.empty() && !posix::has_nul(entry) && lstat(entry.c_str(), &st) == 0;
+}
+
+}  // namespace
 
 PathKind LinuxFileSystem::kind(const std::string& path) {
     struct stat st {};
@@ -21,19 +36,42 @@ PathKind LinuxFileSystem::kind(const std::string& path) {
     return PathKind::other;
 }
 
+bool LinuxFileSystem::exists(const std::string& path) {
+    struct stat st {};
+    return entry_status(path, st);
+}
+
 bool LinuxFileSystem::is_link(const std::string& path) {
     struct stat st {};
-    return !posix::has_nul(path) && lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    return entry_status(path, st) && S_ISLNK(st.st_mode);
+}
+
+bool LinuxFileSystem::is_mount_point(const std::string& path) {
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) return false;
+    if (parent->name.empty()) return true;  // "/"
+    const std::optional<posix::EntryId> folder = posix::entry_id(parent->fd.get(), "");
+    const std::optional<posix::EntryId> entry = posix::entry_id(parent->fd.get(), parent->name.c_str());
+    return folder && entry && !S_ISLNK(entry->mode) && posix::is_mount_point_in(*folder, *entry);
 }
 
 FsError LinuxFileSystem::remove_file(const std::string& path) {
-    if (posix::has_nul(path)) return posix::errno_error(EINVAL);
-    return unlink(path.c_str()) == 0 ? FsError{} : posix::errno_error(errno);
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) return posix::errno_error(errno);
+    return unlinkat(parent->fd.get(), parent->name.c_str(), 0) == 0 ? FsError{} : posix::errno_error(errno);
+}
+
+FsError LinuxFileSystem::remove_file_unlocking_folder(const std::string& path) {
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) return posix::errno_error(errno);
+    return posix::unlink_in_unlocked_folder(parent->fd.get(), parent->name, 0, {});
 }
 
 FsError LinuxFileSystem::make_owner_writable(const std::string& path) {
-    if (posix::has_nul(path)) return posix::errno_error(EINVAL);
-    return posix::make_entry_owner_writable(AT_FDCWD, path);
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) return posix::errno_error(errno);
+    if (parent->name.empty()) return posix::errno_error(EBUSY);  // "/"
+    return posix::make_entry_owner_writable(parent->fd.get(), parent->name);
 }
 
 std::string LinuxFileSystem::absolute(const std::string& path) {
@@ -41,6 +79,19 @@ std::string LinuxFileSystem::absolute(const std::string& path) {
     std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), free);
     if (!cwd) throw std::system_error(errno, std::generic_category());
     return posix_absolute(path, cwd.get());
+}
+
+std::string LinuxFileSystem::resolved(const std::string& path) {
+    const std::string entry = strip_trailing_separators(path, false);
+    if (entry.empty() || posix::has_nul(entry) || ends_in_dot_component(entry, false))
+        throw std::runtime_error(std::strerror(EINVAL));
+    if (entry == "/") return entry;
+    const std::size_t slash = entry.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : entry.substr(0, slash + 1);
+    std::unique_ptr<char, void (*)(void*)> real(realpath(folder.c_str(), nullptr), free);
+    if (!real) throw std::runtime_error(std::string(std::strerror(errno)) + ": '" + folder + "'");
+    const std::string base(real.get());
+    return (base == "/" ? "" : base) + "/" + entry.substr(slash + 1);
 }
 
 std::shared_ptr<FileSystem> default_file_system() { return std::make_shared<LinuxFileSystem>(); }

@@ -23,8 +23,10 @@ bool has_nul(const std::string& path) { return path.find('\0') != std::string::n
 FsError make_entry_owner_writable(int dir_fd, const std::string& name) {
     struct stat st {};
     if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno_error(errno);
-    if (S_ISLNK(st.st_mode) || (st.st_mode & S_IWUSR)) return {};
-    const mode_t mode = (st.st_mode & 07777) | S_IWUSR;
+    // A folder's content can only be listed and removed with all three.
+    const mode_t wanted = S_ISDIR(st.st_mode) ? S_IRWXU : S_IWUSR;
+    if (S_ISLNK(st.st_mode) || (st.st_mode & wanted) == wanted) return {};
+    const mode_t mode = (st.st_mode & 07777) | wanted;
     if (fchmodat(dir_fd, name.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return {};
     if (errno != ENOTSUP && errno != EOPNOTSUPP) return errno_error(errno);
     // No-follow chmod needs /proc; fall back to the entry opened without following.

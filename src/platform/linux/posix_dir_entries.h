@@ -14,8 +14,9 @@ FsError errno_error(int err, const std::string& path = {});
 // system; such paths are refused.
 bool has_nul(const std::string& path);
 
-// Adds owner write permission to the entry `name` of folder `dir_fd` without
-// following a symbolic link; links are left alone.
+// Adds owner write permission to the entry `name` of folder `dir_fd` (read,
+// write and search to a folder) without following a symbolic link; links are
+// left alone.
 FsError make_entry_owner_writable(int dir_fd, const std::string& name);
 
 struct DirEntry {

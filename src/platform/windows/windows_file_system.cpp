@@ -39,6 +39,23 @@ public:
         return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? PathKind::directory : PathKind::file;
     }
 
+    bool exists(const std::string& path) override {
+        // Without following a final reparse point: a dangling link exists.
+        return GetFileAttributesW(win::widen(entry_of(path)).c_str()) != INVALID_FILE_ATTRIBUTES;
+    }
+
+    bool is_mount_point(const std::string& path) override {
+        // A drive root or a folder where a volume is mounted is its own volume path.
+        const std::wstring entry = win::widen(windows_absolute(entry_of(path), current_folder()));
+        const DWORD a = GetFileAttributesW(entry.c_str());
+        if (a == INVALID_FILE_ATTRIBUTES) return false;
+        std::wstring volume(entry.size() + 2, L'\0');
+        if (!GetVolumePathNameW(entry.c_str(), volume.data(), static_cast<DWORD>(volume.size()))) return false;
+        volume.resize(wcslen(volume.c_str()));
+        if (!volume.empty() && volume.back() == L'\\' && !(entry.size() == 3 && entry[1] == L':')) volume.pop_back();
+        return _wcsicmp(volume.c_str(), entry.c_str()) == 0;
+    }
+
     bool is_link(const std::string& path) override {
         const DWORD a = GetFileAttributesW(win::widen(path).c_str());
         return a != INVALID_FILE_ATTRIBUTES && is_reparse_point(a);
@@ -51,6 +68,9 @@ public:
         const BOOL ok = dir_link ? RemoveDirectoryW(w.c_str()) : DeleteFileW(w.c_str());
         return ok ? FsError{} : last_error();
     }
+
+    // A folder's attributes do not govern removing its entries on Windows.
+    FsError remove_file_unlocking_folder(const std::string& path) override { return remove_file(path); }
 
     FsError make_owner_writable(const std::string& path) override {
         const std::wstring w = win::widen(path);
@@ -77,10 +97,15 @@ public:
             hook(TreeStepFailure{step, path, error, std::move(repeat)});
             return true;
         };
-        auto remove_dir = [](const std::string& p) {
+        // Repeats clear the entry's read-only attribute first.
+        auto remove_dir = [this](const std::string& p) {
+            make_owner_writable(p);
             return RemoveDirectoryW(win::widen(p).c_str()) ? FsError{} : last_error();
         };
-        auto remove_entry = [this](const std::string& p) { return remove_file(p); };
+        auto remove_entry = [this](const std::string& p) {
+            make_owner_writable(p);
+            return remove_file(p);
+        };
         auto list = [](const std::string& dir, Frame& frame) {
             WIN32_FIND_DATAW data;
             HANDLE h = FindFirstFileExW(win::widen(dir + "\\*").c_str(), FindExInfoBasic, &data,
@@ -168,12 +193,23 @@ public:
         }
     }
 
-    std::string absolute(const std::string& path) override {
+    std::string absolute(const std::string& path) override { return windows_absolute(path, current_folder()); }
+
+    // Win32 itself resolves ".." by the text of the path, so the lexical
+    // absolute path is the system's own resolution here.
+    std::string resolved(const std::string& path) override {
+        return windows_absolute(entry_of(path), current_folder());
+    }
+
+private:
+    static std::string entry_of(const std::string& path) { return strip_trailing_separators(path, true); }
+
+    static std::string current_folder() {
         const DWORD n = GetCurrentDirectoryW(0, nullptr);
         std::wstring cwd(n, L'\0');
         GetCurrentDirectoryW(n, cwd.data());
         cwd.resize(n ? n - 1 : 0);
-        return windows_absolute(path, win::narrow(cwd));
+        return win::narrow(cwd);
     }
 };
 

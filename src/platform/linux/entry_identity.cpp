@@ -1,0 +1,41 @@
+#include "platform/linux/entry_identity.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
+namespace quiva::posix {
+
+std::optional<EntryId> entry_id(int dir_fd, const char* name) {
+    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    EntryId id;
+    struct statx sx {};
+    if (statx(dir_fd, name, flags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) == 0) {
+        id.mode = (sx.stx_mask & STATX_TYPE) ? sx.stx_mode : 0;
+        id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+        id.ino = sx.stx_ino;
+        id.has_mount_id = (sx.stx_mask & STATX_MNT_ID) != 0;
+        id.mount_id = sx.stx_mnt_id;
+        id.mount_root = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+        return id;
+    }
+    if (errno != ENOSYS) return std::nullopt;
+    // Without statx only the device tells mounts apart.
+    struct stat st {};
+    if (fstatat(dir_fd, name, &st, flags) != 0) return std::nullopt;
+    id.mode = st.st_mode;
+    id.dev = st.st_dev;
+    id.ino = st.st_ino;
+    return id;
+}
+
+bool is_mount_point_in(const EntryId& folder, const EntryId& entry) {
+    if (entry.mount_root) return true;
+    if (folder.has_mount_id && entry.has_mount_id) return folder.mount_id != entry.mount_id;
+    return folder.dev != entry.dev;
+}
+
+bool same_entry(const EntryId& a, const EntryId& b) { return a.dev == b.dev && a.ino == b.ino; }
+
+}  // namespace quiva::posix

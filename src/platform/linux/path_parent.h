@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/linux/unique_fd.h"
+
+#include <optional>
+#include <string>
+
+namespace quiva::posix {
+
+// The folder holding the entry that a path names, and the entry's name in it.
+struct PathParent {
+    UniqueFd fd;       // the folder, opened by the system's own resolution
+    std::string name;  // the last component; empty when the path is "/"
+};
+
+// Opens the folder part of `path` (trailing slashes dropped first, so that
+// "link/" names the link), following links and ".." as the system does.
+// Absent with errno set: EINVAL for an empty path, one with a NUL, or one
+// whose last component is "." or "..". The folder is opened for reading
+// where permitted, else as a path-only descriptor.
+std::optional<PathParent> open_parent(const std::string& path);
+
+// Changes the mode of an open folder, also when `fd` is path-only.
+int fchmod_folder(int fd, mode_t mode);
+
+}  // namespace quiva::posix
