@@ -46,17 +46,6 @@ void restore(const std::string& name) {
     std::filesystem::remove(trash_dir() + "/info/" + name + ".trashinfo");
 }
 
-class CurrentDir {
-public:
-    explicit CurrentDir(const std::string& dir) : _old(std::filesystem::current_path()) {
-        std::filesystem::current_path(dir);
-    }
-    ~CurrentDir() { std::filesystem::current_path(_old); }
-
-private:
-    std::filesystem::path _old;
-};
-
 }  // namespace
 
 TEST(FileOperationsTrash, AFileIsTrashedWhereItCanBeRestored) {
@@ -90,7 +79,7 @@ TEST(FileOperationsTrash, ARelativePathIsMadeAbsolute) {
     std::filesystem::create_directories(dir + "/here");
     sandbox::write_file(dir + "/relative.txt", "r");
     {
-        CurrentDir cd(dir + "/here");
+        sandbox::CurrentDir cd(dir + "/here");
         EXPECT_EQ(ops.move_to_recycle_bin("./../relative.txt"), kRecycled);
     }
     EXPECT_FALSE(exists(dir + "/relative.txt"));
@@ -111,6 +100,37 @@ TEST(FileOperationsTrash, ANameThatIsNotUtf8IsTrashedByItsBytes) {
     EXPECT_EQ(trashed_original_path(name), dir + "/" + name);
     restore(name);
     EXPECT_EQ(sandbox::read_file(dir + "/" + name), "bytes");
+}
+
+TEST(FileOperationsTrash, TheTrashTakesTheEntryThePathNamesNotALexicalGuess) {
+    FileOperations ops;
+    const std::string dir = sandbox::fresh_dir("trash-resolve");
+    std::filesystem::create_directories(dir + "/a");
+    std::filesystem::create_directories(dir + "/other/inner");
+    sandbox::write_file(dir + "/a/x-named", "bystander");
+    sandbox::write_file(dir + "/other/x-named", "named");
+    ASSERT_EQ(symlink((dir + "/other/inner").c_str(), (dir + "/a/sym").c_str()), 0);
+
+    // The system resolves a/sym/.. to other, not to a.
+    EXPECT_EQ(ops.move_to_recycle_bin(dir + "/a/sym/../x-named"), kRecycled);
+    EXPECT_EQ(sandbox::read_file(dir + "/a/x-named"), "bystander");
+    EXPECT_FALSE(exists(dir + "/other/x-named"));
+    EXPECT_EQ(trashed_original_path("x-named"), dir + "/other/x-named");
+    EXPECT_EQ(sandbox::read_file(trash_dir() + "/files/x-named"), "named");
+}
+
+TEST(FileOperationsTrash, ALinkWithATrailingSlashIsTrashedAsTheLink) {
+    FileOperations ops;
+    const std::string dir = sandbox::fresh_dir("trash-link");
+    std::filesystem::create_directories(dir + "/target/sub");
+    sandbox::write_file(dir + "/target/sub/kept", "kept");
+    ASSERT_EQ(symlink((dir + "/target").c_str(), (dir + "/folder-link").c_str()), 0);
+    const auto before = sandbox::snapshot(dir + "/target");
+
+    EXPECT_EQ(ops.move_to_recycle_bin(dir + "/folder-link/"), kRecycled);
+    EXPECT_FALSE(exists(dir + "/folder-link"));
+    EXPECT_EQ(sandbox::snapshot(dir + "/target"), before);
+    EXPECT_EQ(trashed_original_path("folder-link"), dir + "/folder-link");
 }
 
 TEST(FileOperationsTrash, TheTrashBackendReportsGiosOwnMessage) {
