@@ -40,8 +40,10 @@ public:
     // ".." in its folder part followed, never lexically).
     OperationResult move_to_recycle_bin(const std::string& path) const;
 
-    // The forced removal's error hook: make `path` owner-writable, then repeat
-    // `func` on it once; both failures are ignored, as is `excinfo`.
+    // Makes `path` owner-writable, then repeats `func` on it once; both
+    // failures are ignored, as is `excinfo`. A forced tree removal instead
+    // repeats each failed step through the step's own repeat, which clears
+    // the way through the folder it is bound to, never through a path.
     void remove_readonly(const FailedOperation& func, const std::string& path, const FsError& excinfo) const;
 
     // True for the operating system's own top folders themselves (see path_rules.h).
