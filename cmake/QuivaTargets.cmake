@@ -3,7 +3,7 @@
 function(quiva_link_system_libraries target)
   if(WIN32)
     target_link_libraries(${target} PUBLIC
-      ole32 oleaut32 wbemuuid shell32 advapi32 uuid iphlpapi ws2_32)
+      ole32 oleaut32 wbemuuid shell32 advapi32 uuid iphlpapi ws2_32 powrprof)
     return()
   endif()
   pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
