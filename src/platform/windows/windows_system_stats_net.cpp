@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace quiva {
@@ -43,6 +44,12 @@ std::string ip_text(int family, const void* address) {
 
 int port_of(DWORD network_order) { return ntohs(static_cast<u_short>(network_order & 0xFFFF)); }
 
+// The owner of a socket; 0 (the idle process) stands for none, as for TIME_WAIT.
+std::optional<int> owner(DWORD pid) {
+    if (pid == 0) return std::nullopt;
+    return static_cast<int>(pid);
+}
+
 // Calls one of the Get*Table functions until the buffer is large enough.
 template <class Call>
 std::unique_ptr<char[]> read_table(Call call, const char* what) {
@@ -51,7 +58,8 @@ std::unique_ptr<char[]> read_table(Call call, const char* what) {
     for (int attempt = 0; attempt < 5; ++attempt) {
         const DWORD rc = call(buffer.get(), &size);
         if (rc == NO_ERROR) return buffer;
-        if (rc != ERROR_INSUFFICIENT_BUFFER) throw std::runtime_error(std::string(what) + ": " + win::error_text(rc));
+        // GetAdaptersAddresses says "buffer overflow" where the others say "insufficient".
+        if (rc != ERROR_INSUFFICIENT_BUFFER && rc != ERROR_BUFFER_OVERFLOW) throw std::runtime_error(std::string(what) + ": " + win::error_text(rc));
         buffer = std::make_unique<char[]>(size + 1024);  // connections come and go between calls
         size += 1024;
     }
@@ -71,7 +79,7 @@ void tcp4(std::vector<Connection>& out) {
         c.remote_address = ip_text(AF_INET, &row.dwRemoteAddr);
         c.remote_port = port_of(row.dwRemotePort);
         c.status = tcp_status(row.dwState);
-        c.pid = static_cast<int>(row.dwOwningPid);
+        c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
 }
@@ -90,7 +98,7 @@ void tcp6(std::vector<Connection>& out) {
         c.remote_address = ip_text(AF_INET6, row.ucRemoteAddr);
         c.remote_port = port_of(row.dwRemotePort);
         c.status = tcp_status(row.dwState);
-        c.pid = static_cast<int>(row.dwOwningPid);
+        c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
 }
@@ -108,7 +116,7 @@ void udp4(std::vector<Connection>& out) {
         c.local_address = ip_text(AF_INET, &row.dwLocalAddr);
         c.local_port = port_of(row.dwLocalPort);
         c.status = "NONE";
-        c.pid = static_cast<int>(row.dwOwningPid);
+        c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
 }
@@ -126,7 +134,7 @@ void udp6(std::vector<Connection>& out) {
         c.local_address = ip_text(AF_INET6, row.ucLocalAddr);
         c.local_port = port_of(row.dwLocalPort);
         c.status = "NONE";
-        c.pid = static_cast<int>(row.dwOwningPid);
+        c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
 }
