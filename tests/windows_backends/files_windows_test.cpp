@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -100,10 +101,30 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     EXPECT_EQ(files->kind(utf8(root / "tree")), PathKind::missing);
 }
 
+namespace {
+
+bool running_under_wine() {
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+}
+
+std::int64_t recycle_bin_bytes() {
+    SHQUERYRBINFO info{};
+    info.cbSize = sizeof info;
+    return SUCCEEDED(SHQueryRecycleBinW(nullptr, &info)) ? info.i64Size : -1;
+}
+
+}  // namespace
+
 TEST_F(WindowsFiles, RecycleBinTakesAFileWithANameBeyondAscii) {
     const fs::path file = write("回收 ü.txt", 9);
+    const std::int64_t before = recycle_bin_bytes();
     const RecycleOutcome outcome = default_file_shell()->move_to_recycle_bin(utf8(file));
     EXPECT_EQ(outcome.kind, RecycleOutcome::Kind::shell_code);
     EXPECT_EQ(outcome.code, 0);
     EXPECT_FALSE(fs::exists(file));
+    const std::int64_t after = recycle_bin_bytes();
+    if (after <= before && running_under_wine())
+        GTEST_SKIP() << "Wine deleted the file instead of keeping it in a recycle bin";
+    EXPECT_GT(after, before);
 }
