@@ -1,5 +1,11 @@
-# System libraries the Qt-free core links against, found through pkg-config.
+# System libraries the Qt-free core links against: on Windows the API import
+# libraries the backends call, elsewhere what pkg-config finds.
 function(quiva_link_system_libraries target)
+  if(WIN32)
+    target_link_libraries(${target} PUBLIC
+      ole32 oleaut32 wbemuuid shell32 advapi32 uuid iphlpapi ws2_32 powrprof)
+    return()
+  endif()
   pkg_check_modules(GIO IMPORTED_TARGET gio-2.0)
   if(GIO_FOUND)
     target_link_libraries(${target} PUBLIC PkgConfig::GIO)

@@ -1,6 +1,7 @@
 // HardwareInfo against fake platform pieces: records, defaults, fallbacks and console lines.
 #include "engines/hardware/hardware_info.h"
 #include "hardware_fakes.h"
+#include "platform/local_time.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(HardwareInfoSystem, BootTimeIsLocalTime) {
     c.instances("Win32_OperatingSystem") = {os_instance("Microsoft Windows 10 Pro")};
     std::time_t boot = 1700000000;
     std::tm local{};
-    localtime_r(&boot, &local);
+    ASSERT_TRUE(to_local_time(boot, local));
     char expected[32];
     std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &local);
     EXPECT_EQ(c.info.get_system_info().text("boot_time"), expected);

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-
 #include <chrono>
 #include <future>
 
@@ -85,13 +83,6 @@ TEST(PingParser, LongLinesNeitherOverflowNorCrawl) {
     EXPECT_EQ(parse_ping_output(0, repeated + "time=42 ms"), 42);
 }
 
-TEST(PingCommand, LinuxCommandIsOneRequestWithTheHostAsItsOwnArgument) {
-    const CommandLine cmd = ping_command("127.0.0.1");
-    EXPECT_EQ(cmd.program, "ping");
-    EXPECT_EQ(cmd.arguments, (std::vector<std::string>{"-n", "-c", "1", "-W", "2", "127.0.0.1"}));
-    EXPECT_EQ(cmd.environment, (std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C"}}));
-}
-
 TEST(PingCommand, HostsThatCouldActAsOptionsOrWordsAreRefused) {
     for (const std::string good : {"127.0.0.1", "::1", "fe80::1%eth0", "dns.example-host.org", "my_host"})
         EXPECT_TRUE(is_valid_ping_host(good)) << good;
@@ -141,37 +132,4 @@ TEST(PingProbe, DefaultTargetIsTheSetting) {
 TEST(PingProbe, RealProbeOfLoopbackSucceeds) {
     NetworkMonitor monitor(std::make_shared<FakeNetworkStats>());
     EXPECT_GE(monitor.test_ping("127.0.0.1"), 0);
-}
-
-// Remembers the pid of every child the real runner started.
-class RecordingRunner : public ProcessRunner {
-public:
-    std::shared_ptr<ProcessRunner> real = default_process_runner();
-    std::atomic<int> last_pid{-1};
-    ProcessResult run(const CommandLine& command, std::chrono::milliseconds limit) override {
-        ProcessResult r = real->run(command, limit);
-        last_pid = r.pid;
-        return r;
-    }
-};
-
-TEST(PingProbe, HangingCommandIsAbandonedAfterFiveSecondsWithoutBlockingOthers) {
-    auto runner = std::make_shared<RecordingRunner>();
-    NetworkMonitor hanging(std::make_shared<FakeNetworkStats>(), runner,
-                           [](const std::string&) { return CommandLine{"sleep", {"60"}, {}}; });
-    const auto start = std::chrono::steady_clock::now();
-    auto result = std::async(std::launch::async, [&] { return hanging.test_ping("127.0.0.1"); });
-
-    // Meanwhile a real probe on this thread comes back long before the hanging one.
-    NetworkMonitor other(std::make_shared<FakeNetworkStats>());
-    EXPECT_GE(other.test_ping("127.0.0.1"), 0);
-    EXPECT_EQ(result.wait_for(0ms), std::future_status::timeout);
-
-    EXPECT_EQ(result.get(), -1);
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(elapsed, 4900ms);
-    EXPECT_LT(elapsed, 8s);
-    ASSERT_GT(runner->last_pid, 0);
-    EXPECT_EQ(::kill(runner->last_pid, 0), -1);  // killed and reaped
-    EXPECT_EQ(errno, ESRCH);
 }

@@ -1,5 +1,7 @@
 #include "engines/hardware/hardware_info.h"
 
+#include "platform/local_time.h"
+
 #include <ctime>
 #include <stdexcept>
 
@@ -24,7 +26,7 @@ std::string system_name_from_caption(const std::string& caption) {
 std::string HardwareInfo::_local_boot_time() {
     const std::time_t boot = static_cast<std::time_t>(_stats->boot_time());
     std::tm local{};
-    if (!localtime_r(&boot, &local)) throw std::runtime_error("boot time out of range");
+    if (!to_local_time(boot, local)) throw std::runtime_error("boot time out of range");
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
     return text;

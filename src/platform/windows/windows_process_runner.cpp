@@ -4,8 +4,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
-#include <thread>
 
 namespace quiva {
 
@@ -49,74 +50,106 @@ std::wstring environment_block(const CommandLine& command) {
     return block;
 }
 
-void read_all(HANDLE pipe, std::string* into) {
-    char buffer[4096];
-    DWORD n = 0;
-    while (ReadFile(pipe, buffer, sizeof buffer, &n, nullptr) && n > 0)
-        if (into->size() < max_captured) into->append(buffer, std::min<std::size_t>(n, max_captured - into->size()));
+// Appends what the pipe holds now without blocking; false once the writers are gone.
+bool drain(HANDLE pipe, std::string& into) {
+    for (;;) {
+        DWORD available = 0;
+        if (!PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr)) return false;
+        if (available == 0) return true;
+        char buffer[4096];
+        DWORD n = 0;
+        if (!ReadFile(pipe, buffer, std::min<DWORD>(available, sizeof buffer), &n, nullptr)) return false;
+        if (into.size() < max_captured) into.append(buffer, std::min<std::size_t>(n, max_captured - into.size()));
+    }
 }
+
+// Closes a handle when it goes out of scope.
+struct Handle {
+    HANDLE h = nullptr;
+    Handle() = default;
+    explicit Handle(HANDLE handle) : h(handle) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    }
+};
 
 class WindowsProcessRunner : public ProcessRunner {
 public:
     ProcessResult run(const CommandLine& command, std::chrono::milliseconds time_limit) override {
+        using clock = std::chrono::steady_clock;
         ProcessResult result;
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        HANDLE out_read = nullptr, out_write = nullptr, err_read = nullptr, err_write = nullptr;
-        if (!CreatePipe(&out_read, &out_write, &inherit, 0) || !CreatePipe(&err_read, &err_write, &inherit, 0)) {
-            result.error = "CreatePipe failed";
+        Handle out_read, out_write, err_read, err_write;
+        if (!CreatePipe(&out_read.h, &out_write.h, &inherit, 0) || !CreatePipe(&err_read.h, &err_write.h, &inherit, 0)) {
+            result.error = "CreatePipe: " + win::error_text(GetLastError());
             return result;
         }
-        SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(err_read, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(out_read.h, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(err_read.h, HANDLE_FLAG_INHERIT, 0);
+        if (command.program.empty()) {
+            result.error = "no program given";
+            return result;
+        }
 
         std::wstring line = quote_argument(widen(command.program));
         for (const auto& a : command.arguments) line += L" " + quote_argument(widen(a));
         std::wstring env = environment_block(command);
 
+        // The child starts suspended inside a job, so everything it starts
+        // belongs to the job too and the time limit can end the whole tree.
+        Handle job(CreateJobObjectW(nullptr, nullptr));
         STARTUPINFOW si{};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = nullptr;
-        si.hStdOutput = out_write;
-        si.hStdError = err_write;
+        si.hStdOutput = out_write.h;
+        si.hStdError = err_write.h;
         PROCESS_INFORMATION pi{};
         // No console window flashes up for the child.
         const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, env.data(), nullptr, &si, &pi);
-        CloseHandle(out_write);
-        CloseHandle(err_write);
+                                       CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
+                                       env.data(), nullptr, &si, &pi);
+        CloseHandle(out_write.h);
+        out_write.h = nullptr;
+        CloseHandle(err_write.h);
+        err_write.h = nullptr;
         if (!ok) {
-            result.error = "CreateProcess failed: " + std::to_string(GetLastError());
-            CloseHandle(out_read);
-            CloseHandle(err_read);
+            result.error = "CreateProcess: " + win::error_text(GetLastError());
             return result;
         }
+        Handle process(pi.hProcess), thread(pi.hThread);
+        // Without a job (none could be made or joined) only the child itself can be ended.
+        const bool in_job = job.h && AssignProcessToJobObject(job.h, process.h);
+        ResumeThread(thread.h);
         result.started = true;
         result.pid = static_cast<int>(pi.dwProcessId);
 
         std::string raw_out, raw_err;
-        std::thread out_reader(read_all, out_read, &raw_out);
-        std::thread err_reader(read_all, err_read, &raw_err);
-        const DWORD waited = WaitForSingleObject(pi.hProcess, static_cast<DWORD>(time_limit.count()));
-        if (waited != WAIT_OBJECT_0) {
-            result.timed_out = true;
-            TerminateProcess(pi.hProcess, 1);
-            WaitForSingleObject(pi.hProcess, INFINITE);
-            // A grandchild may still hold the pipes; stop reading.
-            CancelSynchronousIo(out_reader.native_handle());
-            CancelSynchronousIo(err_reader.native_handle());
-        } else {
+        const auto deadline = clock::now() + time_limit;
+        bool out_open = true, err_open = true, exited = false;
+        for (;;) {
+            if (out_open) out_open = drain(out_read.h, raw_out);
+            if (err_open) err_open = drain(err_read.h, raw_err);
+            if (exited) break;  // what the child wrote before it ended is read
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+            if (left <= 0) break;
+            // Anonymous pipes cannot be waited on; they are looked at every 10 ms.
+            exited = WaitForSingleObject(process.h, static_cast<DWORD>(std::min<long long>(left, 10))) == WAIT_OBJECT_0;
+        }
+
+        if (exited) {
             DWORD code = 0;
-            GetExitCodeProcess(pi.hProcess, &code);
+            GetExitCodeProcess(process.h, &code);
             result.exited = true;
             result.exit_code = static_cast<int>(code);
+        } else {
+            result.timed_out = true;
+            if (in_job) TerminateJobObject(job.h, 1);
+            TerminateProcess(process.h, 1);
+            WaitForSingleObject(process.h, INFINITE);
         }
-        out_reader.join();
-        err_reader.join();
-        CloseHandle(out_read);
-        CloseHandle(err_read);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
         result.output = oem_to_utf8(raw_out);
         result.error_output = oem_to_utf8(raw_err);
         return result;
