@@ -106,14 +106,18 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
     }
     {
         auto window = std::make_unique<DiskWindow>(stats_for(tree.root));
-        window->file_operations = std::make_shared<quiva::FileOperations>();
         DiskPageView& page = window->page();
+        window->file_operations = std::make_shared<quiva::FileOperations>();
         page._on_drive_selected(QByteArray::fromStdString(tree.root));
-        // Answer the question, then close while the worker deletes.
-        QTimer::singleShot(20, [] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        // Answer the question as soon as it shows, then close while the worker deletes.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answer.stop();
                 box->button(QMessageBox::Yes)->click();
+            }
         });
+        answer.start(5);
         page._force_delete_path(tree.root + "/many");
         ASSERT_EQ(page.jobs.running(), 1);
         window->close();
