@@ -41,6 +41,10 @@ protected:
         ASSERT_TRUE(wait_until([&] { return window.status() != QStringLiteral("加载中..."); }));
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
+    void run_search() {
+        page._search_files();
+        ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
+    }
 };
 
 TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
@@ -49,7 +53,7 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
     EXPECT_EQ(*window.current_drive, tree.root);
     EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
     EXPECT_EQ(page.disk_stack->currentIndex(), 1);
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 0);
+    EXPECT_EQ(row_count(page.file_tree), 0);
     EXPECT_EQ(page.disk_space_bar->value, 60);
 
     scan_and_wait();
@@ -110,7 +114,7 @@ TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
 
     page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
     EXPECT_EQ(window.status(), QStringLiteral("加载中..."));
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 0);  // the listing itself is deferred
+    EXPECT_EQ(row_count(page.file_tree), 0);  // the listing itself is deferred
     wait_for_listing();
     EXPECT_EQ(*window.current_path, at("Folder"));
     EXPECT_EQ(page.path_label->text().toStdString(), at("Folder"));
@@ -124,14 +128,7 @@ TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     page._navigate_up();
     wait_for_listing();
     EXPECT_EQ(*window.current_path, tree.root);
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 6);
-
-    // Above the scanned folder there is no node.
-    page._navigate_up();
-    wait_for_listing();
-    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
-    EXPECT_TRUE(page.pie_chart->data.empty());
-    EXPECT_EQ(window.current_tree_node->path(), tree.root);  // kept
+    EXPECT_EQ(row_count(page.file_tree), 6);
 
     // A root is its own parent: nothing happens.
     window.current_path = "/";
@@ -141,19 +138,51 @@ TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     EXPECT_EQ(window.status(), QStringLiteral("unchanged"));
 }
 
+TEST_F(DiskPageTest, UpStaysOnTheDrive) {
+    select_drive();
+    scan_and_wait();
+    const QString before = window.status();
+    page._navigate_up();  // the drive's own root: nothing above it on this drive
+    QTest::qWait(50);
+    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(window.status(), before);
+    EXPECT_EQ(window.current_tree_node, window.scan_result);
+}
+
+TEST_F(DiskPageTest, AScanCutShortSaysSoAndAgainWhenItsTreeIsReused) {
+    select_drive();
+    auto root = quiva::make_file_info(tree.name(), tree.root, 3000, true);
+    root->children.push_back(quiva::make_file_info("notes.txt", at("notes.txt"), 3000, false));
+    root->scan_incomplete = true;
+    page._on_scan_result(root);
+    const QString expected = QStringLiteral("扫描完成: %1 - 2.93 KB（已达扫描时间上限，结果不完整）")
+                                 .arg(QString::fromStdString(tree.name()));
+    EXPECT_EQ(window.status(), expected);
+    page._show_drives_view();
+    window.status_label->clear();
+    select_drive();
+    EXPECT_EQ(window.status(), expected);
+    // A complete scan says nothing more.
+    root->scan_incomplete = false;
+    page._display_scan_result(root);
+    EXPECT_EQ(window.status(), QStringLiteral("扫描完成: %1 - 2.93 KB").arg(QString::fromStdString(tree.name())));
+}
+
 TEST_F(DiskPageTest, DoubleClickOnAFolderDeletedMeanwhileDoesNothing) {
     select_drive();
     scan_and_wait();
     std::filesystem::remove_all(at("Folder"));
     page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
     EXPECT_EQ(*window.current_path, tree.root);
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 6);
+    EXPECT_EQ(row_count(page.file_tree), 6);
 }
 
 TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
     select_drive();
     page.search_input->setText("  TXT ");
     page._search_files();
+    EXPECT_TRUE(window.status().startsWith(QStringLiteral("正在搜索:")));
+    ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到匹配项"));
     const auto list = rows(page.file_tree);
     ASSERT_EQ(list.size(), 3u);
@@ -173,14 +202,14 @@ TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
     } extensions[] = {{"archive", ".GZ"}, {"profile", "文件"}};
     for (const auto& c : extensions) {
         page.search_input->setText(c.keyword);
-        page._search_files();
-        ASSERT_EQ(page.file_tree->topLevelItemCount(), 1) << c.keyword;
-        EXPECT_EQ(page.file_tree->topLevelItem(0)->text(2), QString::fromUtf8(c.column2));
+        run_search();
+        ASSERT_EQ(row_count(page.file_tree), 1) << c.keyword;
+        EXPECT_EQ(rows(page.file_tree)[0]->text(2), QString::fromUtf8(c.column2));
     }
 
     page.search_input->setText("zzz");
-    page._search_files();
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 0);
+    run_search();
+    EXPECT_EQ(row_count(page.file_tree), 0);
     EXPECT_EQ(window.status(), QStringLiteral("未找到匹配 'zzz' 的文件或文件夹"));
 
     // Blanks only: a refresh of the listing.
@@ -208,8 +237,9 @@ TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
         ::close(fds[0]);
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(2);
         page._search_files();
+        if (!wait_until([&] { return !page.is_searching(); })) _exit(3);
         std::string out;
-        for (auto* item : rows(page.file_tree)) out += DiskPageView::row_path(item) + "\n";
+        for (const auto& item : rows(page.file_tree)) out += DiskPageView::row_path(item) + "\n";
         out += window.status().toStdString();
         (void)!::write(fds[1], out.data(), out.size());
         _exit(0);
@@ -235,10 +265,10 @@ TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
     scan_and_wait();
     page._on_item_double_clicked(row_named(page.file_tree, at("odd")));
     wait_for_listing();
-    ASSERT_EQ(page.file_tree->topLevelItemCount(), int(odd_names().size()));
+    ASSERT_EQ(row_count(page.file_tree), int(odd_names().size()));
     for (const auto& name : odd_names()) {
-        QTreeWidgetItem* item = row_named(page.file_tree, at("odd/" + name));
-        ASSERT_NE(item, nullptr) << name;
+        const ListRow item = row_named(page.file_tree, at("odd/" + name));
+        ASSERT_TRUE(item.index.isValid()) << name;
         EXPECT_FALSE(item->text(0).contains(QLatin1Char('\n')));
     }
     EXPECT_NE(row_named(page.file_tree, at("odd/bad\xff\xfe-name"))->text(0).indexOf(QChar(0xfffd)), -1);
@@ -252,9 +282,9 @@ TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
     } searches[] = {{"-RF", "-rf"}, {"line", "line\nbreak"}, {"spaced", " spaced name "}, {"-name", "bad\xff\xfe-name"}};
     for (const auto& s : searches) {
         page.search_input->setText(s.keyword);
-        page._search_files();
-        ASSERT_EQ(page.file_tree->topLevelItemCount(), 1) << s.keyword;
-        EXPECT_EQ(DiskPageView::row_path(page.file_tree->topLevelItem(0)), at("odd/" + s.name));
+        run_search();
+        ASSERT_EQ(row_count(page.file_tree), 1) << s.keyword;
+        EXPECT_EQ(DiskPageView::row_path(rows(page.file_tree)[0]), at("odd/" + s.name));
     }
 }
 
@@ -306,17 +336,38 @@ TEST_F(DiskPageTest, SubFolderScanReplacesTheDrivesCachedTree) {
     scan_and_wait();
     EXPECT_EQ(window.scan_results_cache[tree.root]->path(), at("Folder"));
 
+    // The drive's root is not in that tree: it is read from disk, never shown as empty.
+    const QString root_status = QStringLiteral("当前目录: %1 - 2.93 KB").arg(QString::fromStdString(tree.name()));
+    auto expect_root_from_disk = [&] {
+        EXPECT_EQ(window.status(), root_status);
+        const auto list = rows(page.file_tree);
+        ASSERT_EQ(list.size(), 6u);
+        EXPECT_EQ(DiskPageView::row_path(list[0]), at("notes.txt"));  // files by size, folders unsized
+        EXPECT_EQ(list[0]->text(2), QStringLiteral("███████░░░░░ 66.7%"));  // 7.999…, truncated
+        const ListRow folder = row_named(page.file_tree, at("Folder"));
+        ASSERT_TRUE(folder.index.isValid());
+        EXPECT_EQ(folder->text(1), QStringLiteral("--"));
+        EXPECT_TRUE(folder->text(2).isEmpty());
+        EXPECT_TRUE(DiskPageView::row_is_directory(folder));
+    };
     page._navigate_up();
     wait_for_listing();
-    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
+    expect_root_from_disk();
+    EXPECT_EQ(window.scan_results_cache[tree.root]->path(), at("Folder"));  // the cache is untouched
 
     page._show_drives_view();
     EXPECT_FALSE(window.current_drive.has_value());
     EXPECT_FALSE(window.current_path.has_value());
     select_drive();
-    EXPECT_EQ(window.status(), QStringLiteral("扫描完成: Folder - 2.93 KB"));
+    wait_for_listing();
     EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 2);
+    expect_root_from_disk();
+
+    // Below, the scanned folder lists from its tree again.
+    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    wait_for_listing();
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: Folder - 2.93 KB"));
+    EXPECT_EQ(row_named(page.file_tree, at("Folder/deep"))->text(1), QStringLiteral("1000.0 B"));
 }
 
 TEST_F(DiskPageTest, ResultWithoutASelectedDriveIsShownButNotCached) {
@@ -327,7 +378,7 @@ TEST_F(DiskPageTest, ResultWithoutASelectedDriveIsShownButNotCached) {
     window.current_drive.reset();
     page._on_scan_result(result);
     EXPECT_TRUE(window.scan_results_cache.empty());
-    EXPECT_EQ(page.file_tree->topLevelItemCount(), 6);
+    EXPECT_EQ(row_count(page.file_tree), 6);
     EXPECT_EQ(window.scan_result, result);
 }
 

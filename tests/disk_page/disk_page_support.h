@@ -2,6 +2,7 @@
 
 #include "support/blank_system_stats.h"
 #include "app/disk/disk_page_view.h"
+#include "app/disk/file_list_model.h"
 #include "app/disk/disk_scanner_qt.h"
 #include "app/shell/main_window.h"
 #include "platform/system_stats.h"
@@ -11,7 +12,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -144,14 +145,25 @@ struct DriveTree {
     std::string name() const { return std::filesystem::path(root).filename().native(); }
 };
 
-inline std::vector<QTreeWidgetItem*> rows(QTreeWidget* tree) {
-    std::vector<QTreeWidgetItem*> out;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) out.push_back(tree->topLevelItem(i));
+// One row of the file list as the view shows it.
+struct ListRow {
+    QModelIndex index;
+    const ListRow* operator->() const { return this; }
+    operator QModelIndex() const { return index; }
+    QString text(int column) const { return index.siblingAtColumn(column).data().toString(); }
+};
+
+inline int row_count(const QTreeView* list) { return list->model()->rowCount(); }
+
+inline std::vector<ListRow> rows(const QTreeView* list) {
+    std::vector<ListRow> out;
+    for (int i = 0; i < list->model()->rowCount(); ++i) out.push_back({list->model()->index(i, 0)});
     return out;
 }
 
-inline QTreeWidgetItem* row_named(QTreeWidget* tree, const std::string& path) {
-    for (auto* item : rows(tree))
-        if (DiskPageView::row_path(item) == path) return item;
-    return nullptr;
+// The row of `path`; an invalid one when none is listed.
+inline ListRow row_named(const QTreeView* list, const std::string& path) {
+    for (const auto& row : rows(list))
+        if (DiskPageView::row_path(row) == path) return row;
+    return {};
 }

@@ -19,11 +19,12 @@
 // records each box's title and text.
 class BoxAnswerer : public QObject {
 public:
-    enum class Answer { yes, no, close, ok };
+    enum class Answer { yes, no, close, ok, enter, escape };
     struct Seen {
         QString title;
         QString text;
         QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
     };
 
     explicit BoxAnswerer(std::deque<Answer> answers) : _answers(std::move(answers)) {
@@ -38,7 +39,7 @@ private:
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box == _last) return;
         _last = box;
-        seen.push_back({box->windowTitle(), box->text(), box->icon()});
+        seen.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
         const Answer answer = _answers.empty() ? Answer::close : _answers.front();
         if (!_answers.empty()) _answers.pop_front();
         switch (answer) {
@@ -46,6 +47,8 @@ private:
             case Answer::no: box->button(QMessageBox::No)->click(); break;
             case Answer::ok: box->button(QMessageBox::Ok)->click(); break;
             case Answer::close: box->close(); break;
+            case Answer::enter: QTest::keyClick(box, Qt::Key_Return); break;
+            case Answer::escape: QTest::keyClick(box, Qt::Key_Escape); break;
         }
     }
 

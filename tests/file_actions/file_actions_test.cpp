@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QLineEdit>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -58,13 +59,23 @@ protected:
     void search(const QString& keyword) {
         page.search_input->setText(keyword);
         page._search_files();
+        ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
+    }
+    // Until the action's worker has reported and its result is shown, and no
+    // further: the deferred listing that follows has not run yet.
+    void settle() {
+        QElapsedTimer t;
+        t.start();
+        while (page.jobs.running() > 0 && t.elapsed() < 20000) QThread::msleep(2);
+        ASSERT_EQ(page.jobs.running(), 0);
+        QCoreApplication::sendPostedEvents(&page, QEvent::MetaCall);
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
     const quiva::FileInfoPtr& cached() { return window.scan_results_cache.at(tree.root); }
     quiva::FileInfoPtr cached_node(const std::string& rel) { return quiva::find_node(cached(), at(rel)); }
     std::vector<std::string> listed_paths() {
         std::vector<std::string> out;
-        for (auto* item : rows(page.file_tree)) out.push_back(DiskPageView::row_path(item));
+        for (const auto& item : rows(page.file_tree)) out.push_back(DiskPageView::row_path(item));
         return out;
     }
     bool listed(const std::string& rel) {
@@ -100,6 +111,7 @@ TEST_F(FileActionsTest, NoOrClosingTheQuestionDeletesNothing) {
             window.status_label->setText(QStringLiteral("unchanged"));
             BoxAnswerer boxes({answer});
             action.run(page, at("notes.txt"));
+            settle();
             ASSERT_EQ(boxes.seen.size(), 1u);
             EXPECT_EQ(boxes.seen[0].title, QString::fromUtf8(action.title));
             EXPECT_EQ(boxes.seen[0].text, QString::fromUtf8(action.text).arg(QStringLiteral("notes.txt")));
@@ -116,6 +128,7 @@ TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndPrunesWithoutChangingSizes)
     const std::uint64_t root_size = cached()->size;
     BoxAnswerer boxes({Answer::yes});
     page._delete_path(at("notes.txt"));
+    settle();
     EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
     EXPECT_FALSE(exists(at("notes.txt")));
     EXPECT_FALSE(cached_node("notes.txt"));
@@ -131,6 +144,7 @@ TEST_F(FileActionsTest, ForceDeletingAFolderPrunesItsWholeSubtree) {
     scan_and_wait();
     BoxAnswerer boxes({Answer::yes});
     page._force_delete_path(at("Folder"));
+    settle();
     EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要强制删除 Folder 吗？\n此操作无法撤销！"));
     EXPECT_EQ(window.status(), QStringLiteral("文件夹已强制删除"));
     EXPECT_FALSE(exists(at("Folder")));
@@ -150,6 +164,7 @@ TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndTheFolderIsListedA
 
     BoxAnswerer boxes({Answer::yes});
     page._delete_path(at("Folder/inner.TXT"));
+    settle();
     EXPECT_FALSE(exists(at("Folder/inner.TXT")));
     EXPECT_FALSE(cached_node("Folder/inner.TXT"));
     EXPECT_EQ(folder->size, 3000u);
@@ -164,6 +179,7 @@ TEST_F(FileActionsTest, ASearchResultWithoutATreeKeepsItsRow) {
     ASSERT_EQ(listed_paths(), std::vector<std::string>{at("notes.txt")});
     BoxAnswerer boxes({Answer::yes});
     page._delete_path(at("notes.txt"));
+    settle();
     EXPECT_FALSE(exists(at("notes.txt")));
     EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
     QTest::qWait(50);
@@ -178,12 +194,14 @@ TEST_F(FileActionsTest, AfterTheLastChildGoesASearchResultPrunesNothing) {
     {
         BoxAnswerer boxes({Answer::yes});
         page._delete_path(at("Folder/deep/x.bin"));
+        settle();
     }
     wait_for_listing();
     EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
     search(QStringLiteral("archive"));
     BoxAnswerer boxes({Answer::yes});
     page._move_to_recycle(at("archive.tar.gz"));
+    settle();
     EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要将 archive.tar.gz 移到回收站吗？"));
     EXPECT_FALSE(exists(at("archive.tar.gz")));
     // The listed node is the emptied folder, so the cached tree keeps the entry.
@@ -207,6 +225,7 @@ TEST_F(FileActionsTest, FailuresShowTheirWarningAndChangeNothing) {
         window.status_label->setText(QStringLiteral("unchanged"));
         BoxAnswerer boxes({Answer::yes, Answer::ok});
         c.run(page, at("notes.txt"));
+        settle();
         ASSERT_EQ(boxes.seen.size(), 2u);
         EXPECT_EQ(boxes.seen[1].title, QString::fromUtf8(c.warning));
         EXPECT_EQ(boxes.seen[1].text, QStringLiteral("路径不存在"));
@@ -221,6 +240,7 @@ TEST_F(FileActionsTest, TheRecycleBinMoveLandsInTheTemporaryTrash) {
     scan_and_wait();
     BoxAnswerer boxes({Answer::yes});
     page._move_to_recycle(at("archive.tar.gz"));
+    settle();
     EXPECT_EQ(window.status(), QStringLiteral("已移动到回收站"));
     EXPECT_FALSE(exists(at("archive.tar.gz")));
     const std::string trash = std::string(getenv("XDG_DATA_HOME")) + "/Trash/files/archive.tar.gz";
@@ -234,6 +254,7 @@ TEST_F(FileActionsTest, WithoutTheEngineTheActionWarnsAndChangesNothing) {
     window.file_operations.reset();
     BoxAnswerer boxes({Answer::yes, Answer::ok});
     page._delete_path(at("notes.txt"));
+    settle();
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, QStringLiteral("删除失败"));
     EXPECT_TRUE(exists(at("notes.txt")));
@@ -275,6 +296,45 @@ TEST_F(FileActionsTest, OpenFailuresShowTheOpenWarning) {
     EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("无法打开文件: ")));
     EXPECT_EQ(boxes.seen[1].title, QStringLiteral("打开失败"));
     EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    // The status line says it too, with the same reason as the box.
+    EXPECT_EQ(window.status(), boxes.seen[1].text);
+}
+
+TEST_F(FileActionsTest, AnOpenerThatCannotBeReachedIsReportedNotIgnored) {
+    // A handler that cannot take the URL stands for a missing or failing opener.
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "no_such_slot");
+    BoxAnswerer boxes({Answer::ok});
+    page._open_path(at("notes.txt"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("打开失败"));
+    EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("无法打开文件: ")));
+    EXPECT_GT(boxes.seen[0].text.size(), QStringLiteral("无法打开文件: ").size());
+    EXPECT_EQ(window.status(), boxes.seen[0].text);
+}
+
+TEST_F(FileActionsTest, EnterAndEscapeAnswerNoToTheIrreversibleQuestions) {
+    scan_and_wait();
+    for (const auto* action : {&kActions[0], &kActions[1]}) {
+        for (const Answer key : {Answer::enter, Answer::escape}) {
+            BoxAnswerer boxes({key});
+            action->run(page, at("notes.txt"));
+            settle();
+            ASSERT_EQ(boxes.seen.size(), 1u) << action->title;
+            EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning) << action->title;
+            EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+            EXPECT_TRUE(exists(at("notes.txt"))) << action->title;
+        }
+    }
+    // The trash keeps its plain question with Yes and No.
+    BoxAnswerer boxes({Answer::no});
+    kActions[2].run(page, at("notes.txt"));
+    settle();
+    ASSERT_EQ(boxes.seen.size(), 1u);
+    EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Question);
+    EXPECT_EQ(boxes.seen[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_TRUE(exists(at("notes.txt")));
 }
 
 TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
@@ -302,13 +362,13 @@ TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
     window.resize(1200, 900);
     page.file_tree->resize(600, 800);
     const QPoint below(10, page.file_tree->viewport()->height() - 2);
-    ASSERT_EQ(page.file_tree->itemAt(below), nullptr);
+    ASSERT_FALSE(page.file_tree->indexAt(below).isValid());
     page._show_context_menu(below);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // On a row the menu opens at the row; closing it does nothing.
-    QTreeWidgetItem* first = page.file_tree->topLevelItem(0);
-    const QPoint on_row = page.file_tree->visualItemRect(first).center();
+    const ListRow first = rows(page.file_tree)[0];
+    const QPoint on_row = page.file_tree->visualRect(first).center();
     QStringList seen;
     QTimer::singleShot(50, [&] {
         if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {

@@ -1,8 +1,11 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/disk/disk_fs_queries.h"
+#include "app/disk/file_list_model.h"
+#include "app/disk/file_list_rows.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
+#include "engines/scan/format_size.h"
 #include "platform/path_rules.h"
 #include "widgets/theme.h"
 
@@ -12,7 +15,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
-#include <QTreeWidget>
+#include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include <cstring>
@@ -25,6 +29,8 @@ struct ConfirmedAction {
     QString question_title;
     QString question_text;
     QString failure_title;
+    // Irreversible: a warning, and Enter or Escape answers No.
+    bool irreversible;
     std::function<quiva::OperationResult(const quiva::FileOperations&, const std::string&)> run;
 };
 
@@ -41,21 +47,40 @@ QUrl file_url(const std::string& path) {
 
 void run_confirmed(DiskPageView& page, const std::string& path, const ConfirmedAction& action) {
     MainWindow& window = page.window;
-    const auto answer = QMessageBox::question(&window, action.question_title, action.question_text,
-                                              QMessageBox::Yes | QMessageBox::No);
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    if (action.irreversible) {
+        QMessageBox box(QMessageBox::Warning, action.question_title, action.question_text,
+                        QMessageBox::Yes | QMessageBox::No, &window);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    } else {
+        answer = QMessageBox::question(&window, action.question_title, action.question_text,
+                                       QMessageBox::Yes | QMessageBox::No);
+    }
     if (answer != QMessageBox::Yes) return;
 
-    const quiva::OperationResult result =
-        window.file_operations ? action.run(*window.file_operations, path)
-                               : quiva::OperationResult{false, "文件操作模块不可用"};
-    const QString message = QString::fromStdString(result.second);
-    if (!result.first) {
-        QMessageBox::warning(&window, action.failure_title, message);
+    if (!window.file_operations) {
+        QMessageBox::warning(&window, action.failure_title, QStringLiteral("文件操作模块不可用"));
         return;
     }
-    page._remove_item_from_scan_result(path);
-    page._refresh_current_view();
-    if (window.status_label != nullptr) window.status_label->setText(message);
+    // The operation may take long (a big folder): it runs on a worker, and its
+    // result comes back to the page, which joins the worker before it goes.
+    DiskPageView* self = &page;
+    std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
+    page.jobs.start([self, operations, path, action](std::stop_token) {
+        quiva::OperationResult result{false, {}};
+        try {
+            result = action.run(*operations, path);
+        } catch (const std::exception& e) {
+            result = {false, e.what()};
+        }
+        const QString message = QString::fromStdString(result.second);
+        const bool ok = result.first;
+        QMetaObject::invokeMethod(
+            self, [self, path, ok, message, title = action.failure_title] { self->_on_action_done(path, ok, message, title); },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace
@@ -79,9 +104,9 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
 }
 
 void DiskPageView::_show_context_menu(const QPoint& position) {
-    QTreeWidgetItem* item = file_tree->itemAt(position);
-    if (item == nullptr) return;
-    QMenu* menu = _create_context_menu(row_path(item));
+    const QModelIndex index = file_tree->indexAt(position);
+    if (!index.isValid()) return;
+    QMenu* menu = _create_context_menu(row_path(index));
     menu->exec(file_tree->viewport()->mapToGlobal(position));
     menu->deleteLater();
 }
@@ -98,14 +123,16 @@ void DiskPageView::_open_path(const std::string& path) {
     } else if (!QDesktopServices::openUrl(file_url(path))) {
         error = QStringLiteral("No application is associated with the file");
     }
-    if (!error.isEmpty())
-        QMessageBox::warning(&window, QStringLiteral("打开失败"), QStringLiteral("无法打开文件: %1").arg(error));
+    if (error.isEmpty()) return;
+    const QString text = QStringLiteral("无法打开文件: %1").arg(error);
+    _set_status(text);
+    QMessageBox::warning(&window, QStringLiteral("打开失败"), text);
 }
 
 void DiskPageView::_delete_path(const std::string& path) {
     run_confirmed(*this, path,
                   {QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？").arg(name_of(path)),
-                   QStringLiteral("删除失败"),
+                   QStringLiteral("删除失败"), true,
                    [](const quiva::FileOperations& ops, const std::string& p) { return ops.delete_path(p); }});
 }
 
@@ -113,14 +140,14 @@ void DiskPageView::_force_delete_path(const std::string& path) {
     run_confirmed(*this, path,
                   {QStringLiteral("确认强制删除"),
                    QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！").arg(name_of(path)),
-                   QStringLiteral("删除失败"),
+                   QStringLiteral("删除失败"), true,
                    [](const quiva::FileOperations& ops, const std::string& p) { return ops.force_delete(p); }});
 }
 
 void DiskPageView::_move_to_recycle(const std::string& path) {
     run_confirmed(*this, path,
                   {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？").arg(name_of(path)),
-                   QStringLiteral("移动失败"), [](const quiva::FileOperations& ops, const std::string& p) {
+                   QStringLiteral("移动失败"), false, [](const quiva::FileOperations& ops, const std::string& p) {
                        return ops.move_to_recycle_bin(p);
                    }});
 }
@@ -137,6 +164,39 @@ void DiskPageView::_remove_item_from_scan_result(const std::string& path) {
 void DiskPageView::_remove_item_from_tree(const quiva::FileInfoPtr& node, const std::string& path) {
     // Iterative over the whole tree, so a deep chain cannot exhaust the stack.
     quiva::remove_path_from_tree(node, path);
+}
+
+void DiskPageView::_on_action_done(const std::string& path, bool ok, const QString& message,
+                                   const QString& failure_title) {
+    if (!ok) {
+        QMessageBox::warning(&window, failure_title, message);
+        return;
+    }
+    _remove_item_from_scan_result(path);
+    if (!file_model->is_search()) {
+        // The listed folder loses the row; nothing else in it changed.
+        file_model->remove_path(path);
+        _set_status(message);
+        const std::uint64_t generation = _listing_generation;
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation == _listing_generation) _show_listed_folder_status();
+        });
+        return;
+    }
+    _refresh_current_view();
+    _set_status(message);
+}
+
+void DiskPageView::_show_listed_folder_status() {
+    const quiva::FileInfoPtr node = window.current_tree_node;
+    if (node && file_model->rowCount() > 0) {
+        _set_status(QStringLiteral("当前目录: %1 - %2")
+                        .arg(display_name(node->name()), QString::fromStdString(quiva::format_size(node->size))));
+        QTimer::singleShot(50, this, [this, node] { _update_pie_chart_async(node); });
+    } else {
+        _set_status(QStringLiteral("该目录为空或无法访问"));
+        _clear_pie_chart();
+    }
 }
 
 void DiskPageView::_refresh_current_view() {

@@ -1,6 +1,7 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/display_name.h"
 #include "app/shell/main_window.h"
 #include "widgets/stack_fade.h"
 #include "widgets/theme.h"
@@ -12,7 +13,7 @@
 #include <QPropertyAnimation>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QTreeWidgetItem>
+#include <QModelIndex>
 #include <QVBoxLayout>
 
 DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(parent), window(window_) {
@@ -37,28 +38,24 @@ DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(paren
 }
 
 DiskPageView::~DiskPageView() {
+    // Workers post to this page: they end before it does.
+    jobs.stop_all();
+    jobs.join_all();
     if (_disk_anim_group != nullptr) _disk_anim_group->stop();
     window.drive_widgets.clear();
     if (window.disk_page_view == this) window.disk_page_view = nullptr;
 }
 
-std::string DiskPageView::row_path(const QTreeWidgetItem* item) {
-    return item == nullptr ? std::string() : item->data(0, Qt::UserRole).toByteArray().toStdString();
+std::string DiskPageView::row_path(const QModelIndex& index) {
+    if (!index.isValid()) return {};
+    return index.siblingAtColumn(0).data(Qt::UserRole).toByteArray().toStdString();
 }
 
-bool DiskPageView::row_is_directory(const QTreeWidgetItem* item) {
-    return item != nullptr && item->data(0, Qt::UserRole + 1).toBool();
+bool DiskPageView::row_is_directory(const QModelIndex& index) {
+    return index.isValid() && index.siblingAtColumn(0).data(Qt::UserRole + 1).toBool();
 }
 
-QString DiskPageView::display_name(const std::string& bytes) {
-    QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
-    for (QChar& ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20) ch = QChar(char16_t(0x2400 + c));  // ␀ … ␟, e.g. ␊ for a newline
-        else if (c == 0x7f) ch = QChar(char16_t(0x2421));
-    }
-    return text;
-}
+QString DiskPageView::display_name(const std::string& bytes) { return display_name_of(bytes); }
 
 void DiskPageView::_set_status(const QString& text) {
     if (window.status_label != nullptr) window.status_label->setText(text);

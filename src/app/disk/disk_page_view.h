@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/disk/background_jobs.h"
 #include "engines/scan/file_info.h"
 
 #include <QByteArray>
@@ -8,12 +9,19 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
 
 class AnimatedButton;
+class FileListModel;
 class MainWindow;
+class QModelIndex;
+class QTimer;
+class QTreeView;
+struct SearchFeed;
 class PieChartWidget;
 class QHBoxLayout;
 class QLabel;
@@ -23,8 +31,6 @@ class QParallelAnimationGroup;
 class QProgressBar;
 class QScrollArea;
 class QStackedWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
 class QVBoxLayout;
 class SegmentedProgressBar;
 
@@ -42,9 +48,9 @@ public:
     static constexpr const char* free_space_key = "【剩余空间】";
 
     // A list row's exact path bytes (whatever the name's encoding) and its
-    // directory flag, as stored in column 0 under UserRole and UserRole + 1.
-    static std::string row_path(const QTreeWidgetItem* item);
-    static bool row_is_directory(const QTreeWidgetItem* item);
+    // directory flag, as the model gives them in column 0 under UserRole and UserRole + 1.
+    static std::string row_path(const QModelIndex& index);
+    static bool row_is_directory(const QModelIndex& index);
     // A file or folder name as the list and the status line show it: invalid
     // UTF-8 as replacement characters, control characters as visible symbols.
     static QString display_name(const std::string& bytes);
@@ -63,9 +69,8 @@ public:
     void _do_load_directory(const std::string& path);
     quiva::FileInfoPtr _find_node_in_scan_result(const quiva::FileInfoPtr& root,
                                                  const std::string& path) const;
-    QTreeWidgetItem* _add_file_item(const quiva::FileInfo& file_info, std::uint64_t total_size = 0);
     void _display_scan_result(const quiva::FileInfoPtr& result);
-    void _on_item_double_clicked(QTreeWidgetItem* item);
+    void _on_item_double_clicked(const QModelIndex& index);
     void _navigate_up();
     void _refresh_disk_view();
     void _search_files();
@@ -94,7 +99,14 @@ public:
     void _remove_item_from_scan_result(const std::string& path);
     void _remove_item_from_tree(const quiva::FileInfoPtr& node, const std::string& path);
     void _refresh_current_view();
+    // What a file action's worker reports, back on the GUI thread.
+    void _on_action_done(const std::string& path, bool ok, const QString& message, const QString& failure_title);
     // --- end file actions ---
+
+    // Work off the GUI thread: searches, listings read from disk, file actions.
+    // Joined when the page goes, before anything they report to.
+    BackgroundJobs jobs;
+    bool is_searching() const;
 
     QStackedWidget* disk_stack = nullptr;
     QWidget* drives_view_widget = nullptr;
@@ -111,7 +123,8 @@ public:
     QProgressBar* scan_progress = nullptr;
     QLineEdit* search_input = nullptr;
     AnimatedButton* search_button = nullptr;
-    QTreeWidget* file_tree = nullptr;
+    QTreeView* file_tree = nullptr;
+    FileListModel* file_model = nullptr;
     PieChartWidget* pie_chart = nullptr;
     QWidget* pie_legend = nullptr;
     QVBoxLayout* pie_legend_layout = nullptr;
@@ -126,8 +139,18 @@ private:
     void _set_status(const QString& text);
     void _clear_legend();
     void _add_legend_row(const QString& color, const QString& text);
-    void _list_children(const quiva::FileInfo& node);
-    void _add_search_row(const std::string& full_path, const std::string& name, bool is_dir,
-                         std::uint64_t size);
+    void _show_listing(const quiva::FileInfoPtr& node, bool folder_sizes_known);
+    void _list_from_disk(const std::string& path);
+    // Stops a running search and drops a pending listing: a new list is coming.
+    void _stop_list_work();
+    void _drain_search();
+    void _show_listed_folder_status();
     std::string _drive_root_path() const;
+
+    std::uint64_t _listing_generation = 0;
+    std::shared_ptr<SearchFeed> _search_feed;
+    std::stop_source _search_stop;
+    std::stop_source _listing_stop;
+    QString _search_keyword;
+    QTimer* _search_timer = nullptr;
 };

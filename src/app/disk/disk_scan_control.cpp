@@ -1,12 +1,12 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/file_list_model.h"
 #include "app/shell/main_window.h"
 
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QTreeWidget>
 
 void DiskPageView::_scan_directory() {
     if (!window.disk_scanner) {
@@ -25,7 +25,8 @@ void DiskPageView::_scan_directory() {
     scan_progress->setValue(0);
     scan_progress->show();
     _set_status(QStringLiteral("开始扫描: %1").arg(display_name(*window.current_path)));
-    file_tree->clear();
+    _stop_list_work();
+    file_model->clear();
 
     // The page may go before a late signal of a forgotten worker arrives.
     QPointer<DiskPageView> self(this);

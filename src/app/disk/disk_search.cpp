@@ -1,44 +1,21 @@
 #include "app/disk/disk_page_view.h"
 
-#include "app/shell/console.h"
-#include "app/disk/disk_fs_queries.h"
+#include "app/disk/disk_search_worker.h"
+#include "app/disk/file_list_model.h"
 #include "app/shell/main_window.h"
-#include "engines/scan/format_size.h"
-#include "engines/scan/path_rules.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QTreeWidget>
-
-#include <exception>
+#include <QTimer>
 
 namespace {
 
-// Text from the last dot on, when something other than a dot comes before it.
-std::string extension_of(const std::string& name) {
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos) return {};
-    if (name.find_first_not_of('.') >= dot) return {};
-    return name.substr(dot);
-}
+// How often found matches are taken into the list while a search runs.
+constexpr int kBatchMs = 50;
 
 }  // namespace
 
-void DiskPageView::_add_search_row(const std::string& full_path, const std::string& name, bool is_dir,
-                                   std::uint64_t size) {
-    auto* item = new QTreeWidgetItem(file_tree);
-    item->setText(0, (is_dir ? QStringLiteral("📁 ") : QStringLiteral("📄 ")) + display_name(name));
-    item->setData(0, Qt::UserRole, QByteArray::fromStdString(full_path));
-    item->setData(0, Qt::UserRole + 1, is_dir);
-    if (is_dir) {
-        item->setText(1, QStringLiteral("--"));
-        item->setText(2, QStringLiteral("文件夹"));
-    } else {
-        item->setText(1, QString::fromStdString(quiva::format_size(size)));
-        const std::string ext = extension_of(name);
-        item->setText(2, ext.empty() ? QStringLiteral("文件") : display_name(ext).toUpper());
-    }
-}
+bool DiskPageView::is_searching() const { return _search_feed != nullptr; }
 
 void DiskPageView::_search_files() {
     const QString keyword = search_input->text().trimmed();
@@ -46,37 +23,51 @@ void DiskPageView::_search_files() {
         _refresh_disk_view();
         return;
     }
-    file_tree->clear();
+    _stop_list_work();
+    file_model->clear();
+    file_model->append_hits({});
     _set_status(QStringLiteral("正在搜索: %1...").arg(keyword));
     if (!window.current_path) {
         _set_status(QStringLiteral("未找到匹配 '%1' 的文件或文件夹").arg(keyword));
         return;
     }
+    if (_search_timer == nullptr) {
+        _search_timer = new QTimer(this);
+        _search_timer->setInterval(kBatchMs);
+        connect(_search_timer, &QTimer::timeout, this, &DiskPageView::_drain_search);
+    }
+    auto feed = std::make_shared<SearchFeed>();
+    _search_feed = feed;
+    _search_keyword = keyword;
+    const std::string top = *window.current_path;
     const QString needle = keyword.toLower();
-    const auto rules = quiva::native_path_rules();
-    bool found = false;
-    try {
-        quiva::walk_top_down(*window.current_path, [&](const quiva::WalkedFolder& folder) {
-            for (const auto& name : folder.folders) {
-                if (!display_name(name).toLower().contains(needle)) continue;
-                const std::string full = quiva::join_path(folder.path, name, rules);
-                if (!quiva::path_exists(full)) continue;
-                _add_search_row(full, name, true, 0);
-                found = true;
-            }
-            for (const auto& name : folder.files) {
-                if (!display_name(name).toLower().contains(needle)) continue;
-                const std::string full = quiva::join_path(folder.path, name, rules);
-                const auto size = quiva::existing_file_size(full);
-                if (!size) continue;
-                _add_search_row(full, name, false, *size);
-                found = true;
-            }
-        });
-    } catch (...) {
-        _set_status(QStringLiteral("搜索失败: %1").arg(failure_text(std::current_exception())));
+    _search_stop = jobs.start([feed, top, needle](std::stop_token stop) { run_search(top, needle, stop, *feed); });
+    _search_timer->start();
+}
+
+void DiskPageView::_drain_search() {
+    if (!_search_feed) {
+        _search_timer->stop();
         return;
     }
-    _set_status(found ? QStringLiteral("搜索完成，找到匹配项")
-                      : QStringLiteral("未找到匹配 '%1' 的文件或文件夹").arg(keyword));
+    std::vector<SearchHit> hits;
+    bool finished = false;
+    bool found = false;
+    QString error;
+    {
+        std::lock_guard lock(_search_feed->mutex);
+        hits.swap(_search_feed->pending);
+        finished = _search_feed->finished;
+        found = _search_feed->found;
+        error = _search_feed->error;
+    }
+    file_model->append_hits(std::move(hits));
+    if (!finished) return;
+    _search_timer->stop();
+    _search_feed.reset();
+    if (!error.isEmpty())
+        _set_status(QStringLiteral("搜索失败: %1").arg(error));
+    else
+        _set_status(found ? QStringLiteral("搜索完成，找到匹配项")
+                          : QStringLiteral("未找到匹配 '%1' 的文件或文件夹").arg(_search_keyword));
 }

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 #include <exception>
 
 namespace {
@@ -44,8 +46,17 @@ void set_item(DiskPageView::Items& items, const std::string& name, std::uint64_t
 DiskPageView::Items DiskPageView::_collect_directory_items(const quiva::FileInfoPtr& node) const {
     Items items;
     if (!node) return items;
-    for (const auto& child : node->children)
-        if (child) set_item(items, child->name(), child->size);
+    // By name, so a folder of 100,000 entries costs one pass, not one per pair.
+    std::unordered_map<std::string_view, std::size_t> place;
+    place.reserve(node->children.size());
+    for (const auto& child : node->children) {
+        if (!child) continue;
+        const auto [it, fresh] = place.try_emplace(child->name(), items.size());
+        if (fresh)
+            items.emplace_back(child->name(), child->size);
+        else
+            items[it->second].second = child->size;
+    }
     return items;
 }
 

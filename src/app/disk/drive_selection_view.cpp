@@ -2,6 +2,7 @@
 
 #include "app/shell/console.h"
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/file_list_model.h"
 #include "app/shell/main_window.h"
 #include "app/shell/sound_manager.h"
 #include "engines/scan/path_rules.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -127,14 +127,19 @@ void DiskPageView::_on_drive_selected(const QByteArray& drive) {
     if (window.sound_manager) window.sound_manager->play_click();
     _update_disk_space_display();
 
-    file_tree->clear();
+    _stop_list_work();
+    file_model->clear();
     path_label->setText(display_name(text));
     _clear_pie_chart();
 
     const auto cached = window.scan_results_cache.find(text);
     if (cached != window.scan_results_cache.end()) {
         window.scan_result = cached->second;
-        _display_scan_result(cached->second);
+        // A tree of a sub-folder does not hold the drive's own entries.
+        if (_find_node_in_scan_result(cached->second, text) == cached->second)
+            _display_scan_result(cached->second);
+        else
+            _load_directory(text);
     }
     _animate_disk_view_switch(0, 1);
 }
@@ -142,6 +147,7 @@ void DiskPageView::_on_drive_selected(const QByteArray& drive) {
 void DiskPageView::_show_drives_view() {
     if (window.sound_manager) window.sound_manager->play_click();
     if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
+    _stop_list_work();
     _load_drive_cards();
     _animate_disk_view_switch(1, 0);
     window.current_drive.reset();

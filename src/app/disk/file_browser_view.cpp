@@ -2,6 +2,8 @@
 
 #include "app/shell/console.h"
 #include "app/disk/disk_fs_queries.h"
+#include "app/disk/file_list_model.h"
+#include "app/disk/file_list_rows.h"
 #include "app/shell/main_window.h"
 #include "engines/scan/format_size.h"
 #include "engines/scan/path_rules.h"
@@ -17,7 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,17 +35,6 @@ void set_width_at_least(QPushButton* button, int width) {
 
 QString size_text(std::uint64_t bytes) { return QString::fromStdString(quiva::format_size(bytes)); }
 
-// Children largest first; equal sizes keep the node's order.
-std::vector<quiva::FileInfoPtr> by_size(const quiva::FileInfo& node) {
-    std::vector<quiva::FileInfoPtr> children;
-    children.reserve(node.children.size());
-    for (const auto& child : node.children)
-        if (child) children.push_back(child);
-    std::stable_sort(children.begin(), children.end(),
-                     [](const auto& a, const auto& b) { return a->size > b->size; });
-    return children;
-}
-
 // The folder above `path`; a root is its own parent, a bare name has none.
 std::string parent_directory(std::string path, char sep) {
     while (path.size() > 1 && path.back() == sep) path.pop_back();
@@ -51,6 +42,15 @@ std::string parent_directory(std::string path, char sep) {
     if (cut == std::string::npos) return {};
     if (cut == 0) return std::string(1, sep);
     return path.substr(0, cut);
+}
+
+// True when `path` is `root` or lies below it (exact bytes, trailing separators ignored).
+bool is_inside(const std::string& path, const std::string& root) {
+    const auto& rules = quiva::native_path_rules();
+    const std::string prefix = quiva::child_prefix(root, rules);
+    std::string bare = prefix;
+    if (bare.size() > 1) bare.pop_back();
+    return path == bare || path.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
@@ -143,9 +143,11 @@ QWidget* DiskPageView::_create_files_view() {
     layout->addLayout(search_row);
 
     auto* content = new QHBoxLayout;
-    file_tree = new QTreeWidget;
-    file_tree->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("占比"),
-                                QStringLiteral("修改时间")});
+    file_model = new FileListModel(this);
+    file_tree = new QTreeView;
+    file_tree->setModel(file_model);
+    // Equal rows let the view place 100,000 rows without asking each one its height.
+    file_tree->setUniformRowHeights(true);
     file_tree->setColumnWidth(0, 280);
     file_tree->setColumnWidth(1, 90);
     file_tree->setColumnWidth(2, 220);
@@ -153,17 +155,17 @@ QWidget* DiskPageView::_create_files_view() {
     file_tree->setFont(FONTS["normal"]);
     file_tree->setRootIsDecorated(false);
     file_tree->setStyleSheet(
-        QStringLiteral("QTreeWidget { background-color: %1; border: 2px solid %2; border-radius: 8px; "
+        QStringLiteral("QTreeView { background-color: %1; border: 2px solid %2; border-radius: 8px; "
                        "color: %3; }"
-                       "QTreeWidget::item { padding: 5px; border-bottom: 1px solid %2; }"
-                       "QTreeWidget::item:selected { background-color: %4; color: %5; }"
-                       "QTreeWidget::item:hover { background-color: %6; }"
+                       "QTreeView::item { padding: 5px; border-bottom: 1px solid %2; }"
+                       "QTreeView::item:selected { background-color: %4; color: %5; }"
+                       "QTreeView::item:hover { background-color: %6; }"
                        "QHeaderView::section { background-color: %6; color: %5; padding: 8px; "
                        "border: none; border-bottom: 2px solid %5; }")
             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"],
                  c["bg_primary"]));
-    connect(file_tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item, int) { _on_item_double_clicked(item); });
+    connect(file_tree, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { _on_item_double_clicked(index); });
     file_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(file_tree, &QWidget::customContextMenuRequested, this, &DiskPageView::_show_context_menu);
     content->addWidget(file_tree, 3);
@@ -186,31 +188,84 @@ QWidget* DiskPageView::_create_files_view() {
 }
 
 void DiskPageView::_load_directory(const std::string& path) {
+    _stop_list_work();
     window.current_path = path;
     path_label->setText(display_name(path));
     path_label->setToolTip(display_name(path));
-    file_tree->clear();
+    file_model->clear();
     _update_disk_space_display();
     _set_status(QStringLiteral("加载中..."));
-    // Superseded listings are not cancelled: each one runs in turn.
-    QTimer::singleShot(0, this, [this, path] { _do_load_directory(path); });
+    const std::uint64_t generation = _listing_generation;
+    QTimer::singleShot(0, this, [this, path, generation] {
+        // A newer listing, search or scan has taken the list meanwhile.
+        if (generation == _listing_generation) _do_load_directory(path);
+    });
+}
+
+void DiskPageView::_stop_list_work() {
+    ++_listing_generation;
+    _listing_stop.request_stop();
+    if (_search_feed) {
+        _search_stop.request_stop();
+        _search_feed.reset();
+    }
+    if (_search_timer != nullptr) _search_timer->stop();
 }
 
 void DiskPageView::_do_load_directory(const std::string& path) {
     try {
         const quiva::FileInfoPtr node = _find_node_in_scan_result(window.scan_result, path);
-        if (node && !node->children.empty()) {
-            _list_children(*node);
-            window.current_tree_node = node;
-            QTimer::singleShot(50, this, [this, node] { _update_pie_chart_async(node); });
-            _set_status(QStringLiteral("当前目录: %1 - %2").arg(display_name(node->name()), size_text(node->size)));
+        if (node) {
+            _show_listing(node, true);
         } else {
-            _set_status(QStringLiteral("该目录为空或无法访问"));
-            _clear_pie_chart();
+            // Not in the cached tree: read the folder itself rather than call it empty.
+            _list_from_disk(path);
         }
     } catch (...) {
         _set_status(QStringLiteral("加载目录失败: %1").arg(failure_text(std::current_exception())));
     }
+}
+
+void DiskPageView::_show_listing(const quiva::FileInfoPtr& node, bool folder_sizes_known) {
+    if (node && quiva::has_children(*node)) {
+        file_model->show_children(*node, folder_sizes_known);
+        window.current_tree_node = node;
+        QTimer::singleShot(50, this, [this, node] { _update_pie_chart_async(node); });
+        _set_status(QStringLiteral("当前目录: %1 - %2").arg(display_name(node->name()), size_text(node->size)));
+    } else {
+        file_model->clear();
+        _set_status(QStringLiteral("该目录为空或无法访问"));
+        _clear_pie_chart();
+    }
+}
+
+void DiskPageView::_list_from_disk(const std::string& path) {
+    const std::uint64_t generation = _listing_generation;
+    DiskPageView* self = this;
+    _listing_stop = jobs.start([self, path, generation](std::stop_token stop) {
+        auto entries = quiva::list_folder(path, stop);
+        if (stop.stop_requested()) return;
+        quiva::FileInfoPtr node;
+        if (entries) {
+            const auto& rules = quiva::native_path_rules();
+            auto prefix = std::make_shared<const std::string>(quiva::child_prefix(path, rules));
+            std::uint64_t total = 0;
+            std::vector<quiva::FileInfoPtr> children;
+            children.reserve(entries->size());
+            for (auto& e : *entries) {
+                total += e.size;
+                children.push_back(quiva::make_file_info(prefix, std::move(e.name), e.size, e.is_directory));
+            }
+            node = quiva::make_file_info(quiva::directory_name(path, rules), path, total, true, std::move(children));
+        }
+        // The page joins this thread before it goes, so it is alive while this posts.
+        QMetaObject::invokeMethod(
+            self,
+            [self, node, generation] {
+                if (generation == self->_listing_generation) self->_show_listing(node, false);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 quiva::FileInfoPtr DiskPageView::_find_node_in_scan_result(const quiva::FileInfoPtr& root,
@@ -218,56 +273,32 @@ quiva::FileInfoPtr DiskPageView::_find_node_in_scan_result(const quiva::FileInfo
     return quiva::find_node(root, path);
 }
 
-void DiskPageView::_list_children(const quiva::FileInfo& node) {
-    const auto children = by_size(node);
-    std::uint64_t total = 0;
-    for (const auto& child : children) total += child->size;
-    if (total == 0) total = 1;
-    for (const auto& child : children) _add_file_item(*child, total);
-}
-
-QTreeWidgetItem* DiskPageView::_add_file_item(const quiva::FileInfo& file_info, std::uint64_t total_size) {
-    auto* item = new QTreeWidgetItem(file_tree);
-    const std::string path = file_info.path();
-    item->setText(0, (file_info.is_directory ? QStringLiteral("📁 ") : QStringLiteral("📄 ")) +
-                         display_name(file_info.name()));
-    item->setData(0, Qt::UserRole, QByteArray::fromStdString(path));
-    item->setData(0, Qt::UserRole + 1, file_info.is_directory);
-    item->setText(1, size_text(file_info.size));
-    if (total_size > 0 && file_info.size > 0) {
-        const double percent = double(file_info.size) / double(total_size) * 100;
-        const int full = std::clamp(int(12 * percent / 100), 0, 12);
-        const QString bar = QString(full, QChar(0x2588)) + QString(12 - full, QChar(0x2591));
-        item->setText(2, QStringLiteral("%1 %2%").arg(bar, QString::number(percent, 'f', 1)));
-        // The list's CJK font draws block glyphs full-width; the monospaced one keeps the bar in its column.
-        item->setFont(2, FONTS["mono"]);
-    }
-    const auto stamp = quiva::modification_time(path);
-    item->setText(3, stamp ? QDateTime::fromSecsSinceEpoch(*stamp).toString(QStringLiteral("yyyy-MM-dd HH:mm"))
-                           : QStringLiteral("--"));
-    return item;
-}
-
 void DiskPageView::_display_scan_result(const quiva::FileInfoPtr& result) {
-    file_tree->clear();
+    _stop_list_work();
+    file_model->clear();
     window.scan_result = result;
     window.current_tree_node = result;
     if (!result) return;
-    if (!result->children.empty()) _list_children(*result);
-    _set_status(QStringLiteral("扫描完成: %1 - %2").arg(display_name(result->name()), size_text(result->size)));
+    if (quiva::has_children(*result)) file_model->show_children(*result);
+    QString done = QStringLiteral("扫描完成: %1 - %2").arg(display_name(result->name()), size_text(result->size));
+    if (result->scan_incomplete) done += QStringLiteral("（已达扫描时间上限，结果不完整）");
+    _set_status(done);
     QTimer::singleShot(100, this, [this, result] { _update_pie_chart_async(result); });
 }
 
-void DiskPageView::_on_item_double_clicked(QTreeWidgetItem* item) {
-    if (item == nullptr || !row_is_directory(item)) return;
-    const std::string path = row_path(item);
+void DiskPageView::_on_item_double_clicked(const QModelIndex& index) {
+    if (!index.isValid() || !row_is_directory(index)) return;
+    const std::string path = row_path(index);
     if (quiva::is_existing_directory(path)) _load_directory(path);
 }
 
 void DiskPageView::_navigate_up() {
     if (!window.current_path) return;
     const std::string parent = parent_directory(*window.current_path, quiva::native_path_rules().separator);
-    if (!parent.empty() && parent != *window.current_path) _load_directory(parent);
+    if (parent.empty() || parent == *window.current_path) return;
+    // The drive is its mount point: up never leaves it.
+    if (window.current_drive && !is_inside(parent, *window.current_drive)) return;
+    _load_directory(parent);
 }
 
 void DiskPageView::_refresh_disk_view() {

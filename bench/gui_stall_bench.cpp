@@ -1,0 +1,224 @@
+// The GUI stall benchmark: drives the real disk page offscreen through the
+// actions a user takes on a big drive and prints, per action, the wall time
+// and the worst gap between the ticks of a 5 ms heartbeat timer (how long the
+// window could not respond). Uses only the page's own handlers and the status
+// line, so the same program measures any version of the page.
+//
+// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE
+#include "app/disk/disk_page_view.h"
+#include "app/disk/disk_scanner_qt.h"
+#include "app/shell/main_window.h"
+#include "engines/fileops/file_operations.h"
+#include "platform/system_stats.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The real statistics, with the benchmark folder as the only drive.
+class OneDriveStats : public quiva::SystemStats {
+public:
+    OneDriveStats(std::shared_ptr<quiva::SystemStats> real, std::string root)
+        : _real(std::move(real)), _root(std::move(root)) {}
+    int cpu_count(bool logical) override { return _real->cpu_count(logical); }
+    double cpu_percent(double s) override { return _real->cpu_percent(s); }
+    std::optional<quiva::CpuFreq> cpu_freq() override { return _real->cpu_freq(); }
+    quiva::VirtualMemory virtual_memory() override { return _real->virtual_memory(); }
+    quiva::SwapMemory swap_memory() override { return _real->swap_memory(); }
+    std::vector<quiva::Partition> disk_partitions() override { return {{_root, _root, "bench", "rw"}}; }
+    quiva::DiskUsage disk_usage(const std::string& path) override { return _real->disk_usage(path); }
+    quiva::NetIoCounters net_io_counters() override { return {}; }
+    std::vector<quiva::Connection> net_connections() override { return {}; }
+    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
+    std::vector<int> pids() override { return {}; }
+    std::string process_name(int) override { return {}; }
+    double boot_time() override { return _real->boot_time(); }
+
+private:
+    std::shared_ptr<quiva::SystemStats> _real;
+    std::string _root;
+};
+
+// The real window with the disk page; the other pages are plain.
+class BenchWindow : public MainWindow {
+public:
+    explicit BenchWindow(std::shared_ptr<quiva::SystemStats> stats) : MainWindow(factory()) {
+        system_stats = std::move(stats);
+    }
+    QWidget* _create_hardware_page() override { return new QWidget; }
+    QWidget* _create_network_page() override { return new QWidget; }
+    QWidget* _create_about_page() override { return new QWidget; }
+    void _start_network_monitor() override {}
+
+private:
+    static EngineFactory factory() {
+        EngineFactory f;
+        f.sound_manager = [] { return nullptr; };
+        f.config_rating = [] { return nullptr; };
+        f.network_monitor = [] { return nullptr; };
+        f.disk_analyzer = [] { return nullptr; };
+        f.file_operations = [] { return std::make_shared<quiva::FileOperations>(); };
+        f.disk_scanner = [] { return std::make_shared<DiskScannerQt>(); };
+        f.hardware_info = [] { return nullptr; };
+        return f;
+    }
+};
+
+// Worst gap between heartbeat ticks while it runs.
+class Heartbeat {
+public:
+    Heartbeat() {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(5);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            _worst = std::max(_worst, _since.restart());
+        });
+    }
+    void start() {
+        _worst = 0;
+        _since.start();
+        _timer.start();
+    }
+    qint64 stop() {
+        _timer.stop();
+        return std::max(_worst, _since.elapsed());
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _since;
+    qint64 _worst = 0;
+};
+
+// Spins the event loop until `done`, at most `limit_ms`.
+bool spin_until(const std::function<bool()>& done, int limit_ms = 600000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > limit_ms) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// Clicks Yes in the next question box.
+void answer_yes_soon() {
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                poll->stop();
+                poll->deleteLater();
+                yes->click();
+            }
+        }
+    });
+    poll->start();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc != 6) {
+        std::fprintf(stderr, "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE\n");
+        return 2;
+    }
+    const std::string drive = argv[1], big = argv[2], delete_folder = argv[4], trash_file = argv[5];
+    const QString keyword = QString::fromLocal8Bit(argv[3]);
+
+    BenchWindow window(std::make_shared<OneDriveStats>(quiva::default_system_stats(), drive));
+    window.show();
+    if (!spin_until([&] { return window.disk_page_view != nullptr && window.status_label != nullptr; }, 30000)) {
+        std::fprintf(stderr, "the disk page was not built\n");
+        return 1;
+    }
+    spin_until([] { return false; }, 1500);  // the loading screen goes
+    DiskPageView& page = *window.disk_page_view;
+    auto status = [&] { return window.status_label->text(); };
+    auto listed = [&] {
+        return status().startsWith(QStringLiteral("当前目录: ")) || status() == QStringLiteral("该目录为空或无法访问");
+    };
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        std::function<bool()> done;
+    };
+    QString before;
+    const Step steps[] = {
+        {"open the drive", [&] { page._on_drive_selected(QByteArray::fromStdString(drive)); },
+         [] { return true; }},
+        {"scan the drive", [&] { page._scan_directory(); },
+         [&] { return status().startsWith(QStringLiteral("扫描完成")) || status() == QStringLiteral("扫描已取消"); }},
+        {"list the big folder", [&] { page._load_directory(big); }, listed},
+        {"go back up", [&] { page._navigate_up(); }, listed},
+        {"back to the drives and reopen (cached scan)",
+         [&] {
+             page._show_drives_view();
+             page._on_drive_selected(QByteArray::fromStdString(drive));
+         },
+         [&] { return status().startsWith(QStringLiteral("扫描完成")); }},
+        {"search, 100k matches",
+         [&] {
+             page.search_input->setText(keyword);
+             page._search_files();
+         },
+         [&] { return status().startsWith(QStringLiteral("搜索完成")); }},
+        {"search, no match",
+         [&] {
+             page.search_input->setText(QStringLiteral("zq-no-such-name"));
+             page._search_files();
+         },
+         [&] { return status().startsWith(QStringLiteral("未找到")); }},
+        {"delete a 20k-file folder",
+         [&] {
+             page._load_directory(drive);
+             spin_until(listed);
+             window.status_label->setText(QStringLiteral("bench"));
+             answer_yes_soon();
+             page._delete_path(delete_folder);
+         },
+         [&] { return listed(); }},
+        {"move a file to the trash",
+         [&] {
+             window.status_label->setText(QStringLiteral("bench"));
+             answer_yes_soon();
+             page._move_to_recycle(trash_file);
+         },
+         [&] { return listed(); }},
+    };
+
+    Heartbeat heartbeat;
+    std::printf("| action | wall ms | worst gap ms |\n|---|---:|---:|\n");
+    int over = 0;
+    for (const Step& step : steps) {
+        spin_until([] { return false; }, 300);  // settle
+        QElapsedTimer wall;
+        heartbeat.start();
+        wall.start();
+        step.act();
+        const bool finished = spin_until(step.done);
+        const qint64 ms = wall.elapsed();
+        const qint64 gap = heartbeat.stop();
+        if (gap > 100) ++over;
+        std::printf("| %s | %lld | %lld |%s\n", step.name, static_cast<long long>(ms), static_cast<long long>(gap),
+                    finished ? "" : " (did not finish)");
+        std::fflush(stdout);
+    }
+    std::printf("status at the end: %s\n", status().toUtf8().constData());
+    return over == 0 ? 0 : 3;
+}

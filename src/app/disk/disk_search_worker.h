@@ -1,0 +1,25 @@
+#pragma once
+
+#include "app/disk/file_list_model.h"
+
+#include <QString>
+
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+// What a search worker hands to the GUI thread, which takes the matches in
+// batches. Guarded by `mutex`.
+struct SearchFeed {
+    std::mutex mutex;
+    std::vector<SearchHit> pending;
+    bool finished = false;
+    bool found = false;
+    QString error;  // set when the walk failed
+};
+
+// Walks `top` the browser's way (top-down, each folder's matching folders, then
+// its files, links to folders not entered, unreadable folders skipped) and
+// feeds every name that contains `needle` (already lower-cased), until done or stopped.
+void run_search(const std::string& top, const QString& needle, std::stop_token stop, SearchFeed& feed);

@@ -1,0 +1,129 @@
+#include "disk_page_support.h"
+
+#include "engines/fileops/file_operations.h"
+#include "engines/scan/file_info.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+constexpr std::uint64_t GiB = 1073741824ULL;
+
+std::shared_ptr<FakeDiskStats> stats_for(const std::string& root) {
+    auto s = std::make_shared<FakeDiskStats>();
+    s->add_drive(root, usage_of(100 * GiB, 40 * GiB, 60.0));
+    return s;
+}
+
+// `count` empty files named f0 … in `dir`.
+void make_files(const std::string& dir, int count) {
+    make_dir(dir);
+    for (int i = 0; i < count; ++i) write_file(dir + "/f" + std::to_string(i), 0);
+}
+
+TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRows) {
+    DriveTree tree;
+    DiskWindow window(stats_for(tree.root));
+    DiskPageView& page = window.page();
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+
+    constexpr int kEntries = 100000;
+    auto root = quiva::make_file_info(tree.name(), tree.root, 0, true);
+    for (int i = 0; i < kEntries; ++i) {
+        // Sizes repeat, so the stable order of equal sizes shows too.
+        const std::uint64_t size = std::uint64_t(i % 1000) * 10;
+        root->children.push_back(quiva::make_file_info("e" + std::to_string(i), tree.root + "/e" + std::to_string(i),
+                                                       size, false));
+        root->size += size;
+    }
+    page._on_scan_result(root);
+    ASSERT_EQ(row_count(page.file_tree), kEntries);
+    const auto first = rows(page.file_tree).front();
+    const auto last = rows(page.file_tree).back();
+    EXPECT_EQ(DiskPageView::row_path(first), tree.root + "/e999");  // largest, first seen
+    EXPECT_EQ(first->text(1), QStringLiteral("9.76 KB"));
+    EXPECT_EQ(DiskPageView::row_path(last), tree.root + "/e99000");  // smallest, last seen
+    EXPECT_EQ(last->text(1), QStringLiteral("0 B"));
+    EXPECT_TRUE(last->text(2).isEmpty());
+    EXPECT_EQ(last->text(3), QStringLiteral("--"));  // no such file on disk
+    // The full path is the row's tooltip.
+    EXPECT_EQ(first.index.data(Qt::ToolTipRole).toString().toStdString(), tree.root + "/e999");
+}
+
+TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
+    DriveTree tree;
+    make_files(tree.root + "/many", 20000);
+    DiskWindow window(stats_for(tree.root));
+    DiskPageView& page = window.page();
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+
+    page.search_input->setText(QStringLiteral("f"));
+    page._search_files();
+    ASSERT_TRUE(page.is_searching());
+    page.search_input->setText(QStringLiteral("notes"));
+    page._search_files();
+    EXPECT_EQ(window.status(), QStringLiteral("正在搜索: notes..."));
+    ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
+    QTest::qWait(120);  // a late batch of the first search would land by now
+    const auto list = rows(page.file_tree);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(DiskPageView::row_path(list[0]), tree.root + "/notes.txt");
+    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到匹配项"));
+
+    // A navigation cancels a running search too: its results never arrive.
+    page.search_input->setText(QStringLiteral("f"));
+    page._search_files();
+    page._load_directory(tree.root);
+    EXPECT_FALSE(page.is_searching());
+    ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("当前目录: ")); }));
+    QTest::qWait(120);
+    EXPECT_EQ(row_count(page.file_tree), 7);  // the folder itself, read from disk
+    for (const auto& row : rows(page.file_tree))
+        EXPECT_EQ(DiskPageView::row_path(row).find("/many/"), std::string::npos);
+}
+
+TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
+    DriveTree tree;
+    make_files(tree.root + "/many", 20000);
+    {
+        auto window = std::make_unique<DiskWindow>(stats_for(tree.root));
+        DiskPageView& page = window->page();
+        page._on_drive_selected(QByteArray::fromStdString(tree.root));
+        page.search_input->setText(QStringLiteral("f"));
+        page._search_files();
+        ASSERT_TRUE(page.is_searching());
+        window->close();
+        window.reset();  // stops and joins the search
+    }
+    {
+        auto window = std::make_unique<DiskWindow>(stats_for(tree.root));
+        DiskPageView& page = window->page();
+        window->file_operations = std::make_shared<quiva::FileOperations>();
+        page._on_drive_selected(QByteArray::fromStdString(tree.root));
+        // Answer the question as soon as it shows, then close while the worker deletes.
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&answer] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                answer.stop();
+                box->button(QMessageBox::Yes)->click();
+            }
+        });
+        answer.start(5);
+        page._force_delete_path(tree.root + "/many");
+        ASSERT_EQ(page.jobs.running(), 1);
+        window->close();
+        window.reset();  // waits for the delete, whose result goes nowhere
+    }
+    EXPECT_FALSE(std::filesystem::exists(tree.root + "/many"));
+}
+
+}  // namespace
