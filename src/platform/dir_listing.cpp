@@ -6,10 +6,14 @@ namespace {
 
 #ifdef _WIN32
 bool is_separator(char c) { return c == '\\' || c == '/'; }
-constexpr char kSeparator = '\\';
+// Windows takes both separators; a path written with "/" alone keeps to it, so
+// the children of a listing's path read like the path it was given.
+char separator_for(const std::string& path) {
+    return path.find('\\') == std::string::npos && path.find('/') != std::string::npos ? '/' : '\\';
+}
 #else
 bool is_separator(char c) { return c == '/'; }
-constexpr char kSeparator = '/';
+char separator_for(const std::string&) { return '/'; }
 #endif
 
 }  // namespace
@@ -34,7 +38,7 @@ DirListing::Handle DirListing::open_child(Handle parent, std::string_view name) 
         std::lock_guard<std::mutex> lock(_paths_lock);
         path = _paths.at(static_cast<std::size_t>(parent));
     }
-    if (path.empty() || !is_separator(path.back())) path.push_back(kSeparator);
+    if (path.empty() || !is_separator(path.back())) path.push_back(separator_for(path));
     path.append(name);
     FolderIdentity ignored;
     std::string no_error;

@@ -8,10 +8,14 @@
 #include <QLineEdit>
 #include <QTimer>
 
+#include <iterator>
+
 namespace {
 
 // How often found matches are taken into the list while a search runs.
 constexpr int kBatchMs = 50;
+// Rows taken per tick: a burst of matches from one folder never holds the window long.
+constexpr std::size_t kSearchRowsPerTick = 10000;
 
 }  // namespace
 
@@ -56,8 +60,15 @@ void DiskPageView::_drain_search() {
     QString error;
     {
         std::lock_guard lock(_search_feed->mutex);
-        hits.swap(_search_feed->pending);
-        finished = _search_feed->finished;
+        auto& pending = _search_feed->pending;
+        if (pending.size() <= kSearchRowsPerTick) {
+            hits.swap(pending);
+        } else {
+            const auto cut = pending.begin() + static_cast<std::ptrdiff_t>(kSearchRowsPerTick);
+            hits.assign(std::make_move_iterator(pending.begin()), std::make_move_iterator(cut));
+            pending.erase(pending.begin(), cut);
+        }
+        finished = _search_feed->finished && pending.empty();
         found = _search_feed->found;
         error = _search_feed->error;
     }

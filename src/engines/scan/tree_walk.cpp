@@ -155,6 +155,13 @@ void TreeWalk::worker_loop(std::size_t index) {
         const Take took = take(task);
         if (took == Take::end) break;
         if (took == Take::retry) continue;
+        if (stopped() || time_up()) {
+            // Taken while waiting, after the limit: left for the tree as unlisted.
+            tasks.push_back(task);
+            push_tasks(tasks, false);
+            task_done();
+            break;
+        }
         bool failed = false;
         // A worker goes on with one subfolder of the folder it listed, so a
         // chain of folders never waits in the queue.
