@@ -112,8 +112,8 @@ TEST(LaptopFixture, TwoDdr5ModulesFromSmbios) {
     ASSERT_EQ(modules.size(), 2u);  // the empty slot is not a module
     for (const auto& m : modules) {
         EXPECT_EQ(text(m, "Capacity"), "17179869184");
-        EXPECT_EQ(number(m, "MemoryType"), 34);
-        EXPECT_EQ(number(m, "SMBIOSMemoryType"), 34);
+        EXPECT_EQ(number(m, "MemoryType"), 0);
+        EXPECT_EQ(number(m, "SMBIOSMemoryType"), 0x22);
         EXPECT_EQ(number(m, "Speed"), 4800);  // the second through ExtendedSpeed
         EXPECT_EQ(number(m, "ConfiguredClockSpeed"), 4800);
         EXPECT_EQ(text(m, "Manufacturer"), "Samsung");
@@ -276,7 +276,7 @@ TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
     auto modules = wmi.physical_memory();
     ASSERT_EQ(modules.size(), 2u);  // the absent slot is not a module
     EXPECT_EQ(text(modules[0], "Capacity"), "17179869184");
-    EXPECT_EQ(number(modules[0], "MemoryType"), 26);
+    EXPECT_EQ(number(modules[0], "SMBIOSMemoryType"), 0x1A);
     EXPECT_EQ(number(modules[0], "Speed"), 3200);
     EXPECT_EQ(text(modules[0], "PartNumber"), "KF432C16BB/16");
     EXPECT_EQ(text(modules[1], "DeviceLocator"), "DIMM_B1");  // device 10 after device 1
