@@ -2,10 +2,9 @@
 // their /proc and /sys trees: what a user of each machine sees.
 #include "app/hardware/hardware_page_view.h"
 #include "engines/hardware/hardware_info.h"
-#include "hardware/hardware_fakes.h"
+#include "hardware/fixture_machines.h"
 #include "platform/linux/linux_host_identity.h"
 #include "platform/linux/linux_system_stats.h"
-#include "platform/linux/linux_wmi.h"
 
 #include <QLabel>
 #include <gtest/gtest.h>
@@ -16,31 +15,9 @@
 #include <sstream>
 
 using namespace quiva;
+using namespace quiva::testing_fakes;
 
 namespace {
-
-// The PCI names these trees need, as the PCI ID database spells them.
-struct TableNames : PciNames {
-    std::optional<std::string> vendor(unsigned v) override {
-        if (v == 0x1002) return "Advanced Micro Devices, Inc. [AMD/ATI]";
-        if (v == 0x10de) return "NVIDIA Corporation";
-        if (v == 0x8086) return "Intel Corporation";
-        return std::nullopt;
-    }
-    std::optional<std::string> device(unsigned v, unsigned d) override {
-        if (v == 0x1002 && d == 0x73df) return "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]";
-        if (v == 0x8086 && d == 0x7d55) return "Meteor Lake-P [Intel Arc Graphics]";
-        return std::nullopt;
-    }
-};
-
-struct FixtureConnector : WmiConnector {
-    std::string root;
-    explicit FixtureConnector(std::string r) : root(std::move(r)) {}
-    std::shared_ptr<WmiConnection> connect() override {
-        return std::make_shared<LinuxWmiConnection>(root, std::make_shared<TableNames>());
-    }
-};
 
 // The tree's statistics, with the load sampled without waiting.
 struct InstantStats : LinuxSystemStats {
@@ -56,7 +33,7 @@ QStringList card_texts(QWidget* card) {
 }
 
 QString cards_of(const std::string& machine) {
-    const std::string root = std::string(QUIVA_FIXTURES_DIR) + "/hardware/" + machine;
+    const std::string root = fixture_machine(machine);
     std::ostringstream console;
     HardwareInfo info(std::make_shared<InstantStats>(root), std::make_shared<FixtureConnector>(root),
                       default_registry(), std::make_shared<LinuxHostIdentity>(root), console);
@@ -103,7 +80,7 @@ TEST(FixtureCards, EachRecordedMachine) {
          "▣|处理器 (CPU)|0.0%|型号: AMD EPYC|核心: 2 物理 / 2 逻辑\n"
          "◈|内存 (RAM)|60.3%|总容量: 3.84 GB|已用: 2.32 GB|可用: 1.53 GB\n"
          "◉|显卡 (GPU)|未检测到独立显卡\n"
-         "◫|存储设备|▸ |容量: 256.00 GB|类型: Fixed hard disk media|接口: VirtIO\n"
+         "◫|存储设备|▸ Red Hat Virtio 1.0 block device|容量: 256.00 GB|类型: Fixed hard disk media|接口: VirtIO\n"
          "◐|操作系统|系统: Debian GNU/Linux 12 (bookworm) 6.1.0-18-amd64|架构: x86_64 (64-bit)|主机名: vm|"
          "启动时间: 2025-12-14 23:54:00"},
     };
