@@ -2,7 +2,9 @@
 // and a 5 ms heartbeat timer, and prints the time from launch to the first
 // frame, to the end of the loading panel and to a filled hardware page, and
 // the worst gap between heartbeat ticks until both have happened (how long the
-// window could not respond). Then it idles and prints the processor time and
+// window could not respond), with the most processor time the GUI thread spent
+// between two ticks (the part of a gap that is the window's own work, not the
+// machine's other load). Then it idles and prints the processor time and
 // resident memory of that idle stretch.
 //
 // Usage: quiva-start-bench [IDLE_SECONDS]   (default 30)
@@ -23,6 +25,12 @@
 #include <string>
 
 namespace {
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double process_cpu_seconds() {
     timespec t{};
@@ -69,6 +77,7 @@ int main(int argc, char** argv) {
     app.installEventFilter(&first_frame);
 
     qint64 worst_gap = 0, worst_gap_at = 0, last_tick = clock.elapsed();
+    double worst_work = 0, last_work = thread_cpu_ms();
     int worst_gap_step = -1;
     qint64 loading_ended = -1, page_filled = -1;
     MainWindow* window = nullptr;
@@ -84,6 +93,9 @@ int main(int argc, char** argv) {
             worst_gap_step = window ? window->_load_step : -1;
         }
         last_tick = now;
+        const double work = thread_cpu_ms();
+        worst_work = std::max(worst_work, work - last_work);
+        last_work = work;
         if (!window) return;
         if (loading_ended < 0 && window->loading_overlay == nullptr) loading_ended = now;
         auto* page = qobject_cast<HardwarePage*>(window->hardware_page);
@@ -101,6 +113,7 @@ int main(int argc, char** argv) {
                 std::printf("hardware page filled: %lld ms\n", static_cast<long long>(page_filled));
                 std::printf("worst event-loop gap during start-up: %lld ms (ending at %lld ms, load step %d)\n",
                             static_cast<long long>(worst_gap), static_cast<long long>(worst_gap_at), worst_gap_step);
+                std::printf("most GUI-thread processor time between two ticks: %.0f ms\n", worst_work);
                 std::printf("idle %d s: CPU %.2f %% of one core, RSS %.1f MiB\n", idle_seconds,
                             (process_cpu_seconds() - cpu_before) / wall * 100.0, resident_mib());
                 std::fflush(stdout);
