@@ -98,8 +98,9 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
             const std::string marketing = marketing_device_name(*device_name);
             if (!vendor.empty() && marketing.rfind(vendor + " ", 0) == 0) name = marketing;
             else name += (name.empty() ? "" : " ") + marketing;
+        } else if (did) {
+            name += (name.empty() ? "" : " ") + std::string("Device ") + hex4(*did);
         }
-        else if (did) name += (name.empty() ? "" : " ") + std::string("Device ") + hex4(*did);
         if (!vid) {
             const DisplayDeviceName described = describe_display_device(adapter.device);
             name = described.name;
