@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace quiva;
@@ -138,6 +140,38 @@ TEST(NetworkMonitor, TwoStartsRunOneSamplingThreadAndStopEndsItAtOnce) {
     const auto before = std::chrono::steady_clock::now();
     monitor.reset();  // joins the thread, which must not sit out its second
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+}
+
+// Stops that land at every point of a pass or its wait, on a busy machine:
+// each must end the thread within a second. Driven from a helper thread so a
+// stop that never returns fails the test instead of hanging the program.
+TEST(NetworkMonitor, EveryStopEndsTheThreadWithinASecond) {
+    auto stats = std::make_shared<FakeNetworkStats>();
+    std::atomic<int> cycle{0};
+    std::atomic<bool> slow_stop{false};
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread driver([stats, &cycle, &slow_stop, finished] {
+        for (int i = 0; i < 400; ++i) {
+            cycle = i;
+            auto* monitor = new NetworkMonitor(stats, std::make_shared<FakeRunner>());
+            const int calls = stats->counter_calls();
+            monitor->start_monitor();
+            if (i % 4 == 1) std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 40)));
+            if (i % 4 == 2) wait_until([&] { return stats->counter_calls() >= calls + 2; }, 100ms);
+            const auto before = std::chrono::steady_clock::now();
+            monitor->stop_monitor();
+            delete monitor;
+            if (std::chrono::steady_clock::now() - before > 1s) slow_stop = true;
+        }
+        finished->set_value();
+    });
+    if (done.wait_for(120s) != std::future_status::ready) {
+        driver.detach();  // stuck in a stop: leave it so the failure is reported
+        FAIL() << "a stop never returned, cycle " << cycle;
+    }
+    driver.join();
+    EXPECT_FALSE(slow_stop) << "a stop took over a second";
 }
 
 TEST(NetworkMonitor, DestroyingARunningMonitorEndsTheThreadAtOnce) {

@@ -27,14 +27,15 @@ Record HardwareInfo::get_network_info() {
     try {
         for (const auto& [name, addresses] : _stats->net_if_addrs()) {
             for (const auto& address : addresses) {
-                if (address.family == AddressFamily::link) {
-                    interfaces.set(name, Record{{"mac", address.address}, {"ip", nullptr}});
-                } else if (address.family == AddressFamily::ipv4) {
-                    const Record* existing = interfaces.record(name);
-                    Record entry = existing ? *existing : Record{{"mac", nullptr}, {"ip", nullptr}};
-                    entry.set("ip", address.address);
-                    interfaces.set(name, std::move(entry));
-                }
+                // Each entry fills its own field, so the order of the entries does not matter.
+                const char* field = address.family == AddressFamily::link   ? "mac"
+                                    : address.family == AddressFamily::ipv4 ? "ip"
+                                                                            : nullptr;
+                if (!field) continue;
+                const Record* existing = interfaces.record(name);
+                Record entry = existing ? *existing : Record{{"mac", nullptr}, {"ip", nullptr}};
+                entry.set(field, address.address);
+                interfaces.set(name, std::move(entry));
             }
         }
     } catch (const std::exception&) {
