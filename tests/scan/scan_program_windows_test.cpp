@@ -105,3 +105,20 @@ TEST_F(ScanProgram, ABareDriveLetterScansThatDrivesCurrentFolder) {
     EXPECT_NE(run.out.find("only-here.txt"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find("scan-program-"), std::string::npos) << run.out;
 }
+
+// Windows reads long-path support and the UTF-8 code page from the manifest.
+TEST(ScanProgramManifest, AsksForLongPathsAndTheUtf8CodePage) {
+    HMODULE program = LoadLibraryExW(widen(QUIVA_SCAN_PROGRAM).c_str(), nullptr,
+                                     LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(program, nullptr);
+    std::string manifest;
+    if (HRSRC found = FindResourceW(program, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24))) {
+        const char* bytes = static_cast<const char*>(LockResource(LoadResource(program, found)));
+        if (bytes) manifest.assign(bytes, SizeofResource(program, found));
+    }
+    FreeLibrary(program);
+    EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true<"),
+              std::string::npos)
+        << manifest;
+    EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << manifest;
+}
