@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 using namespace quiva;
 using namespace std::chrono_literals;
@@ -142,35 +143,42 @@ TEST(NetworkMonitor, TwoStartsRunOneSamplingThreadAndStopEndsItAtOnce) {
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
 }
 
-// Stops that land at every point of a pass or its wait, on a busy machine:
-// each must end the thread within a second. Driven from a helper thread so a
-// stop that never returns fails the test instead of hanging the program.
+// Stops that land while a loop sleeps, wakes or starts, from several threads
+// at once on a busy machine: each must end its thread within a second. The
+// drivers run apart from the test so a stop that never returns fails the test
+// instead of hanging the program.
 TEST(NetworkMonitor, EveryStopEndsTheThreadWithinASecond) {
+    constexpr int kDrivers = 4, kCycles = 100;
     auto stats = std::make_shared<FakeNetworkStats>();
-    std::atomic<int> cycle{0};
+    std::atomic<int> cycles_done{0};
     std::atomic<bool> slow_stop{false};
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> done = finished->get_future();
-    std::thread driver([stats, &cycle, &slow_stop, finished] {
-        for (int i = 0; i < 400; ++i) {
-            cycle = i;
-            auto* monitor = new NetworkMonitor(stats, std::make_shared<FakeRunner>());
-            const int calls = stats->counter_calls();
-            monitor->start_monitor();
-            if (i % 4 == 1) std::this_thread::sleep_for(std::chrono::microseconds(50 * (i % 40)));
-            if (i % 4 == 2) wait_until([&] { return stats->counter_calls() >= calls + 2; }, 100ms);
-            const auto before = std::chrono::steady_clock::now();
-            monitor->stop_monitor();
-            delete monitor;
-            if (std::chrono::steady_clock::now() - before > 1s) slow_stop = true;
+    std::thread drivers([stats, &cycles_done, &slow_stop, finished] {
+        std::vector<std::thread> each;
+        for (int d = 0; d < kDrivers; ++d) {
+            each.emplace_back([stats, d, &cycles_done, &slow_stop] {
+                for (int i = 0; i < kCycles; ++i) {
+                    auto* monitor = new NetworkMonitor(stats, std::make_shared<FakeRunner>());
+                    monitor->start_monitor();
+                    // Mostly while the loop waits; now and then as it starts.
+                    if ((i + d) % 5 != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1 + (i * 7 + d) % 20));
+                    const auto before = std::chrono::steady_clock::now();
+                    monitor->stop_monitor();
+                    delete monitor;
+                    if (std::chrono::steady_clock::now() - before > 1s) slow_stop = true;
+                    ++cycles_done;
+                }
+            });
         }
+        for (auto& t : each) t.join();
         finished->set_value();
     });
     if (done.wait_for(120s) != std::future_status::ready) {
-        driver.detach();  // stuck in a stop: leave it so the failure is reported
-        FAIL() << "a stop never returned, cycle " << cycle;
+        drivers.detach();  // stuck in a stop: leave it so the failure is reported
+        FAIL() << "a stop never returned; cycles done: " << cycles_done;
     }
-    driver.join();
+    drivers.join();
     EXPECT_FALSE(slow_stop) << "a stop took over a second";
 }
 
