@@ -95,8 +95,9 @@ TEST(WindowsExactNames, TrailingSeparatorsNameTheEntryAndDotComponentsAreRefused
     winbox::make_file(dir + "\\kept\\x.txt");
     const std::string reason = "路径的最后一项是 \".\" 或 \"..\"，不予处理";
     for (const char* tail : {"\\.", "\\..", "\\.\\", "\\..\\", "/.", "\\sub\\.."}) {
-        EXPECT_EQ(ops.delete_path(dir + "\\kept" + tail), OperationResult(false, "删除失败: " + reason)) << tail;
-        EXPECT_EQ(ops.force_delete(dir + "\\kept" + tail), OperationResult(false, "强制删除失败: " + reason)) << tail;
+        const std::string path = dir + "\\kept" + tail;
+        EXPECT_EQ(ops.delete_path(path), OperationResult(false, "删除失败: " + reason)) << tail;
+        EXPECT_EQ(ops.force_delete(path), OperationResult(false, "强制删除失败: " + reason)) << tail;
     }
     EXPECT_TRUE(exists(dir + "\\kept\\x.txt"));
 }

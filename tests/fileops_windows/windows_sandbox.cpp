@@ -116,7 +116,8 @@ void set_read_only(const std::string& path) { SetFileAttributesW(exact(path).c_s
 ScratchDrive::ScratchDrive() {
     wchar_t given[8] = {};
     const DWORD n = GetEnvironmentVariableW(L"QUIVA_TEST_DRIVE", given, 8);
-    if (n == 2 && given[1] == L':' && GetFileAttributesW((std::wstring(given) + L"\\").c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const std::wstring given_root = std::wstring(given) + L"\\";
+    if (n == 2 && given[1] == L':' && GetFileAttributesW(given_root.c_str()) != INVALID_FILE_ATTRIBUTES) {
         _drive = narrow(given);
         return;
     }

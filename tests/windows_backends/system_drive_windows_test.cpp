@@ -14,7 +14,8 @@ TEST(WindowsSystemDrive, IsTheDriveOfTheWindowsFolder) {
     const char lower = static_cast<char>(letter | 0x20), upper = static_cast<char>(letter & ~0x20);
     const char other = upper == 'D' ? 'E' : 'D';
     auto storage = quiva::default_storage_query();
-    for (const std::string& drive : {std::string{upper, ':', '\\'}, std::string{lower, ':', '\\'}, std::string{lower, ':'}})
+    const std::string named[] = {{upper, ':', '\\'}, {lower, ':', '\\'}, {lower, ':'}};
+    for (const std::string& drive : named)
         EXPECT_TRUE(storage->is_system_drive(drive)) << drive;
     for (const std::string& drive : {std::string{other, ':', '\\'}, std::string{}, std::string("\\\\server\\share")})
         EXPECT_FALSE(storage->is_system_drive(drive)) << drive;

@@ -43,8 +43,8 @@ public:
 
     ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) override {
         WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileExW(win::extended_pattern(path).c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH);
+        HANDLE h = FindFirstFileExW(win::extended_pattern(path).c_str(), FindExInfoBasic, &data,
+                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (h == INVALID_HANDLE_VALUE) {
             return GetLastError() == ERROR_FILE_NOT_FOUND ? ListOutcome::complete : ListOutcome::failed;
         }

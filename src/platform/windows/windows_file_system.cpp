@@ -30,8 +30,8 @@ class WindowsFileSystem : public FileSystem {
 public:
     PathKind kind(const std::string& path) override {
         // Links followed: open the target and ask it.
-        HANDLE h = CreateFileW(win::extended_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        HANDLE h = CreateFileW(win::extended_path(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE) return PathKind::missing;
         BY_HANDLE_FILE_INFORMATION info{};
         const BOOL ok = GetFileInformationByHandle(h, &info);
@@ -135,7 +135,8 @@ public:
             stack.push_back(std::move(first));
         } else {
             if (!fail(TreeStepFailure::Step::list, top, list_again)) return error;
-            if (!RemoveDirectoryW(win::extended_path(top).c_str()) && !fail(TreeStepFailure::Step::remove_dir, top, remove_dir))
+            if (!RemoveDirectoryW(win::extended_path(top).c_str()) &&
+                !fail(TreeStepFailure::Step::remove_dir, top, remove_dir))
                 return error;
             return failed ? error : FsError{};
         }

@@ -9,7 +9,8 @@ namespace quiva::win {
 
 // The reason given when the recycle bin cannot keep an item.
 inline constexpr const char* kBinRefused =
-    "回收站无法保留该项目（驱动器没有回收站、网络位置、项目超过回收站容量或回收站设为直接删除），项目留在原处";
+    "回收站无法保留该项目（驱动器没有回收站、网络位置、项目超过回收站容量"
+    "或回收站设为直接删除），项目留在原处";
 
 // What the shell told the sink about the one item of a recycle.
 struct RecycleReport {
