@@ -122,3 +122,22 @@ TEST(ScanProgramManifest, AsksForLongPathsAndTheUtf8CodePage) {
         << manifest;
     EXPECT_NE(manifest.find(">UTF-8</activeCodePage>"), std::string::npos) << manifest;
 }
+
+// "dir." beside "dir": the scan measures the folder it names, not its twin.
+TEST_F(ScanProgram, AFolderWithATrailingDotIsScannedItself) {
+    const std::wstring exact = L"\\\\?\\" + root.wstring();
+    ASSERT_TRUE(CreateDirectoryW((exact + L"\\dir").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((exact + L"\\dir.").c_str(), nullptr));
+    for (const wchar_t* name : {L"\\dir\\plain.txt", L"\\dir.\\odd.txt"}) {
+        HANDLE h = CreateFileW((exact + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        CloseHandle(h);
+    }
+    const ScanRun run = scan(root.wstring() + L"\\dir.", root);
+    EXPECT_EQ(run.code, 0u) << run.out;
+    EXPECT_NE(run.out.find("odd.txt"), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("plain.txt"), std::string::npos) << run.out;
+    // The plain file calls of the teardown cannot reach "dir.": removed here.
+    DeleteFileW((exact + L"\\dir.\\odd.txt").c_str());
+    RemoveDirectoryW((exact + L"\\dir.").c_str());
+}
