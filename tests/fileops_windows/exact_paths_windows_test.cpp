@@ -32,6 +32,7 @@ TEST(WindowsExactPaths, AbsolutePathsKeepTrailingDotsAndSpacesAndTakeTheExactFor
         {"\\\\server\\share\\dir.\\x ", "\\\\?\\UNC\\server\\share\\dir.\\x "},
         {"\\\\?\\C:\\data\\report.", "\\\\?\\C:\\data\\report."},
         {"\\\\?\\UNC\\server\\share\\x", "\\\\?\\UNC\\server\\share\\x"},
+        {"\\\\?\\Volume{0b7a}\\dir.\\x", "\\\\?\\Volume{0b7a}\\dir.\\x"},
     };
     for (const auto& [given, exact] : cases) EXPECT_EQ(extended_path(given), wide(exact)) << given;
 }

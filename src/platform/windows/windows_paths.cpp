@@ -48,15 +48,18 @@ std::string absolute_path(const std::string& path) {
     std::replace(p.begin(), p.end(), '/', '\\');
     // Device paths ("\\.\PhysicalDrive0") are no files to resolve.
     if (starts_with(p, "\\\\.\\")) return p;
+    const bool was_exact = starts_with(p, "\\\\?\\");
     p = without_extended_prefix(p);
     const bool drive = p.size() >= 2 && p[1] == ':' && is_drive_letter(p[0]);
+    // An exact path other than a drive or share ("\\?\Volume{...}\") is taken as it is.
+    if (was_exact && !(drive && p.size() > 2) && !starts_with(p, "\\\\")) return path;
     const bool drive_relative = drive && (p.size() == 2 || p[2] != '\\');
     return windows_absolute(p, drive_relative ? drive_current_folder(p[0]) : current_folder());
 }
 
 std::wstring extended_path(const std::string& path) {
     const std::string absolute = absolute_path(path);
-    if (starts_with(absolute, "\\\\.\\")) return widen(absolute);
+    if (starts_with(absolute, "\\\\.\\") || starts_with(absolute, "\\\\?\\")) return widen(absolute);
     if (starts_with(absolute, "\\\\")) return L"\\\\?\\UNC\\" + widen(absolute.substr(2));
     return L"\\\\?\\" + widen(absolute);
 }
