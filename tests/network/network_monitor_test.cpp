@@ -149,20 +149,26 @@ TEST(NetworkMonitor, TwoStartsRunOneSamplingThreadAndStopEndsItAtOnce) {
 // instead of hanging the program.
 TEST(NetworkMonitor, EveryStopEndsTheThreadWithinASecond) {
     constexpr int kDrivers = 4, kCycles = 100;
-    auto stats = std::make_shared<FakeNetworkStats>();
     std::atomic<int> cycles_done{0};
     std::atomic<bool> slow_stop{false};
     auto finished = std::make_shared<std::promise<void>>();
     std::future<void> done = finished->get_future();
-    std::thread drivers([stats, &cycles_done, &slow_stop, finished] {
+    std::thread drivers([&cycles_done, &slow_stop, finished] {
         std::vector<std::thread> each;
         for (int d = 0; d < kDrivers; ++d) {
-            each.emplace_back([stats, d, &cycles_done, &slow_stop] {
+            each.emplace_back([d, &cycles_done, &slow_stop] {
                 for (int i = 0; i < kCycles; ++i) {
+                    auto stats = std::make_shared<FakeNetworkStats>();
                     auto* monitor = new NetworkMonitor(stats, std::make_shared<FakeRunner>());
+                    const int calls = stats->counter_calls();
                     monitor->start_monitor();
-                    // Mostly while the loop waits; now and then as it starts.
-                    if ((i + d) % 5 != 0) std::this_thread::sleep_for(std::chrono::milliseconds(1 + (i * 7 + d) % 20));
+                    // As the loop starts, as it enters its wait (right after its first
+                    // pass read the counters), or while it sleeps.
+                    if ((i + d) % 3 == 1) {
+                        while (stats->counter_calls() < calls + 2) std::this_thread::yield();
+                    } else if ((i + d) % 3 == 2) {
+                        wait_until([&] { return stats->counter_calls() >= calls + 2; });
+                    }
                     const auto before = std::chrono::steady_clock::now();
                     monitor->stop_monitor();
                     delete monitor;
