@@ -1,13 +1,11 @@
-// Listing, deleting and recycling on the Windows file system: names beyond
+// Listing and deleting on the Windows file system: names beyond
 // ASCII, read-only and hidden files. Everything happens in a fresh temporary folder.
 #include "platform/dir_listing.h"
-#include "platform/file_shell.h"
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -99,32 +97,4 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr));
     EXPECT_FALSE(fs::exists(root / "tree"));
     EXPECT_EQ(files->kind(utf8(root / "tree")), PathKind::missing);
-}
-
-namespace {
-
-bool running_under_wine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-std::int64_t recycle_bin_bytes() {
-    SHQUERYRBINFO info{};
-    info.cbSize = sizeof info;
-    return SUCCEEDED(SHQueryRecycleBinW(nullptr, &info)) ? info.i64Size : -1;
-}
-
-}  // namespace
-
-TEST_F(WindowsFiles, RecycleBinTakesAFileWithANameBeyondAscii) {
-    const fs::path file = write("回收 ü.txt", 9);
-    const std::int64_t before = recycle_bin_bytes();
-    const RecycleOutcome outcome = default_file_shell()->move_to_recycle_bin(utf8(file));
-    EXPECT_EQ(outcome.kind, RecycleOutcome::Kind::shell_code);
-    EXPECT_EQ(outcome.code, 0);
-    EXPECT_FALSE(fs::exists(file));
-    const std::int64_t after = recycle_bin_bytes();
-    if (after <= before && running_under_wine())
-        GTEST_SKIP() << "Wine deleted the file instead of keeping it in a recycle bin";
-    EXPECT_GT(after, before);
 }

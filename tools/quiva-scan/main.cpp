@@ -1,5 +1,6 @@
 // quiva-scan: the parallel scan of the disk page on the command line.
 #include "engines/scan/scan_command.h"
+#include "platform/program_arguments.h"
 #include "quiva_version.h"
 
 #include <cstdlib>
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    quiva::use_utf8_console();
+    const std::vector<std::string> args = quiva::program_arguments(argc, argv);
     for (const std::string& arg : args) {
         if (arg == "--" || arg == "--help" || arg == "-h") break;
         if (arg == "--version") {

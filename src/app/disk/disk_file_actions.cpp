@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -41,6 +42,7 @@ QString name_of(const std::string& path) {
 // A file URL that carries the path's exact bytes, percent-encoded, so a name
 // that is not UTF-8 still reaches the opener unchanged.
 QUrl file_url(const std::string& path) {
+    if (QDir::separator() == u'\\') return QUrl::fromLocalFile(QString::fromStdString(path));
     const QByteArray bytes = QByteArray::fromStdString(path).toPercentEncoding("/");
     return QUrl::fromEncoded("file://" + bytes, QUrl::StrictMode);
 }

@@ -14,6 +14,12 @@ namespace quiva {
 
 namespace {
 
+#ifdef _WIN32
+#define BACKSLASH_NOTE ""
+#else
+#define BACKSLASH_NOTE " (a backslash as \\\\)"
+#endif
+
 const char* const kUsage =
     "Usage: quiva-scan [options] PATH\n"
     "\n"
@@ -23,7 +29,7 @@ const char* const kUsage =
     "Symbolic links are not followed; each counts with its own size. Folders that\n"
     "are mount points of other file systems (bind mounts too) are not entered:\n"
     "they count as empty folders. Control characters and bytes that are not UTF-8\n"
-    "in printed names appear as \\n, \\t, \\r or \\xHH escapes (a backslash as \\\\).\n"
+    "in printed names appear as \\n, \\t, \\r or \\xHH escapes" BACKSLASH_NOTE ".\n"
     "\n"
     "Options:\n"
     "  --json                write the whole tree as JSON to standard output instead\n"
