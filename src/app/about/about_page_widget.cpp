@@ -139,6 +139,7 @@ QWidget* AboutPage::_create_uninstall_card() {
     layout->addWidget(card_title(QStringLiteral("◆ 卸载程序")));
 
     auto* button = new QPushButton(QStringLiteral("卸载 QUIVA"));
+    _uninstall_button = button;
     button->setObjectName(QStringLiteral("uninstall_button"));
     button->setFont(FONTS["normal"]);
     button->setCursor(Qt::PointingHandCursor);
