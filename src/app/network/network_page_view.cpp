@@ -82,7 +82,7 @@ void NetworkPage::_start_network_monitor() {
     _update_network_display();
 }
 
-void NetworkPage::_start_probe(std::function<void(int)> done) {
+void NetworkPage::_start_probe(std::function<void(int, bool)> done) {
     quiva::CommandLine command;
     try {
         command = _monitor->ping_command_for(quiva::ping_host_setting());
@@ -90,7 +90,7 @@ void NetworkPage::_start_probe(std::function<void(int)> done) {
         // A target that could pass for an option is never run; the probe fails.
     }
     auto* probe = new PingProbe(command, this);
-    connect(probe, &PingProbe::finished, this, [done = std::move(done)](int ms) { done(ms); });
+    connect(probe, &PingProbe::finished, this, [done = std::move(done)](int ms, bool under_one) { done(ms, under_one); });
     probe->start();
 }
 
@@ -101,14 +101,38 @@ void NetworkPage::_update_network_display() {
     const double download_speed = stats.download_speed;
     network_cards["upload"]->setText(QString::fromStdString(quiva::NetworkMonitor::format_speed(upload_speed)));
     network_cards["download"]->setText(QString::fromStdString(quiva::NetworkMonitor::format_speed(download_speed)));
+    if (!isVisible()) {
+        _finish_refresh(upload_speed, download_speed, nullptr);
+        return;
+    }
     // The rest of the cycle waits for the probe's answer, not the GUI thread.
-    _start_probe([this, upload_speed, download_speed](int ping) {
-        _finish_refresh(upload_speed, download_speed, ping);
+    _cycle_probing = true;
+    _start_probe([this, upload_speed, download_speed](int ping, bool under_one) {
+        _cycle_probing = false;
+        const QString text = _latency_text(ping, under_one);
+        _finish_refresh(upload_speed, download_speed, &text);
     });
 }
 
-void NetworkPage::_finish_refresh(double upload_speed, double download_speed, int ping) {
-    network_cards["ping"]->setText(ping >= 0 ? QStringLiteral("%1 ms").arg(ping) : QStringLiteral("-- ms"));
+void NetworkPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // The latency is fresh as soon as the page is seen, not at the next cycle.
+    if (!_chain_started || !_monitor || !_monitor->running || _cycle_probing) return;
+    _cycle_probing = true;
+    _start_probe([this](int ping, bool under_one) {
+        _cycle_probing = false;
+        network_cards["ping"]->setText(_latency_text(ping, under_one));
+    });
+}
+
+QString NetworkPage::_latency_text(int latency_ms, bool under_one_ms) {
+    if (latency_ms < 0) return QStringLiteral("-- ms");
+    if (under_one_ms) return QStringLiteral("<1 ms");
+    return QStringLiteral("%1 ms").arg(latency_ms);
+}
+
+void NetworkPage::_finish_refresh(double upload_speed, double download_speed, const QString* ping) {
+    if (ping != nullptr) network_cards["ping"]->setText(*ping);
     const NetworkScore score = _calculate_network_score(upload_speed, download_speed);
     network_score_label->setText(score.grade);
     network_score_label->setStyleSheet(QStringLiteral("color: %1;").arg(score.color));
@@ -122,22 +146,25 @@ void NetworkPage::_test_ping() {
     // One probe at a time: a second click while one runs would stack a second box.
     if (!_monitor || !ping_button->isEnabled()) return;
     ping_button->setEnabled(false);
-    _start_probe([this](int ping) {
+    _start_probe([this](int ping, bool under_one) {
         ping_button->setEnabled(true);
         QWidget* owner = window();
         if (ping >= 0)
-            QMessageBox::information(owner, QStringLiteral("延迟测试"), QStringLiteral("当前延迟: %1 ms").arg(ping));
+            QMessageBox::information(owner, QStringLiteral("延迟测试"),
+                                     QStringLiteral("当前延迟: %1").arg(_latency_text(ping, under_one)));
         else
             QMessageBox::warning(owner, QStringLiteral("延迟测试"), QStringLiteral("测试失败，请检查网络连接"));
     });
 }
 
-NetworkScore NetworkPage::_calculate_network_score(double, double download_speed) {
+// No traffic at all is no measure of speed: it gets no grade.
+NetworkScore NetworkPage::_calculate_network_score(double upload_speed, double download_speed) {
     const double mbps = download_speed * 8 / 1024 / 1024;
     if (mbps >= 100) return {"S", QStringLiteral("网速极快"), "#00ff41"};
     if (mbps >= 50) return {"A", QStringLiteral("网速很快"), "#00cc33"};
     if (mbps >= 20) return {"B", QStringLiteral("网速良好"), "#88ff00"};
     if (mbps >= 10) return {"C", QStringLiteral("网速一般"), "#ffaa00"};
     if (mbps >= 5) return {"D", QStringLiteral("网速较慢"), "#ff8800"};
+    if (upload_speed <= 0 && download_speed <= 0) return {"-", QStringLiteral("暂无网络流量"), "#8a8a8a"};
     return {"E", QStringLiteral("网速很慢"), "#ff4400"};
 }
