@@ -1,6 +1,7 @@
 #include "app/about/about_page_widget.h"
 
 #include "app/about/about_web_url.h"
+#include "app/shell/data_files.h"
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 
@@ -57,8 +58,8 @@ QWidget* AboutPage::_create_logo_card() {
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(15);
 
-    // Looked up from the working directory, not the program's folder.
-    const QPixmap logo(QStringLiteral("image/4.png"));
+    // The working folder first, then the program's own data folder.
+    const QPixmap logo(find_data_file(QStringLiteral("image/4.png")));
     if (!logo.isNull()) {
         auto* logo_label = new QLabel;
         logo_label->setObjectName(QStringLiteral("about_logo"));

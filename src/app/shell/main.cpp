@@ -1,8 +1,10 @@
 #include "app/shell/command_line.h"
+#include "app/shell/desktop_identity.h"
 #include "app/shell/main_window.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QLocale>
 
 #include <iostream>
 
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     install_font_substitutions();
+    install_window_identity();
+    // The interface is Chinese: its standard buttons too, whatever the system's language.
+    install_qt_translations(QLocale(QLocale::Chinese, QLocale::China));
     MainWindow window;
     window.show();
     return QApplication::exec();
