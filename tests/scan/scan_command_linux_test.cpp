@@ -87,7 +87,7 @@ TEST(ScanCommand, ACutByTheTimeLimitWarnsAndExitsWithThree) {
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.err, "");
     EXPECT_NE(whole.out.find("total: 200 bytes"), std::string::npos) << whole.out;
-    EXPECT_NE(run({"--help"}).out.find("3 when the time limit cut the scan short"), std::string::npos);
+    EXPECT_NE(run({"--help"}).out.find("3 when the time\nlimit cut the scan short"), std::string::npos);
 }
 
 TEST(ScanCommand, UsageErrorsAreOneLineAndPointToTheHelp) {
