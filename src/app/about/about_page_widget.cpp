@@ -123,7 +123,7 @@ QWidget* AboutPage::_create_notice_card() {
     auto* card = new RoundedCard;
     auto* layout = new QVBoxLayout(card);
 
-    auto* notice = colored_label(QStringLiteral("© TAMBO工坊 版权所有"), "small", "text_disabled");
+    auto* notice = colored_label(QStringLiteral("© TAMBO工坊 版权所有"), "small", "text_secondary");
     notice->setAlignment(Qt::AlignCenter);
     layout->addWidget(notice);
 

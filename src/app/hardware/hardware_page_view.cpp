@@ -245,7 +245,7 @@ QWidget* HardwarePage::_create_memory_card(const Record& mem_info) {
         const double swap_used = mem_info.number("swap_used", 0);
         c.layout->addWidget(make_label(
             QStringLiteral("虚拟内存: %1 / %2 GB").arg(fixed(swap_used / kGiB, 2), fixed(swap_total / kGiB, 2)),
-            "small", "text_disabled"));
+            "small", "text_secondary"));
     }
     return c.card;
 }
@@ -253,7 +253,7 @@ QWidget* HardwarePage::_create_memory_card(const Record& mem_info) {
 QWidget* HardwarePage::_create_gpu_card(const RecordList& gpu_list) {
     Card c = make_card(QStringLiteral("◉"), QStringLiteral("显卡 (GPU)"));
     if (gpu_list.empty()) {
-        c.layout->addWidget(make_label(QStringLiteral("未检测到独立显卡"), "normal", "text_disabled"));
+        c.layout->addWidget(make_label(QStringLiteral("未检测到独立显卡"), "normal", "text_secondary"));
         return c.card;
     }
     std::unique_ptr<RoundedCard> guard(c.card);  // freed if a record is malformed
@@ -273,7 +273,7 @@ QWidget* HardwarePage::_create_gpu_card(const RecordList& gpu_list) {
             row->addWidget(make_label(QStringLiteral("显存: %1 GB").arg(fixed(vram / kGiB, 2)), "normal", "text_secondary"));
         const std::string driver = gpu.text("driver_version", "Unknown");
         if (driver != "Unknown")
-            row->addWidget(make_label(QStringLiteral("驱动: ") + qtext(driver), "small", "text_disabled"));
+            row->addWidget(make_label(QStringLiteral("驱动: ") + qtext(driver), "small", "text_secondary"));
         const std::string resolution = gpu.text("resolution", "");
         if (!resolution.empty() && resolution != "0 x 0")
             row->addWidget(make_label(QStringLiteral("分辨率: ") + qtext(resolution), "small", "text_secondary"));
@@ -285,7 +285,7 @@ QWidget* HardwarePage::_create_gpu_card(const RecordList& gpu_list) {
 QWidget* HardwarePage::_create_disk_card(const RecordList& disk_list) {
     Card c = make_card(QStringLiteral("◫"), QStringLiteral("存储设备"));
     if (disk_list.empty()) {
-        c.layout->addWidget(make_label(QStringLiteral("未检测到存储设备"), "normal", "text_disabled"));
+        c.layout->addWidget(make_label(QStringLiteral("未检测到存储设备"), "normal", "text_secondary"));
         return c.card;
     }
     std::unique_ptr<RoundedCard> guard(c.card);  // freed if a record is malformed
@@ -309,7 +309,7 @@ QWidget* HardwarePage::_create_disk_card(const RecordList& disk_list) {
                                       media.contains(QStringLiteral("SSD")) ? "accent" : "text_secondary"));
         const QString interface = qtext(disk.text("interface_type", ""));
         if (!interface.isEmpty())
-            row->addWidget(make_label(QStringLiteral("接口: ") + interface, "small", "text_disabled"));
+            row->addWidget(make_label(QStringLiteral("接口: ") + interface, "small", "text_secondary"));
         row->addStretch();
     }
     return guard.release();
@@ -324,9 +324,9 @@ QWidget* HardwarePage::_create_system_card(const Record& system_info) {
     const QString machine = qtext(system_info.text("machine", ""));
     if (!machine.isEmpty()) row->addWidget(make_label(QStringLiteral("架构: ") + machine, "normal", "text_secondary"));
     const QString hostname = qtext(system_info.text("hostname", ""));
-    if (!hostname.isEmpty()) row->addWidget(make_label(QStringLiteral("主机名: ") + hostname, "small", "text_disabled"));
+    if (!hostname.isEmpty()) row->addWidget(make_label(QStringLiteral("主机名: ") + hostname, "small", "text_secondary"));
     const QString boot = qtext(system_info.text("boot_time", ""));
-    if (!boot.isEmpty()) row->addWidget(make_label(QStringLiteral("启动时间: ") + boot, "small", "text_disabled"));
+    if (!boot.isEmpty()) row->addWidget(make_label(QStringLiteral("启动时间: ") + boot, "small", "text_secondary"));
     row->addStretch();
     c.layout->addLayout(row);
     return c.card;

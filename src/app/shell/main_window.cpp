@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QParallelAnimationGroup>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,8 +72,11 @@ void trace_line(int step, std::exception_ptr error) {
 MainWindow::MainWindow(EngineFactory factory, QWidget* parent)
     : QMainWindow(parent), _factory(std::move(factory)) {
     setWindowTitle(QStringLiteral("QUIVA - TAMBO工坊"));
-    setMinimumSize(1200, 800);
-    resize(1400, 900);
+    // Fits a 1366x768 screen; pages that need more room scroll.
+    setMinimumSize(960, 600);
+    QSize size(1400, 900);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     _show_loading_screen();
     QTimer::singleShot(100, this, &MainWindow::_init_all_modules);
 }
