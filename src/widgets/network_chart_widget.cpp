@@ -27,7 +27,8 @@ QString grid_label(double value, int extra_decimals) {
 }  // namespace
 
 NetworkChartWidget::NetworkChartWidget(QWidget* parent) : QWidget(parent) {
-    setMinimumHeight(300);
+    // Low enough for the network page to fit a 768-pixel screen.
+    setMinimumHeight(200);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

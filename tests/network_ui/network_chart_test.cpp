@@ -28,7 +28,7 @@ const QColor upload_orange("#ff8800");
 
 TEST(NetworkChart, StartsEmptyWithMinimumHeight) {
     NetworkChartWidget chart;
-    EXPECT_EQ(chart.minimumHeight(), 300);
+    EXPECT_EQ(chart.minimumHeight(), 200);
     EXPECT_TRUE(chart.upload_data.isEmpty());
     EXPECT_EQ(chart.max_points, 60);
     EXPECT_TRUE(chart.testAttribute(Qt::WA_TranslucentBackground));

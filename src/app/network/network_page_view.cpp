@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,7 +28,20 @@ QLabel* themed_label(const QString& text, const char* font, const char* color) {
 
 NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget* parent)
     : QWidget(parent), _monitor(std::move(monitor)) {
-    auto* layout = new QVBoxLayout(this);
+    // A window too low for the page scrolls it rather than squeezing the chart over the button.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(
+        QStringLiteral("QScrollArea { background-color: %1; border: none; }").arg(CYBERPUNK_COLORS["bg_primary"]));
+    auto* content = new QWidget;
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
+
+    auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(30, 20, 30, 20);
     layout->setSpacing(15);
 

@@ -85,11 +85,12 @@ void MainWindow::_create_navbar(QVBoxLayout* parent_layout) {
 
     // The language buttons have no action: the interface is Chinese only.
     lang_btn_zh = new AnimatedButton(QStringLiteral("中文"));
-    lang_btn_zh->setFixedWidth(60);
-    row->addWidget(lang_btn_zh);
     lang_btn_en = new AnimatedButton(QStringLiteral("EN"));
-    lang_btn_en->setFixedWidth(60);
-    row->addWidget(lang_btn_en);
+    for (AnimatedButton* button : {lang_btn_zh, lang_btn_en}) {
+        button->setFixedWidth(60);
+        button->set_side_padding(4);  // "中文" fits the 60 px
+        row->addWidget(button);
+    }
 
     parent_layout->addWidget(bar);
     _update_navbar_style(QStringLiteral("hardware"));
