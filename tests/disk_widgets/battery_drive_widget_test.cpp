@@ -130,3 +130,48 @@ TEST(BatteryDriveWidget, LongMountPointStaysWithinTheCard) {
     }
     EXPECT_GT(text_pixels, 50);  // something legible was drawn
 }
+
+namespace {
+
+double contrast(const QColor& a, const QColor& b) {
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+}  // namespace
+
+// Empty, half and full, in each status colour: the drive text sits on a dark
+// plate (the colour found just inside its box's text area) and "100.0%" stays
+// inside the frame.
+TEST(BatteryDriveWidget, DriveTextAndPercentageReadableAtEveryFill) {
+    for (const std::uint64_t free_bytes : {100 * GiB, 25 * GiB, 5 * GiB}) {
+        for (const double percent : {0.0, 55.0, 100.0}) {
+            BatteryDriveWidget card("/", usage_with(percent, free_bytes));
+            const QImage img = render(card);
+            // Beside the "/" glyph, within the plate: what the text is read against.
+            const QRect box = BatteryDriveWidget::drive_text_box(card.width());
+            const QColor behind = img.pixelColor(box.center().x() - 6, box.center().y());
+            EXPECT_GE(contrast(QColor("#00ff41"), behind), 4.5)
+                << percent << "% free " << free_bytes / GiB << " GiB: " << behind.name().toStdString();
+            const int mid_y = 36 + 110;
+            for (int y = mid_y - 14; y < mid_y + 16; ++y) {
+                for (int x : {0, 1, 2, 3, card.width() - 4, card.width() - 3, card.width() - 2, card.width() - 1})
+                    EXPECT_NE(img.pixelColor(x, y), QColor("#ffffff")) << percent << "% at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(BatteryDriveWidget, SmallDrivesInMegabytes) {
+    quiva::DiskUsage small;
+    small.total = 48 * 1048576ULL;
+    small.used = 12 * 1048576ULL + 524288;
+    small.free = small.total - small.used;
+    small.percent = 26.0;
+    EXPECT_EQ(BatteryDriveWidget("/boot/efi", small).size_text(), "12.5 / 48.0 MB");
+    EXPECT_EQ(BatteryDriveWidget("/", usage_with(80.0)).size_text(), "400.0 / 500.0 GB");
+}
