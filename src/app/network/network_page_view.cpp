@@ -7,6 +7,7 @@
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -45,7 +46,8 @@ NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget
     layout->setContentsMargins(30, 20, 30, 20);
     layout->setSpacing(15);
 
-    layout->addWidget(themed_label(QStringLiteral("◆ 网络监控 ◆"), "title", "accent"));
+    _title = themed_label(tr("◆ 网络监控 ◆"), "title", "accent");
+    layout->addWidget(_title);
 
     auto* cards_row = new QHBoxLayout;
     cards_row->setSpacing(15);
@@ -53,14 +55,17 @@ NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget
         const char* key;
         const char* icon;
         const char* name;
-    } cards[] = {{"upload", "▲", "上传"}, {"download", "▼", "下载"}, {"ping", "◆", "延迟"}};
+    } cards[] = {{"upload", "▲", QT_TR_NOOP("上传")},
+                 {"download", "▼", QT_TR_NOOP("下载")},
+                 {"ping", "◆", QT_TR_NOOP("延迟")}};
     for (const auto& c : cards) {
         auto* card = new RoundedCard;
         auto* card_layout = new QVBoxLayout(card);
         card_layout->setSpacing(10);
         auto* icon = themed_label(QString::fromUtf8(c.icon), "mono_large", "accent");
         auto* value = themed_label(QStringLiteral("--"), "mono_large", "text_primary");
-        auto* name = themed_label(QString::fromUtf8(c.name), "small", "text_secondary");
+        auto* name = themed_label(tr(c.name), "small", "text_secondary");
+        _card_names.append({name, c.name});
         for (QLabel* label : {icon, value, name}) card_layout->addWidget(label, 0, Qt::AlignCenter);
         network_cards.insert(QString::fromUtf8(c.key), value);
         cards_row->addWidget(card);
@@ -70,7 +75,7 @@ NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget
     network_score_card = new RoundedCard;
     auto* score_layout = new QHBoxLayout(network_score_card);
     network_score_label = themed_label(QStringLiteral("-"), "rounded", "accent");
-    network_score_text = themed_label(QStringLiteral("正在检测..."), "header", "text_primary");
+    network_score_text = themed_label(tr("正在检测..."), "header", "text_primary");
     score_layout->addWidget(network_score_label);
     score_layout->addWidget(network_score_text);
     score_layout->addStretch();
@@ -81,7 +86,7 @@ NetworkPage::NetworkPage(std::shared_ptr<quiva::NetworkMonitor> monitor, QWidget
 
     auto* button_row = new QHBoxLayout;
     button_row->addStretch();
-    ping_button = new AnimatedButton(QStringLiteral("◆ 测试延迟"));
+    ping_button = new AnimatedButton(tr("◆ 测试延迟"));
     ping_button->setFixedWidth(150);
     connect(ping_button, &QPushButton::clicked, this, &NetworkPage::_test_ping);
     button_row->addWidget(ping_button);
@@ -128,6 +133,16 @@ void NetworkPage::_update_network_display() {
     });
 }
 
+void NetworkPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    _title->setText(tr("◆ 网络监控 ◆"));
+    for (const auto& [label, source] : _card_names) label->setText(tr(source));
+    ping_button->setText(tr("◆ 测试延迟"));
+    network_score_text->setText(_last_speeds ? _calculate_network_score(_last_speeds->first, _last_speeds->second).text
+                                             : tr("正在检测..."));
+}
+
 void NetworkPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // The latency is fresh as soon as the page is seen, not at the next cycle.
@@ -147,6 +162,7 @@ QString NetworkPage::_latency_text(int latency_ms, bool under_one_ms) {
 
 void NetworkPage::_finish_refresh(double upload_speed, double download_speed, const QString* ping) {
     if (ping != nullptr) network_cards["ping"]->setText(*ping);
+    _last_speeds = {upload_speed, download_speed};
     const NetworkScore score = _calculate_network_score(upload_speed, download_speed);
     network_score_label->setText(score.grade);
     network_score_label->setStyleSheet(QStringLiteral("color: %1;").arg(score.color));
@@ -164,21 +180,20 @@ void NetworkPage::_test_ping() {
         ping_button->setEnabled(true);
         QWidget* owner = window();
         if (ping >= 0)
-            QMessageBox::information(owner, QStringLiteral("延迟测试"),
-                                     QStringLiteral("当前延迟: %1").arg(_latency_text(ping, under_one)));
+            QMessageBox::information(owner, tr("延迟测试"), tr("当前延迟: %1").arg(_latency_text(ping, under_one)));
         else
-            QMessageBox::warning(owner, QStringLiteral("延迟测试"), QStringLiteral("测试失败，请检查网络连接"));
+            QMessageBox::warning(owner, tr("延迟测试"), tr("测试失败，请检查网络连接"));
     });
 }
 
 // No traffic at all is no measure of speed: it gets no grade.
 NetworkScore NetworkPage::_calculate_network_score(double upload_speed, double download_speed) {
     const double mbps = download_speed * 8 / 1024 / 1024;
-    if (mbps >= 100) return {"S", QStringLiteral("网速极快"), "#00ff41"};
-    if (mbps >= 50) return {"A", QStringLiteral("网速很快"), "#00cc33"};
-    if (mbps >= 20) return {"B", QStringLiteral("网速良好"), "#88ff00"};
-    if (mbps >= 10) return {"C", QStringLiteral("网速一般"), "#ffaa00"};
-    if (mbps >= 5) return {"D", QStringLiteral("网速较慢"), "#ff8800"};
-    if (upload_speed <= 0 && download_speed <= 0) return {"-", QStringLiteral("暂无网络流量"), "#8a8a8a"};
-    return {"E", QStringLiteral("网速很慢"), "#ff4400"};
+    if (mbps >= 100) return {"S", tr("网速极快"), "#00ff41"};
+    if (mbps >= 50) return {"A", tr("网速很快"), "#00cc33"};
+    if (mbps >= 20) return {"B", tr("网速良好"), "#88ff00"};
+    if (mbps >= 10) return {"C", tr("网速一般"), "#ffaa00"};
+    if (mbps >= 5) return {"D", tr("网速较慢"), "#ff8800"};
+    if (upload_speed <= 0 && download_speed <= 0) return {"-", tr("暂无网络流量"), "#8a8a8a"};
+    return {"E", tr("网速很慢"), "#ff4400"};
 }

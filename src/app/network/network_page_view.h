@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -53,12 +57,17 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // A null `ping` (no probe while hidden) leaves the latency card as it is.
     void _finish_refresh(double upload_speed, double download_speed, const QString* ping);
     void _start_probe(std::function<void(int, bool)> done);
     bool _cycle_probing = false;
+    // What LanguageChange sets again: texts built once, and the grade's last speeds.
+    QLabel* _title = nullptr;
+    QList<QPair<QLabel*, const char*>> _card_names;
+    std::optional<std::pair<double, double>> _last_speeds;
 
     std::shared_ptr<quiva::NetworkMonitor> _monitor;
     bool _chain_started = false;

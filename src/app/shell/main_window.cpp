@@ -5,6 +5,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QParallelAnimationGroup>
 #include <QResizeEvent>
@@ -215,6 +216,11 @@ void MainWindow::_hide_loading_screen() {
         loading_overlay->deleteLater();
         loading_overlay = nullptr;
     }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) _retranslate_frame();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
