@@ -2,6 +2,7 @@
 // in the settings, and every text of the translated parts in English at once.
 #include "shell_test_support.h"
 
+#include "app/about/about_page_widget.h"
 #include "app/network/network_page_view.h"
 #include "app/shell/language.h"
 #include "widgets/animated_button.h"
@@ -94,4 +95,20 @@ TEST(Language, TheWindowsButtonsChooseTheLanguage) {
     EXPECT_EQ(window.nav_buttons["network"]->text(), QStringLiteral("网络监控"));
     EXPECT_EQ(window.status_label->text(), QStringLiteral("就绪"));
     EXPECT_EQ(chosen, (std::vector<UiLanguage>{UiLanguage::english, UiLanguage::chinese}));
+}
+
+TEST(Language, AboutPageSwitchesAtOnceAndBack) {
+    AboutPage page;
+    const QStringList chinese = visible_texts(page);
+    LanguageSwitch language;
+    language.apply(UiLanguage::english);
+    QCoreApplication::processEvents();
+    QStringList left = chinese_texts(page);
+    // The maker's name is a name.
+    left.removeIf([](const QString& text) { return QString(text).remove(QStringLiteral("TAMBO工坊")).contains(QRegularExpression("\\p{Han}")) == false; });
+    EXPECT_EQ(left, QStringList()) << visible_texts(page).join(" | ").toStdString();
+    EXPECT_TRUE(visible_texts(page).contains(QStringLiteral("Uninstall QUIVA")));
+    language.apply(UiLanguage::chinese);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(visible_texts(page), chinese);
 }

@@ -3,8 +3,11 @@
 #include "platform/uninstall_launcher.h"
 #include "platform/uninstall_site.h"
 
+#include <QList>
+#include <QPair>
 #include <QWidget>
 
+class QLabel;
 class QProcess;
 class QPushButton;
 
@@ -31,7 +34,12 @@ public:
     // the uninstaller or script has started.
     void _uninstall_app();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Gives `label` the translation of `source`, and again on every language change.
+    QLabel* _keep_translated(QLabel* label, const char* source);
     QWidget* _create_logo_card();
     QWidget* _create_features_card();
     QWidget* _create_website_card();
@@ -48,4 +56,5 @@ private:
     UninstallHooks _hooks;
     QPushButton* _uninstall_button = nullptr;
     QProcess* _uninstaller = nullptr;
+    QList<QPair<QLabel*, const char*>> _translated_labels;
 };

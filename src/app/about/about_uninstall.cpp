@@ -12,9 +12,6 @@
 
 namespace {
 
-const QString kConfirmTitle = QStringLiteral("确认卸载");
-const QString kButtonText = QStringLiteral("卸载 QUIVA");
-const QString kBusyText = QStringLiteral("正在卸载…");
 
 QString from_bytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
@@ -28,8 +25,8 @@ QString last_lines(const QString& output, int count) {
 }  // namespace
 
 bool AboutPage::_confirm(const QString& more_lines) {
-    const auto answer = QMessageBox::question(window(), kConfirmTitle,
-                                              QStringLiteral("确定要卸载 QUIVA 吗？\n") + more_lines,
+    const auto answer = QMessageBox::question(window(), tr("确认卸载"),
+                                              tr("确定要卸载 QUIVA 吗？\n") + more_lines,
                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
@@ -37,7 +34,7 @@ bool AboutPage::_confirm(const QString& more_lines) {
 void AboutPage::_report_failure(const QString& text) {
     std::printf("卸载失败: %s\n", text.toUtf8().constData());
     std::fflush(stdout);
-    QMessageBox::warning(window(), QStringLiteral("卸载失败"), text);
+    QMessageBox::warning(window(), tr("卸载失败"), text);
 }
 
 void AboutPage::_quit() {
@@ -51,7 +48,7 @@ void AboutPage::_quit() {
 void AboutPage::_set_busy(bool busy) {
     if (_uninstall_button == nullptr) return;
     _uninstall_button->setEnabled(!busy);
-    _uninstall_button->setText(busy ? kBusyText : kButtonText);
+    _uninstall_button->setText(busy ? tr("正在卸载…") : tr("卸载 QUIVA"));
 }
 
 void AboutPage::_uninstall_app() {
@@ -60,13 +57,13 @@ void AboutPage::_uninstall_app() {
     auto launcher = _hooks.launcher ? _hooks.launcher : quiva::default_uninstall_launcher();
 
     if (site.uninstaller) {
-        if (!_confirm(QStringLiteral("这将启动官方卸载程序。"))) return;
+        if (!_confirm(tr("这将启动官方卸载程序。"))) return;
         if (site.uninstaller_reports_outcome) {
             _run_uninstaller(site);
             return;
         }
         if (auto error = launcher->start_detached(*site.uninstaller, {})) {
-            _report_failure(QStringLiteral("无法启动卸载程序 %1：%2").arg(from_bytes(*site.uninstaller), from_bytes(*error)));
+            _report_failure(tr("无法启动卸载程序 %1：%2").arg(from_bytes(*site.uninstaller), from_bytes(*error)));
             return;
         }
         _quit();
@@ -75,18 +72,18 @@ void AboutPage::_uninstall_app() {
 
     // Refused before asking: a Yes could not be honoured.
     if (site.refusal) {
-        QMessageBox::warning(window(), QStringLiteral("无法卸载"),
-                             QStringLiteral("未找到官方卸载程序。\n安装目录“%1”是%2，不是 QUIVA 专用的目录，"
+        QMessageBox::warning(window(), tr("无法卸载"),
+                             tr("未找到官方卸载程序。\n安装目录“%1”是%2，不是 QUIVA 专用的目录，"
                                             "为安全起见不会直接删除任何文件。请手动删除程序文件。")
                                  .arg(from_bytes(site.install_dir), from_bytes(*site.refusal)));
         return;
     }
-    if (!_confirm(QStringLiteral("（未找到官方卸载程序，将直接删除文件）\n将删除目录：%1")
+    if (!_confirm(tr("（未找到官方卸载程序，将直接删除文件）\n将删除目录：%1")
                       .arg(from_bytes(site.install_dir))))
         return;
 
     if (auto error = quiva::write_uninstall_script(site.script_path, site.script_text)) {
-        _report_failure(QStringLiteral("无法写入卸载脚本 %1：%2").arg(from_bytes(site.script_path), from_bytes(*error)));
+        _report_failure(tr("无法写入卸载脚本 %1：%2").arg(from_bytes(site.script_path), from_bytes(*error)));
         return;
     }
     const auto& command = site.script_command;
@@ -94,7 +91,7 @@ void AboutPage::_uninstall_app() {
     auto error = command.empty() ? std::optional<std::string>("no command")
                                  : launcher->start_detached(command.front(), arguments);
     if (error) {
-        _report_failure(QStringLiteral("无法启动卸载脚本 %1：%2").arg(from_bytes(site.script_path), from_bytes(*error)));
+        _report_failure(tr("无法启动卸载脚本 %1：%2").arg(from_bytes(site.script_path), from_bytes(*error)));
         return;
     }
     _quit();
@@ -114,7 +111,7 @@ void AboutPage::_run_uninstaller(const quiva::UninstallSite& site) {
         _uninstaller->deleteLater();
         _uninstaller = nullptr;
         _set_busy(false);
-        _report_failure(QStringLiteral("无法启动卸载程序 %1：%2").arg(from_bytes(*site.uninstaller), reason));
+        _report_failure(tr("无法启动卸载程序 %1：%2").arg(from_bytes(*site.uninstaller), reason));
     });
     connect(_uninstaller, &QProcess::finished, this, [this, site](int exit_code, QProcess::ExitStatus status) {
         const QString output = QString::fromLocal8Bit(_uninstaller->readAll());
@@ -137,21 +134,21 @@ void AboutPage::_uninstaller_finished(const quiva::UninstallSite& site, int exit
     _set_busy(false);
     switch (outcome) {
         case UninstallOutcome::removed:
-            _report_failure(QStringLiteral("卸载程序报告成功，但 QUIVA 仍然安装着，未被卸载。"));
+            _report_failure(tr("卸载程序报告成功，但 QUIVA 仍然安装着，未被卸载。"));
             return;
         case UninstallOutcome::no_pkexec:
-            _report_failure(QStringLiteral("未安装 pkexec，无法取得管理员权限，QUIVA 未被卸载。\n"
+            _report_failure(tr("未安装 pkexec，无法取得管理员权限，QUIVA 未被卸载。\n"
                                            "请安装 pkexec 后重试，或在终端中运行：sudo apt-get remove quiva"));
             return;
         case UninstallOutcome::authentication_refused:
-            _report_failure(QStringLiteral("管理员身份验证被取消或未通过，QUIVA 未被卸载。"));
+            _report_failure(tr("管理员身份验证被取消或未通过，QUIVA 未被卸载。"));
             return;
         case UninstallOutcome::package_manager_busy: {
             std::printf("卸载失败: 软件包管理器正忙\n");
             std::fflush(stdout);
             const auto answer = QMessageBox::warning(
-                window(), QStringLiteral("卸载失败"),
-                QStringLiteral("另一个程序正在使用软件包管理器，QUIVA 未被卸载。\n请等它完成后重试。"),
+                window(), tr("卸载失败"),
+                tr("另一个程序正在使用软件包管理器，QUIVA 未被卸载。\n请等它完成后重试。"),
                 QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry);
             if (answer == QMessageBox::Retry) _run_uninstaller(site);
             return;
@@ -159,8 +156,8 @@ void AboutPage::_uninstaller_finished(const quiva::UninstallSite& site, int exit
         case UninstallOutcome::failed:
             break;
     }
-    QString text = exit_code < 0 ? QStringLiteral("卸载程序异常结束，QUIVA 未被卸载。")
-                                 : QStringLiteral("卸载程序失败（退出码 %1），QUIVA 未被卸载。").arg(exit_code);
+    QString text = exit_code < 0 ? tr("卸载程序异常结束，QUIVA 未被卸载。")
+                                 : tr("卸载程序失败（退出码 %1），QUIVA 未被卸载。").arg(exit_code);
     if (const QString tail = last_lines(output, 6); !tail.isEmpty()) text += QStringLiteral("\n\n") + tail;
     _report_failure(text);
 }
