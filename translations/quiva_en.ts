@@ -81,7 +81,7 @@
         <source>未找到官方卸载程序。
 安装目录“%1”是%2，不是 QUIVA 专用的目录，为安全起见不会直接删除任何文件。请手动删除程序文件。</source>
         <translation>No official uninstaller was found.
-The installation folder "%1" is %2, not a folder of QUIVA's own; to be safe nothing is deleted. Please remove the program files by hand.</translation>
+The installation folder &quot;%1&quot; is %2, not a folder of QUIVA&apos;s own; to be safe nothing is deleted. Please remove the program files by hand.</translation>
     </message>
     <message>
         <source>（未找到官方卸载程序，将直接删除文件）
@@ -147,6 +147,17 @@ Wait for it to finish, then retry.</translation>
     <message>
         <source>就绪</source>
         <translation>Ready</translation>
+    </message>
+</context>
+<context>
+    <name>NetworkChartWidget</name>
+    <message>
+        <source>▲ 上传</source>
+        <translation>▲ Upload</translation>
+    </message>
+    <message>
+        <source>▼ 下载</source>
+        <translation>▼ Download</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,7 @@
 
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -66,6 +67,11 @@ int NetworkChartWidget::label_baseline(int index) const {
     return std::clamp(line + 4, metrics.ascent() + 2, height() - metrics.descent() - 2);
 }
 
+void NetworkChartWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) update();  // the legend is painted
+}
+
 void NetworkChartWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -108,7 +114,7 @@ void NetworkChartWidget::paintEvent(QPaintEvent*) {
     draw_line(download_data, QColor("#00ff41"));
 
     painter.setPen(QColor("#ff8800"));
-    painter.drawText(w - 150, 20, QStringLiteral("▲ 上传"));
+    painter.drawText(w - 150, 20, tr("▲ 上传"));
     painter.setPen(QColor("#00ff41"));
-    painter.drawText(w - 80, 20, QStringLiteral("▼ 下载"));
+    painter.drawText(w - 80, 20, tr("▼ 下载"));
 }

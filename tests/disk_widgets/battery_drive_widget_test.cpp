@@ -1,5 +1,7 @@
 #include "widgets/battery_drive_widget.h"
 
+#include "support/contrast_ratio.h"
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -131,18 +133,6 @@ TEST(BatteryDriveWidget, LongMountPointStaysWithinTheCard) {
     EXPECT_GT(text_pixels, 50);  // something legible was drawn
 }
 
-namespace {
-
-double contrast(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 // Empty, half and full, in each status colour: the drive text sits on a dark
 // plate (the colour found just inside its box's text area) and "100.0%" stays
@@ -155,7 +145,7 @@ TEST(BatteryDriveWidget, DriveTextAndPercentageReadableAtEveryFill) {
             // Beside the "/" glyph, within the plate: what the text is read against.
             const QRect box = BatteryDriveWidget::drive_text_box(card.width());
             const QColor behind = img.pixelColor(box.center().x() - 6, box.center().y());
-            EXPECT_GE(contrast(QColor("#00ff41"), behind), 4.5)
+            EXPECT_GE(contrast_ratio(QColor("#00ff41"), behind), 4.5)
                 << percent << "% free " << free_bytes / GiB << " GiB: " << behind.name().toStdString();
             const int mid_y = 36 + 110;
             for (int y = mid_y - 14; y < mid_y + 16; ++y) {

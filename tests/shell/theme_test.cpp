@@ -1,5 +1,7 @@
 #include "widgets/theme.h"
 
+#include "support/contrast_ratio.h"
+
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -32,30 +34,17 @@ TEST(Theme, WindowStyleSheetHasItsRulesInOrder) {
     EXPECT_TRUE(sheet.contains("QToolTip { background-color: #111111; color: #e0e0e0; border: 1px solid #00ff41;"));
 }
 
-namespace {
-
-// WCAG 2 contrast ratio of two sRGB colours.
-double contrast(const QColor& a, const QColor& b) {
-    auto luminance = [](const QColor& c) {
-        auto channel = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-}  // namespace
 
 // Every colour that texts are drawn in reads at 4.5:1 or better (WCAG AA) on
 // every background they sit on, tooltips included.
 TEST(Theme, TextColoursReadOnEveryBackground) {
     for (const char* text : {"text_primary", "text_secondary", "accent", "accent_hover", "warning", "error"}) {
         for (const char* background : {"bg_primary", "bg_secondary", "bg_hover"}) {
-            EXPECT_GE(contrast(QColor(CYBERPUNK_COLORS[text]), QColor(CYBERPUNK_COLORS[background])), 4.5)
+            EXPECT_GE(contrast_ratio(QColor(CYBERPUNK_COLORS[text]), QColor(CYBERPUNK_COLORS[background])), 4.5)
                 << text << " on " << background;
         }
     }
-    EXPECT_NEAR(contrast(QColor("#444444"), QColor("#0a0a0a")), 2.0, 0.1);  // the measure itself
+    EXPECT_NEAR(contrast_ratio(QColor("#444444"), QColor("#0a0a0a")), 2.0, 0.1);  // the measure itself
 }
 
 TEST(RoundedCard, GlowsGreenEvenlyAndStylesOnlyItself) {
