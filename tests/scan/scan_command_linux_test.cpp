@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -86,5 +87,74 @@ TEST(ScanCommand, ACutByTheTimeLimitWarnsAndExitsWithThree) {
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.err, "");
     EXPECT_NE(whole.out.find("total: 200 bytes"), std::string::npos) << whole.out;
-    EXPECT_NE(run({"--help"}).out.find("3 when the time limit cut the scan short"), std::string::npos);
+    EXPECT_NE(run({"--help"}).out.find("3 when the time\nlimit cut the scan short"), std::string::npos);
+}
+
+TEST(ScanCommand, UsageErrorsAreOneLineAndPointToTheHelp) {
+    TempDir tmp;
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--bogus", tmp.path}, "unknown option --bogus"},
+        {{"--bogus=1", tmp.path}, "unknown option --bogus"},
+        {{"--json=yes", tmp.path}, "--json takes no value"},
+        {{"--time-limit"}, "--time-limit needs a value"},
+        {{"--time-limit=", tmp.path}, "--time-limit: not a number >= 0: "},
+        {{"--workers=65", tmp.path}, "--workers: not a whole number from 1 to 64: 65"},
+        {{tmp.path, tmp.path}, "only one PATH"},
+        {{}, "PATH missing"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quiva-scan: " + c.message + "\nTry 'quiva-scan --help' for more information.\n");
+    }
+}
+
+TEST(ScanCommand, OptionValuesAfterAnEqualsSignOrAsTheNextArgument) {
+    TempDir tmp;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--workers=3", "--time-limit=0", tmp.path},
+          std::vector<std::string>{"--workers", "3", "--time-limit", "0", tmp.path},
+          std::vector<std::string>{"--time-limit=0", "--workers=3", "--", tmp.path}}) {
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("workers: 3\n"), std::string::npos) << r.out;
+    }
+    // A PATH that looks like an option is taken after "--".
+    const CommandRun dashed = run({"--time-limit=0", "--", "--json"});
+    EXPECT_EQ(dashed.status, 1);
+    EXPECT_EQ(dashed.err.rfind("quiva-scan: cannot read --json: ", 0), 0u) << dashed.err;
+}
+
+namespace {
+
+// A stream whose every write fails as on a full disk.
+class FullDisk : public std::streambuf {
+protected:
+    int overflow(int) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = ENOSPC;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(ScanCommand, AnOutputThatCannotBeWrittenIsReported) {
+    TempDir tmp;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--time-limit=0", tmp.path},
+                                                 std::vector<std::string>{"--json", "--time-limit=0", tmp.path},
+                                                 std::vector<std::string>{"--help"}}) {
+        FullDisk full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(quiva::run_scan_command(args, out, err), 1) << args[0];
+        EXPECT_EQ(err.str().rfind("quiva-scan: cannot write the output: ", 0), 0u) << err.str();
+    }
 }

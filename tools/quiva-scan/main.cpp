@@ -16,12 +16,13 @@ int main(int argc, char** argv) {
         if (arg == "--" || arg == "--help" || arg == "-h") break;
         if (arg == "--version") {
             std::cout << "quiva-scan " QUIVA_VERSION "\n";
-            return 0;
+            const int status = quiva::finish_output(std::cout, std::cerr, quiva::kScanFinished);
+            std::cerr.flush();
+            std::_Exit(status);
         }
     }
     const int status = quiva::run_scan_command(args, std::cout, std::cerr);
-    std::cout.flush();
     std::cerr.flush();
     // The tree dies with the process; releasing it first would only delay the exit.
-    std::_Exit(std::cout.good() ? status : quiva::kScanFailed);
+    std::_Exit(status);
 }

@@ -6,9 +6,11 @@
 #include "engines/scan/utf8_text.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace quiva {
 
@@ -41,14 +43,17 @@ const char* const kUsage =
     "  --cross-file-systems  also enter folders on other file systems\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
+    "An option's value may follow it as the next argument or after '='\n"
+    "(--workers 4, --workers=4).\n"
     "\n"
-    "Exit status: 0 when the scan finished, 1 when it failed or PATH cannot be\n"
-    "read, 2 on a usage error, 3 when the time limit cut the scan short (the\n"
-    "totals then miss the folders not yet listed; a warning says so on standard\n"
-    "error).\n";
+    "Exit status: 0 when the scan finished, 1 when it failed, PATH cannot be\n"
+    "read or the output cannot be written, 2 on a usage error, 3 when the time\n"
+    "limit cut the scan short (the totals then miss the folders not yet listed;\n"
+    "a warning says so on standard error).\n";
 
+// One line that says what is wrong, one that says where to look.
 int usage_error(std::ostream& err, const std::string& message) {
-    err << "quiva-scan: " << message << "\n\n" << kUsage;
+    err << "quiva-scan: " << message << "\nTry 'quiva-scan --help' for more information.\n";
     return kScanUsageError;
 }
 
@@ -87,49 +92,121 @@ void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan
     }
 }
 
-}  // namespace
 
-int run_scan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// What the command line asked for.
+struct ScanRequest {
+    bool help = false;
     bool json = false;
     bool cross = false;
     double time_limit = 30.0;
     int workers = 0;
     std::string path;
     bool have_path = false;
+};
+
+// One long option: a flag, or one that takes a value ("--name VALUE" or
+// "--name=VALUE"). `apply` returns an error message, or empty when it took
+// the value.
+struct OptionSpec {
+    const char* name;
+    bool takes_value;
+    std::string (*apply)(ScanRequest& request, const std::string& value);
+};
+
+const OptionSpec kOptions[] = {
+    {"--help", false, [](ScanRequest& r, const std::string&) { r.help = true; return std::string(); }},
+    {"-h", false, [](ScanRequest& r, const std::string&) { r.help = true; return std::string(); }},
+    {"--json", false, [](ScanRequest& r, const std::string&) { r.json = true; return std::string(); }},
+    {"--cross-file-systems", false,
+     [](ScanRequest& r, const std::string&) {
+         r.cross = true;
+         return std::string();
+     }},
+    {"--time-limit", true,
+     [](ScanRequest& r, const std::string& value) {
+         return parse_seconds(value, r.time_limit) ? std::string() : "not a number >= 0: " + escape_for_terminal(value);
+     }},
+    {"--workers", true,
+     [](ScanRequest& r, const std::string& value) {
+         return parse_workers(value, r.workers) ? std::string()
+                                                : "not a whole number from 1 to 64: " + escape_for_terminal(value);
+     }},
+};
+
+const OptionSpec* find_option(const std::string& name) {
+    for (const auto& option : kOptions) {
+        if (name == option.name) return &option;
+    }
+    return nullptr;
+}
+
+// Fills `request` from the arguments; returns a usage error's message, or empty.
+std::string parse_arguments(const std::vector<std::string>& args, ScanRequest& request) {
+    auto take_path = [&request](const std::string& path) {
+        if (request.have_path) return std::string("only one PATH");
+        request.path = path;
+        request.have_path = true;
+        return std::string();
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            out << kUsage;
-            return kScanFinished;
-        } else if (arg == "--json") {
-            json = true;
-        } else if (arg == "--cross-file-systems") {
-            cross = true;
-        } else if (arg == "--time-limit") {
-            if (i + 1 >= args.size()) return usage_error(err, arg + " needs a value");
-            if (!parse_seconds(args[++i], time_limit)) {
-                return usage_error(err, arg + ": not a number >= 0: " + escape_for_terminal(args[i]));
+        if (arg == "--") {
+            for (++i; i < args.size(); ++i) {
+                if (auto error = take_path(args[i]); !error.empty()) return error;
             }
-        } else if (arg == "--workers") {
-            if (i + 1 >= args.size()) return usage_error(err, arg + " needs a value");
-            if (!parse_workers(args[++i], workers)) {
-                return usage_error(err, arg + ": not a whole number from 1 to 64: " + escape_for_terminal(args[i]));
-            }
-        } else if (arg == "--") {
-            if (i + 1 < args.size() && !have_path) {
-                path = args[++i];
-                have_path = true;
-            }
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error(err, "unknown option " + escape_for_terminal(arg));
-        } else if (!have_path) {
-            path = arg;
-            have_path = true;
-        } else {
-            return usage_error(err, "only one PATH");
+            break;
         }
+        if (arg.size() < 2 || arg[0] != '-') {
+            if (auto error = take_path(arg); !error.empty()) return error;
+            continue;
+        }
+        const std::size_t equals = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* option = find_option(name);
+        if (option == nullptr) return "unknown option " + escape_for_terminal(name);
+        std::string value;
+        if (equals != std::string::npos) {
+            if (!option->takes_value) return name + " takes no value";
+            value = arg.substr(equals + 1);
+        } else if (option->takes_value) {
+            if (i + 1 >= args.size()) return name + " needs a value";
+            value = args[++i];
+        }
+        if (auto error = option->apply(request, value); !error.empty()) return name + ": " + error;
+        if (request.help) return {};
     }
-    if (!have_path) return usage_error(err, "PATH missing");
+    if (!request.have_path) return "PATH missing";
+    return {};
+}
+
+}  // namespace
+
+// Output that could not be written (a full disk, a closed pipe) is a failure
+// the user hears of, not a silent exit status.
+int finish_output(std::ostream& out, std::ostream& err, int status) {
+    // A write that failed before the flush left its reason in errno.
+    if (out.good()) {
+        errno = 0;
+        out.flush();
+        if (out.good()) return status;
+    }
+    const int error = errno;
+    err << "quiva-scan: cannot write the output: " << (error != 0 ? std::strerror(error) : "write error") << "\n";
+    return kScanFailed;
+}
+
+int run_scan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ScanRequest request;
+    if (const std::string error = parse_arguments(args, request); !error.empty()) return usage_error(err, error);
+    if (request.help) {
+        out << kUsage;
+        return finish_output(out, err, kScanFinished);
+    }
+    const bool json = request.json;
+    const bool cross = request.cross;
+    const double time_limit = request.time_limit;
+    const int workers = request.workers;
+    const std::string& path = request.path;
 
     ParallelScan::Options options;
     options.max_scan_time = time_limit;
@@ -158,8 +235,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     } else {
         write_report(out, tree, scan, elapsed);
     }
-    out.flush();
-    if (!out.good()) return kScanFailed;
+    if (finish_output(out, err, kScanFinished) != kScanFinished) return kScanFailed;
     if (tree->scan_incomplete) {
         err << "quiva-scan: warning: the time limit of " << time_limit
             << " s cut the scan short; folders not yet listed are missing from the totals\n";

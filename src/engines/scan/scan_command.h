@@ -19,4 +19,8 @@ enum ScanCommandStatus {
 // returns the exit status.
 int run_scan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
+// Flushes `out`; when that fails, says so on `err` ("cannot write the output:
+// No space left on device") and returns kScanFailed, otherwise `status`.
+int finish_output(std::ostream& out, std::ostream& err, int status);
+
 }  // namespace quiva
