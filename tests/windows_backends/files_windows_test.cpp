@@ -95,8 +95,8 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     fs::create_directories(root / "tree" / "inner");
     write("tree/inner/a.bin", 1, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     write("tree/b.bin", 1, FILE_ATTRIBUTE_HIDDEN);
-    files->make_tree_writable(utf8(root / "tree"));
-    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr));
+    files->make_tree_writable(utf8(root / "tree"), {});
+    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr, nullptr));
     EXPECT_FALSE(fs::exists(root / "tree"));
     EXPECT_EQ(files->kind(utf8(root / "tree")), PathKind::missing);
 }
