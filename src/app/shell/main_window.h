@@ -90,6 +90,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // During a delete, asks whether to stop it before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _run_load_step_work(int step);
