@@ -256,7 +256,13 @@ void DiskPageView::_on_delete_stopped(const std::string& path, std::uint64_t rem
         }
         _refresh_current_view();
     }
-    _set_status(QString::fromStdString(delete_stopped_line(name_of(path).toStdString(), removed, left)));
+    const QString text = QString::fromStdString(delete_stopped_line(name_of(path).toStdString(), removed, left));
+    _set_status(text);
+    // What went and what is left stays on the line after the listing's own text.
+    const std::uint64_t generation = _listing_generation;
+    QTimer::singleShot(0, this, [this, text, generation] {
+        if (generation == _listing_generation) _set_status(text);
+    });
 }
 
 bool DiskPageView::confirm_close_during_delete() {
