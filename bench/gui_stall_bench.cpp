@@ -4,12 +4,14 @@
 // window could not respond). Uses only the page's own handlers and the status
 // line, so the same program measures any version of the page.
 //
-// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE
+// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER
+#include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "platform/system_stats.h"
+#include "widgets/animated_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <regex>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -133,11 +136,13 @@ void answer_yes_soon() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 6) {
-        std::fprintf(stderr, "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE\n");
+    if (argc != 7) {
+        std::fprintf(stderr,
+                     "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER\n");
         return 2;
     }
-    const std::string drive = argv[1], big = argv[2], delete_folder = argv[4], trash_file = argv[5];
+    const std::string drive = argv[1], big = argv[2], delete_folder = argv[4], trash_file = argv[5],
+                      stop_folder = argv[6];
     const QString keyword = QString::fromLocal8Bit(argv[3]);
 
     BenchWindow window(std::make_shared<OneDriveStats>(quiva::default_system_stats(), drive));
@@ -157,6 +162,17 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<void()> act;
         std::function<bool()> done;
+    };
+    // Clicks "■ 停止" once the running delete's progress line passes half of its total.
+    auto stop_half_way = [&] {
+        static const std::regex progress("正在删除 .*：已删除 ([0-9]+) / ([0-9]+) 项.*");
+        std::smatch m;
+        const std::string line = status().toStdString();
+        if (page.delete_progress->following() && !page.delete_progress->stop_asked() &&
+            std::regex_match(line, m, progress) && std::stoull(m[1]) * 2 >= std::stoull(m[2]))
+            page.delete_progress->stop_button->click();
+        return status().startsWith(QStringLiteral("已停止删除")) ||
+               (!page.delete_progress->following() && status() != QStringLiteral("bench"));
     };
     QString before;
     const Step steps[] = {
@@ -200,6 +216,13 @@ int main(int argc, char** argv) {
              page._move_to_recycle(trash_file);
          },
          [&] { return listed(); }},
+        {"delete a 100,000-entry folder, stop halfway",
+         [&] {
+             window.status_label->setText(QStringLiteral("bench"));
+             answer_yes_soon();
+             page._delete_path(stop_folder);
+         },
+         stop_half_way},
     };
 
     Heartbeat heartbeat;
