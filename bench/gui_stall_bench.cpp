@@ -19,9 +19,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <cstdio>
 #include <functional>
@@ -116,13 +119,14 @@ bool spin_until(const std::function<bool()>& done, int limit_ms = 600000) {
     return true;
 }
 
-// Clicks Yes in the next question box.
-void answer_yes_soon() {
+// Clicks Yes in the next question box, once `ready` says so.
+void answer_yes_soon(std::function<bool(QMessageBox&)> ready = nullptr) {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
+    QObject::connect(poll, &QTimer::timeout, [poll, ready] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                if (ready && !ready(*box)) return;
                 poll->stop();
                 poll->deleteLater();
                 yes->click();
@@ -130,6 +134,15 @@ void answer_yes_soon() {
         }
     });
     poll->start();
+}
+
+// With QUIVA_GUI_SHOTS=DIR (run under a real X server), pictures of the
+// screen at chosen moments go there; the figures of such a run do not count.
+void shoot(const char* name) {
+    const char* dir = std::getenv("QUIVA_GUI_SHOTS");
+    if (dir == nullptr) return;
+    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+    picture.save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name));
 }
 
 }  // namespace
@@ -153,6 +166,7 @@ int main(int argc, char** argv) {
     }
     spin_until([] { return false; }, 1500);  // the loading screen goes
     DiskPageView& page = *window.disk_page_view;
+    if (std::getenv("QUIVA_GUI_SHOTS") != nullptr) window._switch_tab(QStringLiteral("disk"));
     auto status = [&] { return window.status_label->text(); };
     auto listed = [&] {
         return status().startsWith(QStringLiteral("当前目录: ")) || status() == QStringLiteral("该目录为空或无法访问");
@@ -169,8 +183,10 @@ int main(int argc, char** argv) {
         std::smatch m;
         const std::string line = status().toStdString();
         if (page.delete_progress->following() && !page.delete_progress->stop_asked() &&
-            std::regex_match(line, m, progress) && std::stoull(m[1]) * 2 >= std::stoull(m[2]))
+            std::regex_match(line, m, progress) && std::stoull(m[1]) * 2 >= std::stoull(m[2])) {
+            shoot("delete-progress.png");
             page.delete_progress->stop_button->click();
+        }
         return status().startsWith(QStringLiteral("已停止删除")) ||
                (!page.delete_progress->following() && status() != QStringLiteral("bench"));
     };
@@ -219,7 +235,12 @@ int main(int argc, char** argv) {
         {"delete a 100,000-entry folder, stop halfway",
          [&] {
              window.status_label->setText(QStringLiteral("bench"));
-             answer_yes_soon();
+             answer_yes_soon([ticks = 0](QMessageBox&) mutable {
+                 // For a picture, the box is given time to be drawn.
+                 if (std::getenv("QUIVA_GUI_SHOTS") != nullptr && ++ticks < 60) return false;
+                 shoot("delete-question.png");
+                 return true;
+             });
              page._delete_path(stop_folder);
          },
          stop_half_way},
@@ -243,5 +264,6 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("status at the end: %s\n", status().toUtf8().constData());
+    shoot("delete-stopped.png");
     return over == 0 ? 0 : 3;
 }
