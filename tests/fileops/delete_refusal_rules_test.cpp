@@ -91,6 +91,11 @@ TEST(DeleteRefusalRules, TheEngineRefusesTheHomeAndWhatHoldsItAndKeepsEveryEntry
     EXPECT_EQ(ops.move_to_recycle_bin(home).first, false);
     EXPECT_TRUE(sandbox::exists(home + "/docs/a.txt"));
 
+    // Reached through a link on the way, the home is still the home.
+    std::filesystem::create_directory_symlink(parent, parent + "-link");
+    EXPECT_EQ(ops.deletion_refusal(parent + "-link/ann"), "'" + parent + "-link/ann'" + reason);
+    EXPECT_EQ(ops.deletion_refusal(parent + "-link"), std::nullopt);  // a link goes as a link
+
     EXPECT_EQ(ops.deletion_refusal(home + "/docs"), std::nullopt);
     EXPECT_EQ(ops.delete_path(home + "/docs"), quiva::OperationResult(true, "文件夹已删除"));
     EXPECT_EQ(ops.deletion_refusal("/"), "'/' 是驱动器或文件系统的根目录（挂载点），不能删除");

@@ -7,6 +7,7 @@
 #include "platform/path_rules.h"
 
 #include <exception>
+#include <vector>
 
 namespace quiva {
 
@@ -226,8 +227,19 @@ std::optional<std::string> FileOperations::deletion_refusal(const std::string& p
     if (_fs->is_link(entry)) return std::nullopt;
     const std::string absolute = _fs->absolute(entry);
     if (_fs->is_mount_point(entry)) return quoted(absolute) + text::refused_root;
+    // Both as written and as the system resolves them, so a link on the way
+    // (/home -> /var/home) hides neither the home nor the entry.
     const std::string home = _env ? _env(kWindowsPaths ? "USERPROFILE" : "HOME").value_or("") : "";
-    if (auto place = refused_place(absolute, kWindowsPaths, home, _env)) return quoted(absolute) + refusal_reason(*place);
+    std::vector<std::string> homes{home};
+    std::vector<std::string> forms{absolute};
+    try {
+        if (!home.empty()) homes.push_back(_fs->resolved(home));
+        forms.push_back(_fs->resolved(entry));
+    } catch (...) {
+    }
+    for (const std::string& form : forms)
+        for (const std::string& h : homes)
+            if (auto place = refused_place(form, kWindowsPaths, h, _env)) return quoted(absolute) + refusal_reason(*place);
     return std::nullopt;
 }
 
