@@ -82,11 +82,7 @@ void make_wide_tree(const std::string& top, int folders, int files) {
 class DeleteWatchTest : public ::testing::Test {
 protected:
     DriveTree tree;
-    std::shared_ptr<FakeDiskStats> stats = [this] {
-        auto s = std::make_shared<FakeDiskStats>();
-        s->add_drive(tree.root, usage_of(100ULL << 30, 40ULL << 30, 60.0));
-        return s;
-    }();
+    std::shared_ptr<FakeDiskStats> stats = one_drive_stats(tree.root);
     std::unique_ptr<DiskWindow> window = std::make_unique<DiskWindow>(stats);
     DiskPageView* page = &window->page();
 
