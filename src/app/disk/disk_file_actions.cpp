@@ -105,8 +105,10 @@ void run_confirmed(DiskPageView& page, const std::string& path, const ConfirmedA
         const std::uint64_t removed = watch->removed.load();
         QMetaObject::invokeMethod(
             self,
-            [self, path, ok, message, title = action.failure_title, stopped, removed, remains] {
-                self->delete_progress->finish();
+            [self, path, ok, message, title = action.failure_title, watched = action.watchable, stopped, removed,
+             remains] {
+                // A recycle-bin move may end while a delete is being watched.
+                if (watched) self->delete_progress->finish();
                 if (stopped) {
                     self->_on_delete_stopped(path, removed, remains);
                 } else {
