@@ -178,6 +178,8 @@ int main(int argc, char** argv) {
         std::function<bool()> done;
     };
     // Clicks "■ 停止" once the running delete's progress line passes half of its total.
+    QElapsedTimer stop_clicked;
+    qint64 stop_to_stopped = -1;
     auto stop_half_way = [&] {
         static const std::regex progress("正在删除 .*：已删除 ([0-9]+) / ([0-9]+) 项.*");
         std::smatch m;
@@ -185,8 +187,11 @@ int main(int argc, char** argv) {
         if (page.delete_progress->following() && !page.delete_progress->stop_asked() &&
             std::regex_match(line, m, progress) && std::stoull(m[1]) * 2 >= std::stoull(m[2])) {
             shoot("delete-progress.png");
+            stop_clicked.start();
             page.delete_progress->stop_button->click();
         }
+        if (stop_to_stopped < 0 && stop_clicked.isValid() && status().startsWith(QStringLiteral("已停止删除")))
+            stop_to_stopped = stop_clicked.elapsed();
         return status().startsWith(QStringLiteral("已停止删除")) ||
                (!page.delete_progress->following() && status() != QStringLiteral("bench"));
     };
@@ -264,6 +269,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("status at the end: %s\n", status().toUtf8().constData());
+    if (stop_to_stopped >= 0)
+        std::printf("from \"■ 停止\" to the stopped status (counting what is left included): %lld ms\n",
+                    static_cast<long long>(stop_to_stopped));
     shoot("delete-stopped.png");
     return over == 0 ? 0 : 3;
 }

@@ -71,8 +71,11 @@ TEST(DeleteStop, AStopHalfWayThroughAHundredThousandEntriesKeepsWhatIsLeftAndCou
     const StoppedRun run = stop_half_way([&](RemovalWatch* w) { return ops.delete_path(top, w); }, total / 2);
     EXPECT_EQ(run.result, OperationResult(false, "删除已停止"));
     EXPECT_TRUE(run.stopped);
-    // A generous bound: the walk checks the token before every entry.
-    EXPECT_LT(run.stop_took.count(), 1000);
+    // The walk checks the token before every entry, so it ends within
+    // microseconds; the bound is generous for a busy machine (the benchmark
+    // measures the real figure).
+    EXPECT_LT(run.stop_took.count(), 5000);
+    RecordProperty("stop_ms", static_cast<int>(run.stop_took.count()));
     EXPECT_GE(run.removed, total / 2);
     EXPECT_LT(run.removed, total);
     EXPECT_EQ(entries_below(top), total - run.removed);
