@@ -89,7 +89,9 @@ public:
         _timer.setTimerType(Qt::PreciseTimer);
         _timer.setInterval(5);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
-            _worst = std::max(_worst, _since.restart());
+            const qint64 gap = _since.restart();
+            _worst = std::max(_worst, gap);
+            if (gap > 50 && _report) _report(gap);
         });
     }
     void start() {
@@ -101,6 +103,9 @@ public:
         _timer.stop();
         return std::max(_worst, _since.elapsed());
     }
+
+    // Told of every gap over 50 ms as it ends (QUIVA_GUI_GAPS=1 prints them).
+    std::function<void(qint64)> _report;
 
 private:
     QTimer _timer;
@@ -252,6 +257,10 @@ int main(int argc, char** argv) {
     };
 
     Heartbeat heartbeat;
+    if (std::getenv("QUIVA_GUI_GAPS") != nullptr)
+        heartbeat._report = [&](qint64 gap) {
+            std::printf("  gap %lld ms, status then: %s\n", static_cast<long long>(gap), status().toUtf8().constData());
+        };
     std::printf("| action | wall ms | worst gap ms |\n|---|---:|---:|\n");
     int over = 0;
     for (const Step& step : steps) {

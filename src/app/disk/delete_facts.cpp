@@ -66,10 +66,10 @@ std::optional<DeleteFacts> facts_from_tree(const quiva::FileInfo& node, bool sca
 }
 
 FolderCount count_folder(const std::string& path, std::stop_token stop) {
-    // Few workers: the count shares the machine with the window.
     quiva::ParallelScanOptions options;
     options.max_scan_time = 0.0;  // no limit: the count is of the whole folder
-    quiva::ParallelScan scan(path, 4, std::move(options));
+    // Two workers: the count shares the machine with the window and the delete.
+    quiva::ParallelScan scan(path, 2, std::move(options));
     std::stop_callback on_stop(stop, [&scan] { scan.stop(); });
     FolderCount count;
     quiva::ScanCallbacks callbacks;
