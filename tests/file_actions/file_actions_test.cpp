@@ -26,11 +26,7 @@ bool exists(const std::string& path) {
 class FileActionsTest : public ::testing::Test {
 protected:
     DriveTree tree;
-    std::shared_ptr<FakeDiskStats> stats = [this] {
-        auto s = std::make_shared<FakeDiskStats>();
-        s->add_drive(tree.root, usage_of(100ULL << 30, 40ULL << 30, 60.0));
-        return s;
-    }();
+    std::shared_ptr<FakeDiskStats> stats = one_drive_stats(tree.root);
     DiskWindow window{stats};
     DiskPageView& page = window.page();
 

@@ -93,8 +93,25 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     fs::create_directories(root / "tree" / "inner");
     write("tree/inner/a.bin", 1, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     write("tree/b.bin", 1, FILE_ATTRIBUTE_HIDDEN);
-    files->make_tree_writable(utf8(root / "tree"));
-    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr));
+    files->make_tree_writable(utf8(root / "tree"), {});
+    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr, nullptr));
     EXPECT_FALSE(fs::exists(root / "tree"));
     EXPECT_EQ(files->kind(utf8(root / "tree")), PathKind::missing);
+
+    // A watched removal stops before its next entry and counts what went.
+    fs::create_directories(root / "watched" / "inner");
+    write("watched/inner/a.bin", 1);
+    write("watched/b.bin", 1);
+    std::stop_source stop;
+    stop.request_stop();
+    quiva::RemovalWatch stopped;
+    stopped.stop = stop.get_token();
+    EXPECT_EQ(files->remove_tree(utf8(root / "watched"), nullptr, &stopped).cause, quiva::FsError::Cause::stopped);
+    EXPECT_TRUE(stopped.stopped.load());
+    EXPECT_EQ(stopped.removed.load(), 0u);
+    EXPECT_TRUE(fs::exists(root / "watched" / "inner" / "a.bin"));
+    quiva::RemovalWatch counted;
+    EXPECT_FALSE(files->remove_tree(utf8(root / "watched"), nullptr, &counted));
+    EXPECT_EQ(counted.removed.load(), 3u);
+    EXPECT_FALSE(fs::exists(root / "watched"));
 }

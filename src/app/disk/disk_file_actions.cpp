@@ -1,6 +1,11 @@
 #include "app/disk/disk_page_view.h"
 
+#include "app/disk/delete_facts.h"
+#include "app/disk/delete_progress_panel.h"
+#include "app/disk/delete_progress_text.h"
+#include "app/disk/delete_question.h"
 #include "app/disk/disk_fs_queries.h"
+#include "app/disk/stopped_delete_tree.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/file_list_rows.h"
 #include "app/shell/main_window.h"
@@ -9,6 +14,7 @@
 #include "platform/path_rules.h"
 #include "widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QDesktopServices>
@@ -27,12 +33,11 @@ namespace {
 
 // One of the three confirmed actions of the menu.
 struct ConfirmedAction {
-    QString question_title;
-    QString question_text;
+    DeleteQuestion question;
     QString failure_title;
-    // Irreversible: a warning, and Enter or Escape answers No.
-    bool irreversible;
-    std::function<quiva::OperationResult(const quiva::FileOperations&, const std::string&)> run;
+    // A delete that can be followed and stopped (not the recycle-bin move).
+    bool watchable;
+    std::function<quiva::OperationResult(const quiva::FileOperations&, const std::string&, quiva::RemovalWatch*)> run;
 };
 
 QString name_of(const std::string& path) {
@@ -47,20 +52,31 @@ QUrl file_url(const std::string& path) {
     return QUrl::fromEncoded("file://" + bytes, QUrl::StrictMode);
 }
 
+// The facts of the path from the scan tree, when the tree holds it whole.
+std::optional<DeleteFacts> tree_facts(const MainWindow& window, const std::string& path) {
+    const quiva::FileInfoPtr& root = window.scan_result;
+    if (!root) return std::nullopt;
+    const quiva::FileInfoPtr node = quiva::find_node(root, path);
+    if (!node) return std::nullopt;
+    return facts_from_tree(*node, root->scan_incomplete);
+}
+
 void run_confirmed(DiskPageView& page, const std::string& path, const ConfirmedAction& action) {
     MainWindow& window = page.window;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    if (action.irreversible) {
-        QMessageBox box(QMessageBox::Warning, action.question_title, action.question_text,
-                        QMessageBox::Yes | QMessageBox::No, &window);
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        answer = static_cast<QMessageBox::StandardButton>(box.exec());
-    } else {
-        answer = QMessageBox::question(&window, action.question_title, action.question_text,
-                                       QMessageBox::Yes | QMessageBox::No);
+    // Refused places are refused before anything is asked.
+    if (window.file_operations) {
+        if (const std::optional<std::string> refusal = window.file_operations->deletion_refusal(path)) {
+            QMessageBox::warning(&window, action.failure_title, QString::fromStdString(*refusal));
+            return;
+        }
     }
-    if (answer != QMessageBox::Yes) return;
+    if (action.watchable && page.delete_progress->following()) {
+        QMessageBox::information(&window, action.question.title,
+                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(page.delete_progress->name()));
+        return;
+    }
+    DeleteFacts facts;
+    if (!ask_delete_question(&window, page.jobs, action.question, path, tree_facts(window, path), facts)) return;
 
     if (!window.file_operations) {
         QMessageBox::warning(&window, action.failure_title, QStringLiteral("文件操作模块不可用"));
@@ -68,21 +84,42 @@ void run_confirmed(DiskPageView& page, const std::string& path, const ConfirmedA
     }
     // The operation may take long (a big folder): it runs on a worker, and its
     // result comes back to the page, which joins the worker before it goes.
+    // The delete has a stop of its own (the page's "■ 停止"); the page going
+    // away stops it too, and then nothing more is counted.
     DiskPageView* self = &page;
     std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
-    page.jobs.start([self, operations, path, action](std::stop_token) {
+    auto watch = std::make_shared<quiva::RemovalWatch>();
+    std::stop_source delete_stop;
+    watch->stop = delete_stop.get_token();
+    page.jobs.start([self, operations, path, action, watch, delete_stop](std::stop_token page_going) {
+        std::stop_callback link(page_going, [delete_stop]() mutable { delete_stop.request_stop(); });
         quiva::OperationResult result{false, {}};
         try {
-            result = action.run(*operations, path);
+            result = action.run(*operations, path, watch.get());
         } catch (const std::exception& e) {
             result = {false, e.what()};
         }
+        const bool stopped = watch->stopped.load();
+        std::shared_ptr<FolderCount> remains;
+        if (stopped && !page_going.stop_requested()) remains = std::make_shared<FolderCount>(count_folder(path, page_going));
         const QString message = QString::fromStdString(result.second);
         const bool ok = result.first;
+        const std::uint64_t removed = watch->removed.load();
         QMetaObject::invokeMethod(
-            self, [self, path, ok, message, title = action.failure_title] { self->_on_action_done(path, ok, message, title); },
+            self,
+            [self, path, ok, message, title = action.failure_title, watched = action.watchable, stopped, removed,
+             remains] {
+                // A recycle-bin move may end while a delete is being watched.
+                if (watched) self->delete_progress->finish();
+                if (stopped) {
+                    self->_on_delete_stopped(path, removed, remains);
+                } else {
+                    self->_on_action_done(path, ok, message, title);
+                }
+            },
             Qt::QueuedConnection);
     });
+    if (action.watchable) page.delete_progress->follow(name_of(path), watch, facts.entries, delete_stop);
 }
 
 }  // namespace
@@ -133,23 +170,31 @@ void DiskPageView::_open_path(const std::string& path) {
 
 void DiskPageView::_delete_path(const std::string& path) {
     run_confirmed(*this, path,
-                  {QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？").arg(name_of(path)),
-                   QStringLiteral("删除失败"), true,
-                   [](const quiva::FileOperations& ops, const std::string& p) { return ops.delete_path(p); }});
+                  {{QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？").arg(name_of(path)), true},
+                   QStringLiteral("删除失败"),
+                   true,
+                   [](const quiva::FileOperations& ops, const std::string& p, quiva::RemovalWatch* w) {
+                       return ops.delete_path(p, w);
+                   }});
 }
 
 void DiskPageView::_force_delete_path(const std::string& path) {
     run_confirmed(*this, path,
-                  {QStringLiteral("确认强制删除"),
-                   QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！").arg(name_of(path)),
-                   QStringLiteral("删除失败"), true,
-                   [](const quiva::FileOperations& ops, const std::string& p) { return ops.force_delete(p); }});
+                  {{QStringLiteral("确认强制删除"),
+                    QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！").arg(name_of(path)), true},
+                   QStringLiteral("删除失败"),
+                   true,
+                   [](const quiva::FileOperations& ops, const std::string& p, quiva::RemovalWatch* w) {
+                       return ops.force_delete(p, w);
+                   }});
 }
 
 void DiskPageView::_move_to_recycle(const std::string& path) {
     run_confirmed(*this, path,
-                  {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？").arg(name_of(path)),
-                   QStringLiteral("移动失败"), false, [](const quiva::FileOperations& ops, const std::string& p) {
+                  {{QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？").arg(name_of(path)), false},
+                   QStringLiteral("移动失败"),
+                   false,
+                   [](const quiva::FileOperations& ops, const std::string& p, quiva::RemovalWatch*) {
                        return ops.move_to_recycle_bin(p);
                    }});
 }
@@ -199,6 +244,45 @@ void DiskPageView::_show_listed_folder_status() {
         _set_status(QStringLiteral("该目录为空或无法访问"));
         _clear_pie_chart();
     }
+}
+
+void DiskPageView::_on_delete_stopped(const std::string& path, std::uint64_t removed,
+                                      const std::shared_ptr<FolderCount>& remains) {
+    std::optional<std::uint64_t> left;
+    if (remains && remains->tree) {
+        left = remains->entries;
+        // The tree keeps what is left and drops by what went.
+        keep_only_remains(window.scan_result, path, remains->tree);
+        if (window.current_drive) {
+            const auto cached = window.scan_results_cache.find(*window.current_drive);
+            if (cached != window.scan_results_cache.end() && cached->second != window.scan_result)
+                keep_only_remains(cached->second, path, remains->tree);
+        }
+        _refresh_current_view();
+    }
+    const QString text = QString::fromStdString(delete_stopped_line(name_of(path).toStdString(), removed, left));
+    _set_status(text);
+    // What went and what is left stays on the line after the listing's own text.
+    const std::uint64_t generation = _listing_generation;
+    QTimer::singleShot(0, this, [this, text, generation] {
+        if (generation == _listing_generation) _set_status(text);
+    });
+}
+
+bool DiskPageView::confirm_close_during_delete() {
+    if (!delete_progress || !delete_progress->following()) return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("删除正在进行"),
+                    QStringLiteral("正在删除 %1。关闭窗口会停止删除：已删除的不会恢复，其余的保留。")
+                        .arg(delete_progress->name()),
+                    QMessageBox::Yes | QMessageBox::No, &window);
+    box.setInformativeText(QStringLiteral("要停止删除并关闭窗口吗？"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("停止并关闭"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("继续删除"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return false;
+    delete_progress->stop();
+    return true;
 }
 
 void DiskPageView::_refresh_current_view() {

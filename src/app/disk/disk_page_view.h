@@ -16,7 +16,9 @@
 #include <vector>
 
 class AnimatedButton;
+class DeleteProgressPanel;
 class FileListModel;
+struct FolderCount;
 class MainWindow;
 class QModelIndex;
 class QTimer;
@@ -101,6 +103,14 @@ public:
     void _refresh_current_view();
     // What a file action's worker reports, back on the GUI thread.
     void _on_action_done(const std::string& path, bool ok, const QString& message, const QString& failure_title);
+    // A delete stopped by the user: what went, and a count of what is left
+    // (null when none could be made), back on the GUI thread.
+    void _on_delete_stopped(const std::string& path, std::uint64_t removed, const std::shared_ptr<FolderCount>& remains);
+    // Asked when the window closes: during a delete, whether to stop it
+    // (the default) and close, or go on. Returns whether the window may close.
+    bool confirm_close_during_delete();
+    // The running delete's progress and its stop, shown on the file browser.
+    DeleteProgressPanel* delete_progress = nullptr;
     // --- end file actions ---
 
     // Work off the GUI thread: searches, listings read from disk, file actions.

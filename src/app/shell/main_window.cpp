@@ -1,10 +1,12 @@
 #include "app/shell/main_window.h"
 
+#include "app/disk/disk_page_view.h"
 #include "app/shell/console.h"
 #include "widgets/loading_widget.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFrame>
 #include <QParallelAnimationGroup>
@@ -222,6 +224,14 @@ void MainWindow::_hide_loading_screen() {
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange) _retranslate_frame();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (disk_page_view != nullptr && !disk_page_view->confirm_close_during_delete()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -105,6 +105,8 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // During a delete, asks whether to stop it before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _run_load_step_work(int step);

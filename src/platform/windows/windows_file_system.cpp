@@ -81,7 +81,7 @@ public:
         return SetFileAttributesW(w.c_str(), a & ~FILE_ATTRIBUTE_READONLY) ? FsError{} : last_error();
     }
 
-    FsError remove_tree(const std::string& given, const TreeErrorHook& hook) override {
+    FsError remove_tree(const std::string& given, const TreeErrorHook& hook, RemovalWatch* watch) override {
         // Resolved once: every entry below is reached from this one absolute path.
         const std::string top = win::absolute_path(given);
         struct Frame {
@@ -95,6 +95,7 @@ public:
         auto fail = [&](TreeStepFailure::Step step, const std::string& path,
                         std::function<FsError(const std::string&)> repeat) {
             error = last_error(path);
+            error.path = path;
             failed = true;
             if (!hook) return false;
             hook(TreeStepFailure{step, path, error, std::move(repeat)});
@@ -140,7 +141,18 @@ public:
                 return error;
             return failed ? error : FsError{};
         }
+        auto went = [watch] {
+            if (watch) watch->removed.fetch_add(1, std::memory_order_relaxed);
+        };
         while (!stack.empty()) {
+            if (watch && watch->stop_requested()) {
+                watch->stopped.store(true);
+                FsError stopped;
+                stopped.failed = true;
+                stopped.cause = FsError::Cause::stopped;
+                stopped.path = top;
+                return stopped;
+            }
             Frame& frame = stack.back();
             if (frame.next < frame.entries.size()) {
                 const auto [name, attributes] = frame.entries[frame.next++];
@@ -151,28 +163,33 @@ public:
                         stack.push_back(std::move(sub));
                     } else {
                         if (!fail(TreeStepFailure::Step::list, child, list_again)) return error;
-                        if (!RemoveDirectoryW(win::extended_path(child).c_str()) &&
-                            !fail(TreeStepFailure::Step::remove_dir, child, remove_dir))
+                        if (RemoveDirectoryW(win::extended_path(child).c_str())) {
+                            went();
+                        } else if (!fail(TreeStepFailure::Step::remove_dir, child, remove_dir)) {
                             return error;
+                        }
                     }
-                } else if (FsError e = remove_file(child);
-                           e && !fail(TreeStepFailure::Step::remove_file, child, remove_entry)) {
+                } else if (FsError e = remove_file(child); !e) {
+                    went();
+                } else if (!fail(TreeStepFailure::Step::remove_file, child, remove_entry)) {
                     return error;
                 }
                 continue;
             }
             const std::string done = frame.path;
             stack.pop_back();
-            if (!RemoveDirectoryW(win::extended_path(done).c_str()) &&
-                !fail(TreeStepFailure::Step::remove_dir, done, remove_dir))
+            if (RemoveDirectoryW(win::extended_path(done).c_str())) {
+                if (!stack.empty()) went();
+            } else if (!fail(TreeStepFailure::Step::remove_dir, done, remove_dir)) {
                 return error;
+            }
         }
         return failed ? error : FsError{};
     }
 
-    void make_tree_writable(const std::string& top) override {
+    void make_tree_writable(const std::string& top, std::stop_token stop) override {
         std::vector<std::string> pending{win::absolute_path(top)};
-        while (!pending.empty()) {
+        while (!pending.empty() && !stop.stop_requested()) {
             const std::string dir = pending.back();
             pending.pop_back();
             WIN32_FIND_DATAW data;
@@ -195,6 +212,14 @@ public:
             for (const auto& d : dirs) make_owner_writable(d);
             for (const auto& f : files) make_owner_writable(f);
         }
+    }
+
+    // Only the read-only attribute is the forced delete's to clear; other
+    // refusals (another user's entry, one held open) it cannot get past.
+    DenialCause denial_cause(const std::string& path) override {
+        const DWORD a = GetFileAttributesW(win::extended_path(entry_of(path)).c_str());
+        if (a == INVALID_FILE_ATTRIBUTES) return DenialCause::unknown;
+        return (a & FILE_ATTRIBUTE_READONLY) ? DenialCause::read_only : DenialCause::unknown;
     }
 
     std::string absolute(const std::string& path) override { return win::absolute_path(path); }
