@@ -6,6 +6,7 @@ set(QUIVA_VERSION_SOURCES
   quiva_ui src/widgets/loading_widget.cpp
   quiva_ui src/app/about/about_page_widget.cpp
   quiva-scan tools/quiva-scan/main.cpp
+  quiva_core src/engines/scan/scan_command.cpp
   test_shell tests/shell/command_line_test.cpp)
 while(QUIVA_VERSION_SOURCES)
   list(POP_FRONT QUIVA_VERSION_SOURCES target source)

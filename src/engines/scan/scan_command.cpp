@@ -1,14 +1,19 @@
 #include "engines/scan/scan_command.h"
 
+#include "engines/exchange/export_writer.h"
 #include "engines/scan/format_size.h"
 #include "engines/scan/json_tree.h"
 #include "engines/scan/parallel_scan.h"
+#include "engines/scan/scan_arena.h"
+#include "engines/scan/unreadable_folders.h"
 #include "engines/scan/utf8_text.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace quiva {
 
@@ -28,6 +33,11 @@ const char* const kUsage =
     "Options:\n"
     "  --json                write the whole tree as JSON to standard output instead\n"
     "                        (bytes that are not UTF-8 appear as \\udcXX escapes)\n"
+    "  -o FILE               write the scan to FILE in the export format that\n"
+    "                        ncdu -f and gdu -f read (-o - for standard output)\n"
+    "  --disk-usage          also report the allocated space (blocks x 512), as\n"
+    "                        du -sB1 counts it, and the length with folders'\n"
+    "                        own sizes, as du -sb counts it\n"
     "  --time-limit S        stop listing after S seconds and report what was found\n"
     "                        (default 30; 0 means no limit)\n"
     "  --workers N           number of listing threads, 1 to 64 (default: chosen\n"
@@ -36,10 +46,13 @@ const char* const kUsage =
     "  --help                show this text\n"
     "  --version             show the version\n"
     "\n"
+    "A file with several hard links counts once in the totals.\n"
+    "\n"
     "Exit status: 0 when the scan finished, 1 when it failed or PATH cannot be\n"
     "read, 2 on a usage error, 3 when the time limit cut the scan short (the\n"
     "totals then miss the folders not yet listed; a warning says so on standard\n"
-    "error).\n";
+    "error), 4 when it finished but folders could not be read (the first ones\n"
+    "are named on standard error; they count as empty).\n";
 
 int usage_error(std::ostream& err, const std::string& message) {
     err << "quiva-scan: " << message << "\n\n" << kUsage;
@@ -66,7 +79,15 @@ void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", elapsed);
     out << "path: " << escape_for_terminal(tree->path()) << "\n"
-        << "total: " << tree->size << " bytes (" << format_size(tree->size) << ")\n"
+        << "total: " << tree->size << " bytes (" << format_size(tree->size) << ")\n";
+    const auto arena = scan.arena();
+    if (arena && arena->records_usage()) {
+        const std::uint64_t usage = arena->usage(ScanArena::kRoot);
+        const std::uint64_t apparent = tree->size + arena->folder_lengths();
+        out << "disk usage: " << usage << " bytes (" << format_size(usage) << ")\n"
+            << "apparent size with folders: " << apparent << " bytes (" << format_size(apparent) << ")\n";
+    }
+    out << "unreadable folders: " << (arena ? arena->unreadable.size() : 0) << "\n"
         << "directories: " << counts.directories << "\nfiles: " << counts.files << "\n"
         << "elapsed: " << seconds << " s\n"
         << "workers: " << scan.max_workers << "\n"
@@ -81,10 +102,51 @@ void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan
     }
 }
 
+// Names the first unreadable folders; true when there are any.
+bool report_unreadable(std::ostream& err, const ScanArena& arena) {
+    constexpr std::size_t kNamed = 5;
+    const std::size_t total = arena.unreadable.size();
+    if (total == 0) return false;
+    for (const UnreadableFolderPath& f : unreadable_folder_paths(arena, kNamed)) {
+        err << "quiva-scan: cannot read " << escape_for_terminal(f.path);
+        if (!f.reason.empty()) err << ": " << f.reason;
+        err << "\n";
+    }
+    if (total > kNamed) err << "quiva-scan: " << total - kNamed << " more folders could not be read\n";
+    return true;
+}
+
+bool write_export_to(const std::string& target, const ScanArena& arena, const std::string& root_path, bool partial,
+                     std::ostream& out, std::ostream& err) {
+    ExportHeader header;
+    header.version = QUIVA_VERSION;
+    header.timestamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    header.partial = partial;
+    std::error_code ignored;
+    std::string root_name = std::filesystem::absolute(root_path, ignored).lexically_normal().string();
+    if (root_name.size() > 1 && root_name.back() == '/') root_name.pop_back();
+    if (root_name.empty()) root_name = root_path;
+    if (target == "-") {
+        write_export(out, arena, root_name, header);
+        return out.good();
+    }
+    std::ofstream file(target, std::ios::binary | std::ios::trunc);
+    if (file) write_export(file, arena, root_name, header);
+    file.close();
+    if (!file) {
+        err << "quiva-scan: cannot write " << escape_for_terminal(target) << "\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int run_scan_command(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool json = false;
+    bool disk_usage = false;
+    std::string export_target;
     bool cross = false;
     double time_limit = 30.0;
     int workers = 0;
@@ -97,6 +159,12 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
             return kScanFinished;
         } else if (arg == "--json") {
             json = true;
+        } else if (arg == "--disk-usage") {
+            disk_usage = true;
+        } else if (arg == "-o") {
+            if (i + 1 >= args.size()) return usage_error(err, arg + " needs a value");
+            export_target = args[++i];
+            if (export_target.empty()) return usage_error(err, "-o needs a file name");
         } else if (arg == "--cross-file-systems") {
             cross = true;
         } else if (arg == "--time-limit") {
@@ -128,6 +196,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     ParallelScan::Options options;
     options.max_scan_time = time_limit;
     options.cross_file_systems = cross;
+    options.records_usage = disk_usage || !export_target.empty();
     const auto start = std::chrono::steady_clock::now();
     ParallelScan scan(path, workers, options);
 
@@ -147,19 +216,23 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
         err << "quiva-scan: " << error << "\n";
         return kScanFailed;
     }
-    if (json) {
+    const auto arena = scan.arena();
+    if (!export_target.empty()) {
+        if (!arena || !write_export_to(export_target, *arena, path, tree->scan_incomplete, out, err)) return kScanFailed;
+    } else if (json) {
         write_json_tree(out, tree);
     } else {
         write_report(out, tree, scan, elapsed);
     }
     out.flush();
     if (!out.good()) return kScanFailed;
+    const bool unreadable = arena && report_unreadable(err, *arena);
     if (tree->scan_incomplete) {
         err << "quiva-scan: warning: the time limit of " << time_limit
             << " s cut the scan short; folders not yet listed are missing from the totals\n";
         return kScanCutByTimeLimit;
     }
-    return kScanFinished;
+    return unreadable ? kScanSomeUnreadable : kScanFinished;
 }
 
 }  // namespace quiva

@@ -23,6 +23,8 @@ struct WalkSettings {
     std::shared_ptr<DirListing> listing;
     PathRules rules;
     bool cross_file_systems = false;
+    // Keep allocated space and folders' own figures (ScanArena::records_usage).
+    bool records_usage = false;
     // Workers take no new folder after this moment (a folder being listed is finished).
     std::optional<Clock::time_point> deadline;
     std::function<Clock::time_point()> now;  // null: the steady clock
@@ -85,8 +87,14 @@ private:
     struct Entry {
         std::uint64_t name;
         std::uint64_t size;
+        std::uint64_t allocated;
+        std::uint64_t folder_length;
+        std::uint64_t device;
+        std::uint64_t inode;
+        std::uint32_t links;
         bool is_dir;
         bool other_mount;
+        bool regular;
     };
     enum class Take { task, retry, end };
 
