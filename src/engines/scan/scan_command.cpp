@@ -1,5 +1,6 @@
 #include "engines/scan/scan_command.h"
 
+#include "engines/exchange/export_reader.h"
 #include "engines/exchange/export_writer.h"
 #include "engines/scan/format_size.h"
 #include "engines/scan/json_tree.h"
@@ -21,6 +22,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: quiva-scan [options] PATH\n"
+    "       quiva-scan [options] -f FILE\n"
     "\n"
     "Scans the directory tree at PATH with the parallel scan of the disk page and\n"
     "prints the total size (bytes and size text), the numbers of directories and\n"
@@ -35,6 +37,8 @@ const char* const kUsage =
     "                        (bytes that are not UTF-8 appear as \\udcXX escapes)\n"
     "  -o FILE               write the scan to FILE in the export format that\n"
     "                        ncdu -f and gdu -f read (-o - for standard output)\n"
+    "  -f FILE               read a scan from FILE in that format (plain or gzip,\n"
+    "                        from quiva-scan, ncdu or gdu) instead of scanning PATH\n"
     "  --disk-usage          also report the allocated space (blocks x 512), as\n"
     "                        du -sB1 counts it, and the length with folders'\n"
     "                        own sizes, as du -sb counts it\n"
@@ -74,13 +78,13 @@ bool parse_workers(const std::string& text, int& out) {
     return out >= 1 && out <= 64;
 }
 
-void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan& scan, double elapsed) {
-    const ScanCounts counts = scan.counts();
+// `workers` 0: the tree was read from a file.
+void write_report(std::ostream& out, const FileInfoPtr& tree, const std::shared_ptr<const ScanArena>& arena,
+                  double elapsed, int workers) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", elapsed);
     out << "path: " << escape_for_terminal(tree->path()) << "\n"
         << "total: " << tree->size << " bytes (" << format_size(tree->size) << ")\n";
-    const auto arena = scan.arena();
     if (arena && arena->records_usage()) {
         const std::uint64_t usage = arena->usage(ScanArena::kRoot);
         const std::uint64_t apparent = tree->size + arena->folder_lengths();
@@ -88,10 +92,10 @@ void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan
             << "apparent size with folders: " << apparent << " bytes (" << format_size(apparent) << ")\n";
     }
     out << "unreadable folders: " << (arena ? arena->unreadable.size() : 0) << "\n"
-        << "directories: " << counts.directories << "\nfiles: " << counts.files << "\n"
-        << "elapsed: " << seconds << " s\n"
-        << "workers: " << scan.max_workers << "\n"
-        << "largest:\n";
+        << "directories: " << (arena ? arena->directories : 1) << "\nfiles: " << (arena ? arena->files : 0) << "\n"
+        << "elapsed: " << seconds << " s\n";
+    if (workers > 0) out << "workers: " << workers << "\n";
+    out << "largest:\n";
     const std::size_t shown = std::min<std::size_t>(10, tree->children.size());
     for (std::size_t i = 0; i < shown; ++i) {
         const auto& child = tree->children[i];
@@ -147,6 +151,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     bool json = false;
     bool disk_usage = false;
     std::string export_target;
+    std::string import_source;
     bool cross = false;
     double time_limit = 30.0;
     int workers = 0;
@@ -165,6 +170,10 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
             if (i + 1 >= args.size()) return usage_error(err, arg + " needs a value");
             export_target = args[++i];
             if (export_target.empty()) return usage_error(err, "-o needs a file name");
+        } else if (arg == "-f") {
+            if (i + 1 >= args.size()) return usage_error(err, arg + " needs a value");
+            import_source = args[++i];
+            if (import_source.empty()) return usage_error(err, "-f needs a file name");
         } else if (arg == "--cross-file-systems") {
             cross = true;
         } else if (arg == "--time-limit") {
@@ -191,45 +200,75 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
             return usage_error(err, "only one PATH");
         }
     }
-    if (!have_path) return usage_error(err, "PATH missing");
+    if (!import_source.empty()) {
+        if (have_path) return usage_error(err, "-f FILE takes the place of PATH");
+    } else if (!have_path) {
+        return usage_error(err, "PATH missing");
+    }
 
-    ParallelScan::Options options;
-    options.max_scan_time = time_limit;
-    options.cross_file_systems = cross;
-    options.records_usage = disk_usage || !export_target.empty();
     const auto start = std::chrono::steady_clock::now();
-    ParallelScan scan(path, workers, options);
-
     FileInfoPtr tree;
-    std::string error;
-    ScanCallbacks callbacks;
-    callbacks.result = [&](FileInfoPtr t) { tree = std::move(t); };
-    callbacks.error = [&](const std::string& message) { error = message; };
-    scan.run(callbacks);
+    std::shared_ptr<const ScanArena> arena;
+    int workers_used = 0;
+    if (!import_source.empty()) {
+        ImportResult imported;
+        {
+            std::ifstream file(import_source, std::ios::binary);
+            if (!file) {
+                err << "quiva-scan: cannot open " << escape_for_terminal(import_source) << "\n";
+                return kScanFailed;
+            }
+            imported = import_export(file, native_path_rules());
+        }
+        if (!imported.arena) {
+            err << "quiva-scan: " << escape_for_terminal(import_source) << ": " << imported.error << "\n";
+            return kScanFailed;
+        }
+        path = imported.arena->root_path;
+        arena = imported.arena;
+        tree = FileInfo::scan_root(imported.arena);
+        tree->scan_incomplete = imported.partial;
+    } else {
+        ParallelScan::Options options;
+        options.max_scan_time = time_limit;
+        options.cross_file_systems = cross;
+        options.records_usage = disk_usage || !export_target.empty();
+        ParallelScan scan(path, workers, options);
+        std::string error;
+        ScanCallbacks callbacks;
+        callbacks.result = [&](FileInfoPtr t) { tree = std::move(t); };
+        callbacks.error = [&](const std::string& message) { error = message; };
+        scan.run(callbacks);
+        if (!scan.counts().root_opened) {
+            err << "quiva-scan: cannot read " << escape_for_terminal(path) << ": " << scan.counts().root_error << "\n";
+            return kScanFailed;
+        }
+        if (!tree) {
+            err << "quiva-scan: " << error << "\n";
+            return kScanFailed;
+        }
+        arena = scan.arena();
+        workers_used = scan.max_workers;
+    }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    if (!scan.counts().root_opened) {
-        err << "quiva-scan: cannot read " << escape_for_terminal(path) << ": " << scan.counts().root_error << "\n";
-        return kScanFailed;
-    }
-    if (!tree) {
-        err << "quiva-scan: " << error << "\n";
-        return kScanFailed;
-    }
-    const auto arena = scan.arena();
     if (!export_target.empty()) {
         if (!arena || !write_export_to(export_target, *arena, path, tree->scan_incomplete, out, err)) return kScanFailed;
     } else if (json) {
         write_json_tree(out, tree);
     } else {
-        write_report(out, tree, scan, elapsed);
+        write_report(out, tree, arena, elapsed, workers_used);
     }
     out.flush();
     if (!out.good()) return kScanFailed;
     const bool unreadable = arena && report_unreadable(err, *arena);
     if (tree->scan_incomplete) {
-        err << "quiva-scan: warning: the time limit of " << time_limit
-            << " s cut the scan short; folders not yet listed are missing from the totals\n";
+        if (import_source.empty()) {
+            err << "quiva-scan: warning: the time limit of " << time_limit
+                << " s cut the scan short; folders not yet listed are missing from the totals\n";
+        } else {
+            err << "quiva-scan: warning: the file marks its scan as cut short; folders are missing from the totals\n";
+        }
         return kScanCutByTimeLimit;
     }
     return unreadable ? kScanSomeUnreadable : kScanFinished;
