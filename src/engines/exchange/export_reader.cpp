@@ -62,10 +62,10 @@ public:
         const int c = next_token();
         if (c != wanted) unexpected(c, what);
     }
-    [[noreturn]] void unexpected(int c, const char* what) {
+    // `c` was taken with next() unless `peeked`; the message names its own offset.
+    [[noreturn]] void unexpected(int c, const char* what, bool peeked = false) {
         if (c < 0) fail(std::string("the file ends too early (truncated?), expected ") + what);
-        if (c >= 0) --_offset;  // name the offending byte itself
-        fail(std::string("expected ") + what);
+        throw ParseError(std::string("expected ") + what + " at byte " + std::to_string(_offset - (peeked ? 0 : 1)));
     }
 
 private:
@@ -151,7 +151,7 @@ void read_string(Text& text, std::string& out, bool keep, std::size_t limit) {
                     if (cp >= 0xd800 && cp < 0xdc00) {
                         if (text.peek() == '\\') {
                             text.next();
-                            if (text.next() != 'u') text.unexpected(text.peek(), "a low surrogate");
+                            if (const int u = text.next(); u != 'u') text.unexpected(u, "a low surrogate");
                             const std::uint32_t low = hex4(text);
                             if (low < 0xdc00 || low >= 0xe000) text.fail("a high surrogate without its low half");
                             cp = 0x10000 + ((cp - 0xd800) << 10) + (low - 0xdc00);
@@ -181,16 +181,20 @@ void read_string(Text& text, std::string& out, bool keep, std::size_t limit) {
 // A whole number (the format's sizes and ids).
 std::uint64_t read_number(Text& text) {
     text.skip_space();
+    const std::uint64_t start = text.offset();
     char digits[32];
     std::size_t n = 0;
     for (int c = text.peek(); c >= 0 && (std::isdigit(c) || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E');
          c = text.peek()) {
-        if (n == sizeof digits) text.fail("a number too long");
+        if (n == sizeof digits) throw ParseError("a number too long at byte " + std::to_string(start));
         digits[n++] = static_cast<char>(text.next());
     }
+    if (n == 0 && text.peek() < 0) text.unexpected(-1, "a number");
     std::uint64_t v = 0;
     const auto [end, ec] = std::from_chars(digits, digits + n, v);
-    if (n == 0 || ec != std::errc() || end != digits + n) text.fail("a whole number from 0 to 2^64-1");
+    if (n == 0 || ec != std::errc() || end != digits + n) {
+        throw ParseError("expected a whole number from 0 to 2^64-1 at byte " + std::to_string(start));
+    }
     return v;
 }
 
@@ -199,7 +203,9 @@ bool read_literal(Text& text) {
     const char* rest = c == 't' ? "rue" : c == 'f' ? "alse" : c == 'n' ? "ull" : nullptr;
     if (!rest) text.unexpected(c, "true, false or null");
     for (; *rest; ++rest) {
-        if (text.next() != *rest) text.fail("a misspelt true, false or null");
+        const int got = text.next();
+        if (got < 0) text.unexpected(got, "true, false or null");
+        if (got != *rest) text.fail("a misspelt true, false or null");
     }
     return c == 't';
 }
@@ -233,8 +239,7 @@ void skip_value(Text& text, std::size_t max_depth) {
             read_literal(text);
         } else {
             text.skip_space();
-            if (c < 0) text.unexpected(c, "a value");
-            if (!(c == '-' || std::isdigit(c))) text.unexpected(c, "a value");
+            if (!(c == '-' || std::isdigit(c))) text.unexpected(c, "a value", true);
             while (text.peek() >= 0 && (std::isdigit(text.peek()) || std::strchr("+-.eE", text.peek()))) text.next();
         }
         // After a value: a separator or closers.
@@ -276,15 +281,15 @@ void read_info(Text& text, Info& info, std::size_t name_limit, std::size_t max_d
         text.expect(':', "':'");
         const int c = text.peek_token();
         auto number = [&](std::uint64_t& field) {
-            if (c != '-' && !std::isdigit(c)) text.unexpected(c, ("a number for \"" + key + "\"").c_str());
+            if (c != '-' && !std::isdigit(c)) text.unexpected(c, ("a number for \"" + key + "\"").c_str(), true);
             field = read_number(text);
         };
         auto flag = [&](bool& field) {
-            if (c != 't' && c != 'f') text.unexpected(c, ("true or false for \"" + key + "\"").c_str());
+            if (c != 't' && c != 'f') text.unexpected(c, ("true or false for \"" + key + "\"").c_str(), true);
             field = read_literal(text);
         };
         if (key == "name") {
-            if (c != '"') text.unexpected(c, "a string for \"name\"");
+            if (c != '"') text.unexpected(c, "a string for \"name\"", true);
             text.next();
             read_string(text, info.name, true, name_limit);
             has_name = true;
@@ -357,7 +362,7 @@ public:
             if (c != ',') _text.unexpected(c, "',' or ']'");
             skip_value(_text, _limits.max_depth);
         }
-        if (_text.peek_token() >= 0) _text.unexpected(_text.peek(), "nothing after the closing ']'");
+        if (_text.peek_token() >= 0) _text.unexpected(_text.peek(), "nothing after the closing ']'", true);
         result.arena = std::move(_arena);
         return result;
     }
