@@ -2,10 +2,13 @@
 // that cannot be listed is marked, allocated space is summed beside length.
 #include "scan_test_support.h"
 
+#include "engines/scan/json_tree.h"
 #include "engines/scan/scan_arena.h"
 #include "engines/scan/unreadable_folders.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using namespace scan_test;
 using quiva::FileInfoPtr;
@@ -100,4 +103,21 @@ TEST(Sizes, SortingKeepsLinksAndFolderFiguresWithTheirNodes) {
             EXPECT_EQ(s.arena->usage(index), 512u * i) << name;
         }
     }
+}
+
+TEST(Sizes, JsonMarksUnreadableFoldersAndACutScan) {
+    const Scanned s = scan(linked_tree(), false);
+    ASSERT_TRUE(s.tree);
+    std::ostringstream whole;
+    quiva::write_json_tree(whole, s.tree);
+    EXPECT_NE(whole.str().find("\"path\":\"/r/locked\",\"size\":0,\"is_directory\":true,\"unreadable\":true,"),
+              std::string::npos)
+        << whole.str();
+    EXPECT_EQ(whole.str().find("\"partial\""), std::string::npos);
+    EXPECT_EQ(whole.str().find("\"unreadable\""), whole.str().rfind("\"unreadable\""));  // one folder only
+    s.tree->scan_incomplete = true;
+    std::ostringstream cut;
+    quiva::write_json_tree(cut, s.tree);
+    EXPECT_EQ(cut.str().rfind("{\"name\":\"r\",\"path\":\"/r\",\"size\":101,\"is_directory\":true,\"partial\":true,", 0), 0u)
+        << cut.str();
 }
