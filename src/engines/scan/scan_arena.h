@@ -49,6 +49,16 @@ struct HardLink {
     std::uint32_t links = 0;
 };
 
+// The files already counted, by device and inode.
+struct InodeKey {
+    std::uint64_t device, inode;
+    bool operator==(const InodeKey&) const = default;
+};
+struct InodeKeyHash {
+    std::size_t operator()(const InodeKey& k) const { return std::hash<std::uint64_t>()(k.inode * 31 + k.device); }
+};
+using InodeSet = std::unordered_set<InodeKey, InodeKeyHash>;
+
 // A folder's own status figures, kept when the arena records disk usage.
 struct FolderStatus {
     std::uint32_t node = 0;
@@ -160,15 +170,7 @@ private:
     std::unique_ptr<char*[]> _chunks;
     std::size_t _chunk_count = 0;
     std::vector<std::uint32_t> _listed;  // the listed directories, filled by sum_sizes
-
-    struct InodeKey {
-        std::uint64_t device, inode;
-        bool operator==(const InodeKey&) const = default;
-    };
-    struct InodeHash {
-        std::size_t operator()(const InodeKey& k) const { return std::hash<std::uint64_t>()(k.inode * 31 + k.device); }
-    };
-    std::unordered_set<InodeKey, InodeHash> _counted_inodes;
+    InodeSet _counted_inodes;
 };
 
 }  // namespace quiva
