@@ -65,6 +65,9 @@ TEST(Sizes, AFolderThatCannotBeListedIsMarkedWithItsPathAndReadFoldersAreNot) {
     const FileInfoPtr locked = quiva::find_node(s.tree, "/r/locked", rules);
     ASSERT_TRUE(locked);
     EXPECT_EQ(locked->size, 0u);
+    EXPECT_TRUE(locked->unreadable);
+    EXPECT_FALSE(quiva::find_node(s.tree, "/r/d", rules)->unreadable);
+    EXPECT_TRUE(quiva::FileInfo(*locked).unreadable);
     const auto found = quiva::unreadable_folder_paths(*s.arena, 5);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].path, "/r/locked");
