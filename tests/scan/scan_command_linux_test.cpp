@@ -143,4 +143,6 @@ TEST(ScanCommand, ABrokenExportFileIsAnErrorNamingTheByte) {
         << r.err;
     EXPECT_EQ(run({"-f", tmp.path + "/missing"}).status, 1);
     EXPECT_EQ(run({"-f", tmp.path + "/cut.json", tmp.path}).status, 2);
+    EXPECT_EQ(run({"--json", "-o", "-", tmp.path}).status, 2);
+    EXPECT_EQ(run({"-o"}).status, 2);
 }

@@ -16,6 +16,10 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef QUIVA_VERSION
+#define QUIVA_VERSION "unknown"  // a build that does not pass the version
+#endif
+
 namespace quiva {
 
 namespace {
@@ -200,6 +204,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
             return usage_error(err, "only one PATH");
         }
     }
+    if (json && !export_target.empty()) return usage_error(err, "--json and -o cannot be used together");
     if (!import_source.empty()) {
         if (have_path) return usage_error(err, "-f FILE takes the place of PATH");
     } else if (!have_path) {

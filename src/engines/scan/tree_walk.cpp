@@ -157,7 +157,7 @@ void TreeWalk::worker_main(std::shared_ptr<TreeWalk> self, std::size_t index) { 
 
 void TreeWalk::worker_loop(std::size_t index) {
     ScanArena::NameWriter names(*_arena);
-    std::vector<Entry> scratch;
+    Scratch scratch;
     std::vector<Task> tasks;
     while (!stopped() && !time_up()) {
         Task task{};
@@ -282,8 +282,7 @@ DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name) {
     return result;
 }
 
-bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch,
-                       std::vector<Task>& tasks) {
+bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed, std::vector<Task>& tasks) {
     DirListing& listing = *_settings.listing;
     const bool is_root = task.node == ScanArena::kRoot;
     // What this task still holds: its parent reference and, below the start, its own handle.
@@ -305,7 +304,11 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
         if (dir == DirListing::kNoHandle) failure = errno;
     }
 
+    std::vector<Entry>& scratch = listed.entries;
     scratch.clear();
+    listed.links.clear();
+    listed.usage.clear();
+    const bool usage = _arena->records_usage();
     ListOutcome outcome = ListOutcome::failed;
     if (dir != DirListing::kNoHandle) {
         errno = 0;
@@ -318,18 +321,24 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
             entry.other_mount =
                 e.is_dir && !_settings.cross_file_systems && is_other_file_system(_root_identity, e.folder);
             entry.regular = e.regular;
-            entry.allocated = e.is_dir ? e.folder.allocated : e.allocated;
-            entry.folder_length = e.folder.length;
-            entry.device = e.is_dir ? e.folder.device : e.device;
-            entry.inode = e.inode;
-            entry.links = e.links;
+            if (!e.is_dir && e.links > 1) {
+                listed.links.emplace_back(static_cast<std::uint32_t>(scratch.size()), HardLink{e.device, e.inode, e.links});
+            }
+            if (usage) {
+                listed.usage.push_back(e.is_dir ? FolderStatus{0, e.folder.length, e.folder.allocated, e.folder.device}
+                                                : FolderStatus{0, 0, e.allocated, 0});
+            }
             scratch.push_back(entry);
             return true;
         });
         if (outcome == ListOutcome::failed) failure = errno;
     }
     if (outcome == ListOutcome::stopped) return false;
-    if (outcome == ListOutcome::failed) scratch.clear();
+    if (outcome == ListOutcome::failed) {
+        scratch.clear();
+        listed.links.clear();
+        listed.usage.clear();
+    }
 
     std::uint32_t first = 0;
     std::uint32_t subfolders = 0;
@@ -347,12 +356,14 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
             node.first_child = 0;
             node.child_count = 0;
             if (e.is_dir && !e.other_mount) ++subfolders;
-            if (!e.is_dir && e.links > 1) _arena->count_link_locked(index, HardLink{e.device, e.inode, e.links});
-            if (_arena->records_usage() && !e.other_mount) {
-                _arena->usage(index) = e.allocated;
-                if (e.is_dir) _arena->folder_status.push_back(FolderStatus{index, e.folder_length, e.allocated, e.device});
+            if (usage && !e.other_mount) {
+                FolderStatus status = listed.usage[k];
+                _arena->usage(index) = status.allocated;
+                status.node = index;
+                if (e.is_dir) _arena->folder_status.push_back(status);
             }
         }
+        for (const auto& [k, link] : listed.links) _arena->count_link_locked(first + k, link);
         TreeNode& self = _arena->node(task.node);
         self.first_child = first;
         self.child_count = static_cast<std::uint32_t>(scratch.size());

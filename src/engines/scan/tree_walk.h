@@ -87,14 +87,16 @@ private:
     struct Entry {
         std::uint64_t name;
         std::uint64_t size;
-        std::uint64_t allocated;
-        std::uint64_t folder_length;
-        std::uint64_t device;
-        std::uint64_t inode;
-        std::uint32_t links;
         bool is_dir;
         bool other_mount;
         bool regular;
+    };
+    // One folder's listing before it is committed. Links and allocated space
+    // sit beside the entries, so a plain scan's buffer stays as small as before.
+    struct Scratch {
+        std::vector<Entry> entries;
+        std::vector<std::pair<std::uint32_t, HardLink>> links;  // entry position, inode
+        std::vector<FolderStatus> usage;  // per entry when usage is recorded (node = unused)
     };
     enum class Take { task, retry, end };
 
@@ -102,7 +104,7 @@ private:
     static void worker_main(std::shared_ptr<TreeWalk> self, std::size_t index);
     void worker_loop(std::size_t index);
     // Lists one folder; true when `tasks` then holds one subfolder for this worker.
-    bool process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch, std::vector<Task>& tasks);
+    bool process(Task task, ScanArena::NameWriter& names, Scratch& scratch, std::vector<Task>& tasks);
     Take take(Task& out);
     void task_done();
     // `new_ones`: subfolders just found (counted as discovered, with one kept back).
