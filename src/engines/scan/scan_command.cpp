@@ -9,16 +9,14 @@
 #include "engines/scan/unreadable_folders.h"
 #include "engines/scan/utf8_text.h"
 
+#include "quiva_version.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-
-#ifndef QUIVA_VERSION
-#define QUIVA_VERSION "unknown"  // a build that does not pass the version
-#endif
 
 namespace quiva {
 
