@@ -104,7 +104,7 @@ void ScanArena::count_link_locked(std::uint32_t index, const HardLink& link) {
     TreeNode& n = node(index);
     n.bits |= TreeNode::kHardLinked;
     if (!_counted_inodes.insert(InodeKey{link.device, link.inode}).second) n.bits |= TreeNode::kLinkRepeat;
-    hard_links[index] = link;
+    if (_usage_blocks) hard_links[index] = link;
 }
 
 const FolderStatus* ScanArena::find_folder_status(std::uint32_t index) const {
@@ -164,8 +164,8 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
     const std::size_t ranges = _listed.size() / 2;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
-    std::uint64_t keyed = TreeNode::kHardLinked | TreeNode::kUnreadable;
-    if (_usage_blocks) keyed |= TreeNode::kDirectory;
+    std::uint64_t keyed = TreeNode::kUnreadable;
+    if (_usage_blocks) keyed |= TreeNode::kHardLinked | TreeNode::kDirectory;
     std::mutex moves_lock;
     std::unordered_map<std::uint32_t, std::uint32_t> moves;  // old index to new
     auto work = [&] {

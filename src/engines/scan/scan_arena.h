@@ -123,7 +123,8 @@ public:
     std::size_t listed_directories = 0;  // guarded by commit_lock until closed
 
     // Guarded by commit_lock until closed. A file with several links is
-    // counted at the first of them the walk commits.
+    // counted at the first of them the walk commits; its inode is kept by node
+    // only when usage is recorded (an export writes it).
     std::unordered_map<std::uint32_t, HardLink> hard_links;
     // Marks the node as the inode's first link or as a repeat.
     void count_link_locked(std::uint32_t index, const HardLink& link);
