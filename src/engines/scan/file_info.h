@@ -125,6 +125,8 @@ public:
     // Set on the root of a scan that the time limit cut short: folders not yet
     // listed are missing from the totals.
     bool scan_incomplete = false;
+    // A folder of a scan that could not be listed: it shows as empty but is not.
+    bool unreadable = false;
 
     ChildList children;
 

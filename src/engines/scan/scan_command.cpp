@@ -1,9 +1,15 @@
 #include "engines/scan/scan_command.h"
 
+#include "engines/exchange/export_reader.h"
+#include "engines/exchange/export_writer.h"
 #include "engines/scan/format_size.h"
 #include "engines/scan/json_tree.h"
 #include "engines/scan/parallel_scan.h"
+#include "engines/scan/scan_arena.h"
+#include "engines/scan/unreadable_folders.h"
 #include "engines/scan/utf8_text.h"
+
+#include "quiva_version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 namespace quiva {
 
@@ -24,6 +32,7 @@ namespace {
 
 const char* const kUsage =
     "Usage: quiva-scan [options] PATH\n"
+    "       quiva-scan [options] -f FILE\n"
     "\n"
     "Scans the directory tree at PATH with the parallel scan of the disk page and\n"
     "prints the total size (bytes and size text), the numbers of directories and\n"
@@ -36,6 +45,13 @@ const char* const kUsage =
     "Options:\n"
     "  --json                write the whole tree as JSON to standard output instead\n"
     "                        (bytes that are not UTF-8 appear as \\udcXX escapes)\n"
+    "  -o FILE               write the scan to FILE in the export format that\n"
+    "                        ncdu -f and gdu -f read (-o - for standard output)\n"
+    "  -f FILE               read a scan from FILE in that format (plain or gzip,\n"
+    "                        from quiva-scan, ncdu or gdu) instead of scanning PATH\n"
+    "  --disk-usage          also report the allocated space (blocks x 512), as\n"
+    "                        du -sB1 counts it, and the length with folders'\n"
+    "                        own sizes, as du -sb counts it\n"
     "  --time-limit S        stop listing after S seconds and report what was found\n"
     "                        (default 30; 0 means no limit)\n"
     "  --workers N           number of listing threads, 1 to 64 (default: chosen\n"
@@ -46,10 +62,14 @@ const char* const kUsage =
     "An option's value may follow it as the next argument or after '='\n"
     "(--workers 4, --workers=4).\n"
     "\n"
+    "A file with several hard links counts once in the totals.\n"
+    "\n"
     "Exit status: 0 when the scan finished, 1 when it failed, PATH cannot be\n"
     "read or the output cannot be written, 2 on a usage error, 3 when the time\n"
     "limit cut the scan short (the totals then miss the folders not yet listed;\n"
-    "a warning says so on standard error).\n";
+    "a warning says so on standard error), 4 when it finished but folders could\n"
+    "not be read (the first ones are named on standard error; they count as\n"
+    "empty).\n";
 
 // One line that says what is wrong, one that says where to look.
 int usage_error(std::ostream& err, const std::string& message) {
@@ -72,16 +92,24 @@ bool parse_workers(const std::string& text, int& out) {
     return out >= 1 && out <= 64;
 }
 
-void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan& scan, double elapsed) {
-    const ScanCounts counts = scan.counts();
+// `workers` 0: the tree was read from a file.
+void write_report(std::ostream& out, const FileInfoPtr& tree, const std::shared_ptr<const ScanArena>& arena,
+                  double elapsed, int workers) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", elapsed);
     out << "path: " << escape_for_terminal(tree->path()) << "\n"
-        << "total: " << tree->size << " bytes (" << format_size(tree->size) << ")\n"
-        << "directories: " << counts.directories << "\nfiles: " << counts.files << "\n"
-        << "elapsed: " << seconds << " s\n"
-        << "workers: " << scan.max_workers << "\n"
-        << "largest:\n";
+        << "total: " << tree->size << " bytes (" << format_size(tree->size) << ")\n";
+    if (arena && arena->records_usage()) {
+        const std::uint64_t usage = arena->usage(ScanArena::kRoot);
+        const std::uint64_t apparent = tree->size + arena->folder_lengths();
+        out << "disk usage: " << usage << " bytes (" << format_size(usage) << ")\n"
+            << "apparent size with folders: " << apparent << " bytes (" << format_size(apparent) << ")\n";
+    }
+    out << "unreadable folders: " << (arena ? arena->unreadable.size() : 0) << "\n"
+        << "directories: " << (arena ? arena->directories : 1) << "\nfiles: " << (arena ? arena->files : 0) << "\n"
+        << "elapsed: " << seconds << " s\n";
+    if (workers > 0) out << "workers: " << workers << "\n";
+    out << "largest:\n";
     const std::size_t shown = std::min<std::size_t>(10, tree->children.size());
     for (std::size_t i = 0; i < shown; ++i) {
         const auto& child = tree->children[i];
@@ -92,11 +120,53 @@ void write_report(std::ostream& out, const FileInfoPtr& tree, const ParallelScan
     }
 }
 
+// Names the first unreadable folders; true when there are any.
+bool report_unreadable(std::ostream& err, const ScanArena& arena) {
+    constexpr std::size_t kNamed = 5;
+    const std::size_t total = arena.unreadable.size();
+    if (total == 0) return false;
+    for (const UnreadableFolderPath& f : unreadable_folder_paths(arena, kNamed)) {
+        err << "quiva-scan: cannot read " << escape_for_terminal(f.path);
+        if (!f.reason.empty()) err << ": " << f.reason;
+        err << "\n";
+    }
+    if (total > kNamed) err << "quiva-scan: " << total - kNamed << " more folders could not be read\n";
+    return true;
+}
+
+bool write_export_to(const std::string& target, const ScanArena& arena, const std::string& root_path, bool partial,
+                     std::ostream& out, std::ostream& err) {
+    ExportHeader header;
+    header.version = QUIVA_VERSION;
+    header.timestamp = std::chrono::duration_cast<std::chrono::seconds>(
+                           std::chrono::system_clock::now().time_since_epoch()).count();
+    header.partial = partial;
+    std::error_code ignored;
+    std::string root_name = std::filesystem::absolute(root_path, ignored).lexically_normal().string();
+    if (root_name.size() > 1 && root_name.back() == '/') root_name.pop_back();
+    if (root_name.empty()) root_name = root_path;
+    if (target == "-") {
+        // Write errors on standard output are reported with the rest of the output.
+        write_export(out, arena, root_name, header);
+        return true;
+    }
+    std::ofstream file(target, std::ios::binary | std::ios::trunc);
+    if (file) write_export(file, arena, root_name, header);
+    file.close();
+    if (!file) {
+        err << "quiva-scan: cannot write " << escape_for_terminal(target) << "\n";
+        return false;
+    }
+    return true;
+}
 
 // What the command line asked for.
 struct ScanRequest {
     bool help = false;
     bool json = false;
+    bool disk_usage = false;
+    std::string export_target;
+    std::string import_source;
     bool cross = false;
     double time_limit = 30.0;
     int workers = 0;
@@ -117,6 +187,21 @@ const OptionSpec kOptions[] = {
     {"--help", false, [](ScanRequest& r, const std::string&) { r.help = true; return std::string(); }},
     {"-h", false, [](ScanRequest& r, const std::string&) { r.help = true; return std::string(); }},
     {"--json", false, [](ScanRequest& r, const std::string&) { r.json = true; return std::string(); }},
+    {"--disk-usage", false,
+     [](ScanRequest& r, const std::string&) {
+         r.disk_usage = true;
+         return std::string();
+     }},
+    {"-o", true,
+     [](ScanRequest& r, const std::string& value) {
+         r.export_target = value;
+         return value.empty() ? std::string("needs a file name") : std::string();
+     }},
+    {"-f", true,
+     [](ScanRequest& r, const std::string& value) {
+         r.import_source = value;
+         return value.empty() ? std::string("needs a file name") : std::string();
+     }},
     {"--cross-file-systems", false,
      [](ScanRequest& r, const std::string&) {
          r.cross = true;
@@ -175,7 +260,12 @@ std::string parse_arguments(const std::vector<std::string>& args, ScanRequest& r
         if (auto error = option->apply(request, value); !error.empty()) return name + ": " + error;
         if (request.help) return {};
     }
-    if (!request.have_path) return "PATH missing";
+    if (request.json && !request.export_target.empty()) return "--json and -o cannot be used together";
+    if (!request.import_source.empty()) {
+        if (request.have_path) return "-f FILE takes the place of PATH";
+    } else if (!request.have_path) {
+        return "PATH missing";
+    }
     return {};
 }
 
@@ -206,42 +296,76 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     const bool cross = request.cross;
     const double time_limit = request.time_limit;
     const int workers = request.workers;
-    const std::string& path = request.path;
+    std::string path = request.path;
+    const bool disk_usage = request.disk_usage;
+    const std::string& export_target = request.export_target;
+    const std::string& import_source = request.import_source;
 
-    ParallelScan::Options options;
-    options.max_scan_time = time_limit;
-    options.cross_file_systems = cross;
     const auto start = std::chrono::steady_clock::now();
-    ParallelScan scan(path, workers, options);
-
     FileInfoPtr tree;
-    std::string error;
-    ScanCallbacks callbacks;
-    callbacks.result = [&](FileInfoPtr t) { tree = std::move(t); };
-    callbacks.error = [&](const std::string& message) { error = message; };
-    scan.run(callbacks);
+    std::shared_ptr<const ScanArena> arena;
+    int workers_used = 0;
+    if (!import_source.empty()) {
+        ImportResult imported;
+        {
+            std::ifstream file(import_source, std::ios::binary);
+            if (!file) {
+                err << "quiva-scan: cannot open " << escape_for_terminal(import_source) << "\n";
+                return kScanFailed;
+            }
+            imported = import_export(file, native_path_rules());
+        }
+        if (!imported.arena) {
+            err << "quiva-scan: " << escape_for_terminal(import_source) << ": " << imported.error << "\n";
+            return kScanFailed;
+        }
+        path = imported.arena->root_path;
+        arena = imported.arena;
+        tree = FileInfo::scan_root(imported.arena);
+        tree->scan_incomplete = imported.partial;
+    } else {
+        ParallelScan::Options options;
+        options.max_scan_time = time_limit;
+        options.cross_file_systems = cross;
+        options.records_usage = disk_usage || !export_target.empty();
+        ParallelScan scan(path, workers, options);
+        std::string error;
+        ScanCallbacks callbacks;
+        callbacks.result = [&](FileInfoPtr t) { tree = std::move(t); };
+        callbacks.error = [&](const std::string& message) { error = message; };
+        scan.run(callbacks);
+        if (!scan.counts().root_opened) {
+            err << "quiva-scan: cannot read " << escape_for_terminal(path) << ": " << scan.counts().root_error << "\n";
+            return kScanFailed;
+        }
+        if (!tree) {
+            err << "quiva-scan: " << error << "\n";
+            return kScanFailed;
+        }
+        arena = scan.arena();
+        workers_used = scan.max_workers;
+    }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    if (!scan.counts().root_opened) {
-        err << "quiva-scan: cannot read " << escape_for_terminal(path) << ": " << scan.counts().root_error << "\n";
-        return kScanFailed;
-    }
-    if (!tree) {
-        err << "quiva-scan: " << error << "\n";
-        return kScanFailed;
-    }
-    if (json) {
+    if (!export_target.empty()) {
+        if (!arena || !write_export_to(export_target, *arena, path, tree->scan_incomplete, out, err)) return kScanFailed;
+    } else if (json) {
         write_json_tree(out, tree);
     } else {
-        write_report(out, tree, scan, elapsed);
+        write_report(out, tree, arena, elapsed, workers_used);
     }
     if (finish_output(out, err, kScanFinished) != kScanFinished) return kScanFailed;
+    const bool unreadable = arena && report_unreadable(err, *arena);
     if (tree->scan_incomplete) {
-        err << "quiva-scan: warning: the time limit of " << time_limit
-            << " s cut the scan short; folders not yet listed are missing from the totals\n";
+        if (import_source.empty()) {
+            err << "quiva-scan: warning: the time limit of " << time_limit
+                << " s cut the scan short; folders not yet listed are missing from the totals\n";
+        } else {
+            err << "quiva-scan: warning: the file marks its scan as cut short; folders are missing from the totals\n";
+        }
         return kScanCutByTimeLimit;
     }
-    return kScanFinished;
+    return unreadable ? kScanSomeUnreadable : kScanFinished;
 }
 
 }  // namespace quiva

@@ -12,6 +12,7 @@ enum ScanCommandStatus {
     kScanFailed = 1,
     kScanUsageError = 2,
     kScanCutByTimeLimit = 3,
+    kScanSomeUnreadable = 4,  // finished, but folders could not be read (named on standard error)
 };
 
 // quiva-scan with its arguments (program name left out): parses them, scans,

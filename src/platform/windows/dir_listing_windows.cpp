@@ -60,6 +60,9 @@ public:
                 entry.is_dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !reparse;
                 if (!entry.is_dir) {
                     entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                    // The listing gives no allocation or link count: the length stands for both.
+                    entry.allocated = entry.size;
+                    entry.regular = !reparse;
                 }
                 if (!on_entry(entry)) {
                     outcome = ListOutcome::stopped;
