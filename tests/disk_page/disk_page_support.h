@@ -153,6 +153,12 @@ struct ListRow {
     QString text(int column) const { return index.siblingAtColumn(column).data().toString(); }
 };
 
+// The tree the page holds for `drive`; null when it has none.
+inline quiva::FileInfoPtr tree_of(const DiskPageView& page, const std::string& drive) {
+    const HeldTree* tree = page.model().tree_of(drive);
+    return tree ? tree->root : nullptr;
+}
+
 inline int row_count(const QTreeView* list) { return list->model()->rowCount(); }
 
 inline std::vector<ListRow> rows(const QTreeView* list) {

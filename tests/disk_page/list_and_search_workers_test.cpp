@@ -45,7 +45,8 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
                                                        size, false));
         root->size += size;
     }
-    page._on_scan_result(root);
+    page.model().set_tree(tree.root, {root});
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
     ASSERT_EQ(row_count(page.file_tree), kEntries);
     const auto first = rows(page.file_tree).front();
     const auto last = rows(page.file_tree).back();
@@ -54,7 +55,8 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
     EXPECT_EQ(DiskPageView::row_path(last), tree.root + "/e99000");  // smallest, last seen
     EXPECT_EQ(last->text(1), QStringLiteral("0 B"));
     EXPECT_TRUE(last->text(2).isEmpty());
-    EXPECT_EQ(last->text(3), QStringLiteral("--"));  // no such file on disk
+    // No such file on disk: read on a worker, shown when it answers.
+    EXPECT_TRUE(wait_until([&] { return rows(page.file_tree).back()->text(3) == QStringLiteral("--"); }));
     // The full path is the row's tooltip.
     EXPECT_EQ(first.index.data(Qt::ToolTipRole).toString().toStdString(), tree.root + "/e999");
 }
@@ -77,7 +79,7 @@ TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
     const auto list = rows(page.file_tree);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), tree.root + "/notes.txt");
-    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到匹配项"));
+    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到 1 个匹配项"));
 
     // A navigation cancels a running search too: its results never arrive.
     page.search_input->setText(QStringLiteral("f"));
@@ -119,7 +121,7 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
         });
         answer.start(5);
         page._force_delete_path(tree.root + "/many");
-        ASSERT_EQ(page.jobs.running(), 1);
+        ASSERT_GE(page.jobs.running(), 1);
         window->close();
         window.reset();  // waits for the delete, whose result goes nowhere
     }

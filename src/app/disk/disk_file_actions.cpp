@@ -2,7 +2,6 @@
 
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
-#include "app/disk/file_list_rows.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "engines/scan/format_size.h"
@@ -11,76 +10,49 @@
 
 #include <QAbstractItemView>
 #include <QAction>
-#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 
 #include <cstring>
-#include <functional>
+#include <optional>
 
 namespace {
-
-// One of the three confirmed actions of the menu.
-struct ConfirmedAction {
-    QString question_title;
-    QString question_text;
-    QString failure_title;
-    // Irreversible: a warning, and Enter or Escape answers No.
-    bool irreversible;
-    std::function<quiva::OperationResult(const quiva::FileOperations&, const std::string&)> run;
-};
 
 QString name_of(const std::string& path) {
     return DiskPageView::display_name(quiva::last_path_component(path));
 }
 
-// A file URL that carries the path's exact bytes, percent-encoded, so a name
-// that is not UTF-8 still reaches the opener unchanged.
-QUrl file_url(const std::string& path) {
-    const QByteArray bytes = QByteArray::fromStdString(path).toPercentEncoding("/");
-    return QUrl::fromEncoded("file://" + bytes, QUrl::StrictMode);
+// The question, the operation and the failure title of each confirmed action.
+struct ActionTexts {
+    QString question_title;
+    QString question_text;  // %1: the name
+    QString failure_title;
+    bool irreversible;  // a warning, and Enter or Escape answers No
+};
+
+ActionTexts texts_of(FileActionKind kind) {
+    switch (kind) {
+        case FileActionKind::remove:
+            return {QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？"), QStringLiteral("删除失败"), true};
+        case FileActionKind::force_remove:
+            return {QStringLiteral("确认强制删除"), QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！"),
+                    QStringLiteral("删除失败"), true};
+        case FileActionKind::recycle:
+            break;
+    }
+    return {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？"), QStringLiteral("移动失败"), false};
 }
 
-void run_confirmed(DiskPageView& page, const std::string& path, const ConfirmedAction& action) {
-    MainWindow& window = page.window;
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    if (action.irreversible) {
-        QMessageBox box(QMessageBox::Warning, action.question_title, action.question_text,
-                        QMessageBox::Yes | QMessageBox::No, &window);
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        answer = static_cast<QMessageBox::StandardButton>(box.exec());
-    } else {
-        answer = QMessageBox::question(&window, action.question_title, action.question_text,
-                                       QMessageBox::Yes | QMessageBox::No);
+quiva::OperationResult run_operation(const quiva::FileOperations& ops, FileActionKind kind, const std::string& path) {
+    switch (kind) {
+        case FileActionKind::remove: return ops.delete_path(path);
+        case FileActionKind::force_remove: return ops.force_delete(path);
+        case FileActionKind::recycle: break;
     }
-    if (answer != QMessageBox::Yes) return;
-
-    if (!window.file_operations) {
-        QMessageBox::warning(&window, action.failure_title, QStringLiteral("文件操作模块不可用"));
-        return;
-    }
-    // The operation may take long (a big folder): it runs on a worker, and its
-    // result comes back to the page, which joins the worker before it goes.
-    DiskPageView* self = &page;
-    std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
-    page.jobs.start([self, operations, path, action](std::stop_token) {
-        quiva::OperationResult result{false, {}};
-        try {
-            result = action.run(*operations, path);
-        } catch (const std::exception& e) {
-            result = {false, e.what()};
-        }
-        const QString message = QString::fromStdString(result.second);
-        const bool ok = result.first;
-        QMetaObject::invokeMethod(
-            self, [self, path, ok, message, title = action.failure_title] { self->_on_action_done(path, ok, message, title); },
-            Qt::QueuedConnection);
-    });
+    return ops.move_to_recycle_bin(path);
 }
 
 }  // namespace
@@ -94,12 +66,14 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
                             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"]));
     connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { _open_path(path); });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this,
-            [this, path] { _delete_path(path); });
-    connect(menu->addAction(QStringLiteral("强制删除")), &QAction::triggered, this,
-            [this, path] { _force_delete_path(path); });
-    connect(menu->addAction(QStringLiteral("移到回收站")), &QAction::triggered, this,
-            [this, path] { _move_to_recycle(path); });
+    const bool allowed = _model.file_actions_allowed();
+    QAction* remove = menu->addAction(QStringLiteral("删除"));
+    QAction* force = menu->addAction(QStringLiteral("强制删除"));
+    QAction* recycle = menu->addAction(QStringLiteral("移到回收站"));
+    for (QAction* action : {remove, force, recycle}) action->setEnabled(allowed);
+    connect(remove, &QAction::triggered, this, [this, path] { _delete_path(path); });
+    connect(force, &QAction::triggered, this, [this, path] { _force_delete_path(path); });
+    connect(recycle, &QAction::triggered, this, [this, path] { _move_to_recycle(path); });
     return menu;
 }
 
@@ -117,88 +91,87 @@ void DiskPageView::_open_path(const std::string& path) {
         _load_directory(path);
         return;
     }
-    QString error;
-    if (!quiva::path_exists(path)) {
-        error = QString::fromLocal8Bit(std::strerror(ENOENT));
-    } else if (!QDesktopServices::openUrl(file_url(path))) {
-        error = QStringLiteral("No application is associated with the file");
-    }
-    if (error.isEmpty()) return;
-    const QString text = QStringLiteral("无法打开文件: %1").arg(error);
-    _set_status(text);
-    QMessageBox::warning(&window, QStringLiteral("打开失败"), text);
+    if (!opener) return;
+    DiskPageView* self = this;
+    std::shared_ptr<quiva::FileOpener> run = opener;
+    jobs.start([self, run, path](std::stop_token) {
+        quiva::OpenOutcome outcome;
+        if (!quiva::path_exists(path)) {
+            outcome.error = std::strerror(ENOENT);
+        } else {
+            try {
+                outcome = run->open(path);
+            } catch (const std::exception& e) {
+                outcome = {false, e.what()};
+            }
+        }
+        if (outcome.ok) return;
+        const QString text = QStringLiteral("无法打开文件: %1").arg(QString::fromLocal8Bit(outcome.error.c_str()));
+        QMetaObject::invokeMethod(
+            self,
+            [self, text] {
+                self->window.status_label->setText(text);
+                QMessageBox::warning(&self->window, QStringLiteral("打开失败"), text);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void DiskPageView::_delete_path(const std::string& path) {
-    run_confirmed(*this, path,
-                  {QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？").arg(name_of(path)),
-                   QStringLiteral("删除失败"), true,
-                   [](const quiva::FileOperations& ops, const std::string& p) { return ops.delete_path(p); }});
-}
+void DiskPageView::_delete_path(const std::string& path) { _run_confirmed_action(path, FileActionKind::remove); }
 
 void DiskPageView::_force_delete_path(const std::string& path) {
-    run_confirmed(*this, path,
-                  {QStringLiteral("确认强制删除"),
-                   QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！").arg(name_of(path)),
-                   QStringLiteral("删除失败"), true,
-                   [](const quiva::FileOperations& ops, const std::string& p) { return ops.force_delete(p); }});
+    _run_confirmed_action(path, FileActionKind::force_remove);
 }
 
-void DiskPageView::_move_to_recycle(const std::string& path) {
-    run_confirmed(*this, path,
-                  {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？").arg(name_of(path)),
-                   QStringLiteral("移动失败"), false, [](const quiva::FileOperations& ops, const std::string& p) {
-                       return ops.move_to_recycle_bin(p);
-                   }});
-}
+void DiskPageView::_move_to_recycle(const std::string& path) { _run_confirmed_action(path, FileActionKind::recycle); }
 
-void DiskPageView::_remove_item_from_scan_result(const std::string& path) {
-    const quiva::FileInfoPtr node = window.current_tree_node;
-    if (!node || node->children.empty()) return;
-    quiva::remove_children_with_path(*node, path);
-    if (!window.current_drive) return;
-    const auto cached = window.scan_results_cache.find(*window.current_drive);
-    if (cached != window.scan_results_cache.end()) _remove_item_from_tree(cached->second, path);
-}
-
-void DiskPageView::_remove_item_from_tree(const quiva::FileInfoPtr& node, const std::string& path) {
-    // Iterative over the whole tree, so a deep chain cannot exhaust the stack.
-    quiva::remove_path_from_tree(node, path);
-}
-
-void DiskPageView::_on_action_done(const std::string& path, bool ok, const QString& message,
-                                   const QString& failure_title) {
-    if (!ok) {
-        QMessageBox::warning(&window, failure_title, message);
-        return;
-    }
-    _remove_item_from_scan_result(path);
-    if (!file_model->is_search()) {
-        // The listed folder loses the row; nothing else in it changed.
-        file_model->remove_path(path);
-        _set_status(message);
-        const std::uint64_t generation = _listing_generation;
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == _listing_generation) _show_listed_folder_status();
-        });
-        return;
-    }
-    _refresh_current_view();
-    _set_status(message);
-}
-
-void DiskPageView::_show_listed_folder_status() {
-    const quiva::FileInfoPtr node = window.current_tree_node;
-    if (node && file_model->rowCount() > 0) {
-        _set_status(QStringLiteral("当前目录: %1 - %2")
-                        .arg(display_name(node->name()), QString::fromStdString(quiva::format_size(node->size))));
-        QTimer::singleShot(50, this, [this, node] { _update_pie_chart_async(node); });
+void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind kind) {
+    const ActionTexts texts = texts_of(kind);
+    const QString question = texts.question_text.arg(name_of(path));
+    QMessageBox::StandardButton answer = QMessageBox::No;
+    if (texts.irreversible) {
+        QMessageBox box(QMessageBox::Warning, texts.question_title, question, QMessageBox::Yes | QMessageBox::No,
+                        &window);
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+        answer = static_cast<QMessageBox::StandardButton>(box.exec());
     } else {
-        _set_status(QStringLiteral("该目录为空或无法访问"));
-        _clear_pie_chart();
+        answer = QMessageBox::question(&window, texts.question_title, question, QMessageBox::Yes | QMessageBox::No);
     }
-}
-
-void DiskPageView::_refresh_current_view() {
-    if (window.current_path && window.scan_result) _load_directory(*window.current_path);
+    if (answer != QMessageBox::Yes) return;
+    if (!window.file_operations) {
+        QMessageBox::warning(&window, texts.failure_title, QStringLiteral("文件操作模块不可用"));
+        return;
+    }
+    // The operation may take long (a big folder): it runs on a worker, and its
+    // result goes to the drive and folder it was started on, whatever is shown then.
+    const ActionTicket ticket = _model.begin_action(path, kind);
+    DiskPageView* self = this;
+    std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
+    jobs.start([self, operations, ticket, title = texts.failure_title](std::stop_token) {
+        quiva::OperationResult result{false, {}};
+        try {
+            result = run_operation(*operations, ticket.kind, ticket.path);
+        } catch (const std::exception& e) {
+            result = {false, e.what()};
+        }
+        QMetaObject::invokeMethod(
+            self,
+            [self, ticket, result, title] {
+                self->_model.finish_action(ticket, result.first, result.second);
+                if (!result.first) {
+                    QMessageBox::warning(&self->window, title, QString::fromStdString(result.second));
+                    return;
+                }
+                if (self->_model.source() == DiskModel::Source::search) return;
+                // The message shows first; the listed folder's own text follows.
+                const std::string listed = self->_model.listing_status();
+                const std::optional<std::string> folder = self->_model.folder();
+                QTimer::singleShot(0, self, [self, listed, folder] {
+                    if (self->_model.folder() == folder && self->_model.source() != DiskModel::Source::search)
+                        self->_model.set_status(self->_model.listing_status());
+                });
+            },
+            Qt::QueuedConnection);
+    });
 }

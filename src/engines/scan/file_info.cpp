@@ -35,6 +35,7 @@ std::vector<FileInfoPtr>& ChildList::made() const {
         const TreeNode& child = arena.node(index);
         auto handle = std::make_shared<FileInfo>(prefix, std::string(arena.name(child.name_ref())), child.size,
                                                  child.is_directory());
+        handle->unlisted = child.is_directory() && !child.listed();
         if (child.child_count > 0) {
             handle->children._arena = _arena;
             handle->children._node = index;
@@ -64,6 +65,7 @@ FileInfo::FileInfo(const FileInfo& other)
       is_directory(other.is_directory),
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
+      unlisted(other.unlisted),
       children(other.children),
       _prefix(other._prefix),
       _name(other._name) {
@@ -75,6 +77,7 @@ FileInfo::FileInfo(FileInfo&& other) noexcept
       is_directory(other.is_directory),
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
+      unlisted(other.unlisted),
       children(std::move(other.children)),
       _prefix(std::move(other._prefix)),
       _name(std::move(other._name)) {
@@ -94,6 +97,7 @@ FileInfo& FileInfo::operator=(FileInfo&& other) noexcept {
     is_directory = other.is_directory;
     _path_is_prefix = other._path_is_prefix;
     scan_incomplete = other.scan_incomplete;
+    unlisted = other.unlisted;
     children = std::move(other.children);
     children._owner = this;
     _prefix = std::move(other._prefix);
