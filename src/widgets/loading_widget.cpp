@@ -2,6 +2,7 @@
 
 #include "widgets/loading_spinner.h"
 #include "widgets/theme.h"
+#include "quiva_version.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

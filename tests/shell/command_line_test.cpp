@@ -1,4 +1,5 @@
 #include "app/shell/command_line.h"
+#include "quiva_version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 // quiva-scan: the parallel scan of the disk page on the command line.
 #include "engines/scan/scan_command.h"
+#include "quiva_version.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -3,6 +3,7 @@
 #include "app/about/about_web_url.h"
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
+#include "quiva_version.h"
 
 #include <QFont>
 #include <QLabel>

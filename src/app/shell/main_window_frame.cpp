@@ -4,6 +4,7 @@
 #include "widgets/animated_button.h"
 #include "widgets/stack_fade.h"
 #include "widgets/theme.h"
+#include "quiva_version.h"
 
 #include <QEasingCurve>
 #include <QFrame>
