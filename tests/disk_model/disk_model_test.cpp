@@ -120,8 +120,7 @@ TEST(DiskModel, UnlistedFoldersAreReadFromDiskAndTheirSizeIsUnknown) {
     model.set_tree("/a", {a});
     model.open_drive("/a");
     EXPECT_EQ(*model.share_total(), 1010u);  // the unknown folder is left out of the shares
-    const auto items = model.chart_items();
-    EXPECT_EQ(items.size(), 3u);
+    EXPECT_EQ(model.chart_input().largest.size(), 3u);
     EXPECT_FALSE(DiskModel::size_known(*mount));
     const ListingTicket ticket = model.open_folder("/a/mnt");
     EXPECT_FALSE(model.list_from_tree(ticket));

@@ -106,6 +106,8 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
     };
     EXPECT_EQ(legend_text(0), QStringLiteral("Folder: 2.93 KB"));
     EXPECT_EQ(legend_text(5), QStringLiteral("剩余空间: 40.0 GB"));
+    // Listing and painting the scan's rows made no handle for them.
+    EXPECT_TRUE(page.model().listed_node()->children.only_in_arena());
 }
 
 TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {

@@ -289,6 +289,7 @@ TEST_F(FileActionsTest, AnOpenerThatFailsOrAMissingFileShowsTheOpenWarning) {
     auto opener = std::make_shared<FakeOpener>();
     opener->answer = {false, "xdg-open: no method available for opening 'notes.txt'"};
     page.opener = opener;
+    wait_for_listing();
     BoxAnswerer boxes({Answer::ok, Answer::ok});
     page._open_path(at("notes.txt"));
     ASSERT_TRUE(wait_until([&] { return boxes.seen.size() == 1; }));

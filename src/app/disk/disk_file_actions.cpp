@@ -110,7 +110,7 @@ void DiskPageView::_open_path(const std::string& path) {
         QMetaObject::invokeMethod(
             self,
             [self, text] {
-                self->window.status_label->setText(text);
+                self->_model.set_status(text.toStdString());
                 QMessageBox::warning(&self->window, QStringLiteral("打开失败"), text);
             },
             Qt::QueuedConnection);

@@ -1,6 +1,7 @@
 #include "app/disk/disk_model.h"
 
 #include "app/disk/disk_texts.h"
+#include "engines/scan/scan_arena.h"
 #include "engines/scan/tree_edit.h"
 
 #include <algorithm>
@@ -117,7 +118,10 @@ void DiskModel::show_node(quiva::FileInfoPtr node, Source source) {
     _hits.clear();
     _node = std::move(node);
     _source = _node ? source : Source::none;
-    if (_node && source == Source::tree) quiva::sort_children_largest_first(*_node);
+    // A scan's storage is sorted already; a tree made or edited elsewhere is sorted once.
+    if (_node && source == Source::tree && !_node->children.only_in_arena())
+        quiva::sort_children_largest_first(*_node);
+    _row_prefix = _node ? quiva::child_prefix(_node->path(), _rules) : std::string();
     recount_share_total();
     notify(kListing);
 }
@@ -127,10 +131,11 @@ void DiskModel::recount_share_total() {
     if (!_node) return;
     std::uint64_t total = 0;
     bool known = true;
-    for (const auto& child : _node->children) {
-        if (!child) continue;
-        if (size_known(*child)) {
-            total += child->size;
+    const std::size_t rows = _node->children.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Row r = row(i);
+        if (r.size_known()) {
+            total += r.size;
         } else if (_source == Source::disk) {
             known = false;
         }
@@ -147,12 +152,37 @@ std::string DiskModel::listing_status() const {
 
 void DiskModel::refresh_status(const std::string& text) { set_status(text); }
 
-std::vector<std::pair<std::string, std::uint64_t>> DiskModel::chart_items() const {
-    std::vector<std::pair<std::string, std::uint64_t>> items;
-    if (!_node) return items;
-    for (const auto& child : _node->children)
-        if (child && size_known(*child)) items.emplace_back(child->name(), child->size);
-    return items;
+DiskModel::Row DiskModel::row(std::size_t index) const {
+    const quiva::ChildList& children = _node->children;
+    if (children.only_in_arena()) {
+        const quiva::ScanArena& arena = *children.arena();
+        const quiva::TreeNode& child = arena.node(arena.node(children.arena_node()).first_child + std::uint32_t(index));
+        return {arena.name(child.name_ref()), child.size, child.is_directory(), child.is_directory() && !child.listed()};
+    }
+    const quiva::FileInfo& child = *children[index];
+    return {child.name(), child.size, child.is_directory, child.unlisted};
+}
+
+std::string DiskModel::row_path(std::size_t index) const {
+    if (_source == Source::search) return _hits[index].path;
+    const std::string_view name = row(index).name;
+    return _row_prefix + std::string(name);
+}
+
+DiskModel::ChartInput DiskModel::chart_input() const {
+    ChartInput input;
+    if (!_node) return input;
+    // Rows are largest first: the first five known sizes are the five largest.
+    const std::size_t rows = _node->children.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Row r = row(i);
+        if (!r.size_known()) continue;
+        if (input.largest.size() < 5)
+            input.largest.emplace_back(std::string(r.name), r.size);
+        else
+            input.others += r.size;
+    }
+    return input;
 }
 
 bool DiskModel::inside(const std::string& path, const std::string& folder) const {

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -108,8 +109,26 @@ public:
     // folder read from disk), so no row gets a share of an unknown total.
     std::optional<std::uint64_t> share_total() const { return _share_total; }
     static bool size_known(const quiva::FileInfo& row) { return !(row.is_directory && row.unlisted); }
-    // Name and size of the listed folder's rows of known size, for the chart.
-    std::vector<std::pair<std::string, std::uint64_t>> chart_items() const;
+
+    // One row of the listed folder, read straight from the scan's storage while
+    // no handle exists for it, so listing a big folder makes none.
+    struct Row {
+        std::string_view name;
+        std::uint64_t size = 0;
+        bool is_directory = false;
+        bool unlisted = false;
+        bool size_known() const { return !(is_directory && unlisted); }
+    };
+    Row row(std::size_t index) const;
+    std::string row_path(std::size_t index) const;
+
+    // The chart's input: the five largest rows of known size, the sum of the
+    // other known sizes.
+    struct ChartInput {
+        std::vector<std::pair<std::string, std::uint64_t>> largest;
+        std::uint64_t others = 0;
+    };
+    ChartInput chart_input() const;
 
     // --- scan ---
     // For the current folder; absent (with the reason on the status line) when none.
@@ -172,6 +191,7 @@ private:
     Source _source = Source::none;
     quiva::FileInfoPtr _node;
     std::optional<std::uint64_t> _share_total;
+    std::string _row_prefix;
 
     std::optional<ScanTicket> _scan;
     std::uint64_t _next_id = 0;

@@ -83,7 +83,8 @@ public:
     void _stop_scan();
 
     // Share chart.
-    void _update_pie_chart(Items items, std::optional<std::uint64_t> free_space);
+    // `others`: bytes of entries left out of `items`, counted into "其他".
+    void _update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others = 0);
     void _clear_pie_chart();
 
     // --- file actions ---

@@ -34,13 +34,14 @@ QString size_text(std::uint64_t bytes) { return QString::fromStdString(quiva::fo
 
 void DiskPageView::_draw_chart() {
     try {
-        _update_pie_chart(_model.chart_items(), _model.drive_free());
+        DiskModel::ChartInput input = _model.chart_input();
+        _update_pie_chart(std::move(input.largest), _model.drive_free(), input.others);
     } catch (...) {
         console_line(QStringLiteral("更新饼图失败: %1").arg(failure_text(std::current_exception())));
     }
 }
 
-void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> free_space) {
+void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others) {
     if (items.empty() && !free_space) return;
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
@@ -52,7 +53,6 @@ void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> f
         slices.push_back({name, double(items[i].second), QString::fromLatin1(kRankColors[i])});
         _add_legend_row(kRankColors[i], QStringLiteral("%1: %2").arg(legend_name(name), size_text(items[i].second)));
     }
-    std::uint64_t others = 0;
     for (std::size_t i = ranked; i < items.size(); ++i) others += items[i].second;
     if (others > 0) {
         slices.push_back({QStringLiteral("其他"), double(others), QString::fromLatin1(kOtherColor)});

@@ -66,14 +66,13 @@ void FileListModel::take_appended() {
 
 std::string FileListModel::path_at(int row) const {
     if (row < 0 || row >= _rows) return {};
-    if (_search) return _disk.search_hits()[std::size_t(row)].path;
-    return _disk.listed_node()->children[std::size_t(row)]->path();
+    return _disk.row_path(std::size_t(row));
 }
 
 bool FileListModel::is_directory_at(int row) const {
     if (row < 0 || row >= _rows) return false;
     if (_search) return _disk.search_hits()[std::size_t(row)].is_directory;
-    return _disk.listed_node()->children[std::size_t(row)]->is_directory;
+    return _disk.row(std::size_t(row)).is_directory;
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : _rows; }
@@ -117,11 +116,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FileListModel::tree_cell(int row, int column) const {
-    const quiva::FileInfo& node = *_disk.listed_node()->children[std::size_t(row)];
-    const bool known = DiskModel::size_known(node);
+    const DiskModel::Row node = _disk.row(std::size_t(row));
+    const bool known = node.size_known();
     const auto total = _disk.share_total();
     switch (column) {
-        case 0: return kind_prefix(node.is_directory) + display_name_of(node.name());
+        case 0: return kind_prefix(node.is_directory) + display_name_of(std::string(node.name));
         case 1: return known ? size_text(node.size) : QStringLiteral("--");
         case 2: return known && total ? share_text(node.size, *total) : QString();
         case 3: return modification_text(row);
