@@ -112,3 +112,26 @@ TEST(DiskDriveView, InterruptedSwitchLeavesNoOpacityEffect) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DiskDriveView, TheDiskPagesStatusStaysOnTheDiskPage) {
+    DriveTree tree;
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive(tree.root, usage_of(100 * GiB, 50 * GiB, 50.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    window._switch_tab(QStringLiteral("disk"));
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("当前目录: ")); }));
+    const QString disk_status = window.status();
+    window._switch_tab(QStringLiteral("network"));
+    EXPECT_EQ(window.status(), QStringLiteral("就绪"));
+    page._refresh_disk_view();  // work of the disk page finishing meanwhile
+    QTest::qWait(100);
+    EXPECT_EQ(window.status(), QStringLiteral("就绪"));
+    window._switch_tab(QStringLiteral("disk"));
+    EXPECT_EQ(window.status(), disk_status);
+}
+
+}  // namespace

@@ -65,7 +65,16 @@ bool DiskPageView::row_is_directory(const QModelIndex& index) {
 QString DiskPageView::display_name(const std::string& bytes) { return display_name_of(bytes); }
 
 void DiskPageView::_show_status() {
-    if (window.status_label != nullptr) window.status_label->setText(display_name(_model.status()));
+    if (window.status_label != nullptr && _shown) window.status_label->setText(display_name(_model.status()));
+}
+
+void DiskPageView::set_shown(bool shown) {
+    _shown = shown;
+    if (window.status_label == nullptr) return;
+    if (shown && !_model.status().empty())
+        _show_status();
+    else if (!shown)
+        window.status_label->setText(QStringLiteral("就绪"));
 }
 
 void DiskPageView::_on_model_changed(unsigned changes) {

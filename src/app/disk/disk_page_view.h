@@ -60,6 +60,8 @@ public:
     static QString display_name(const std::string& bytes);
 
     MainWindow& window;
+    // Whether the page is the one shown: only then is the status line its own.
+    void set_shown(bool shown);
     DiskModel& model() { return _model; }
     const DiskModel& model() const { return _model; }
     // Opens files with their application; tests put a fake here.
@@ -146,6 +148,7 @@ private:
     void _run_confirmed_action(const std::string& path, FileActionKind kind);
 
     DiskModel _model;
+    bool _shown = true;
     std::shared_ptr<SearchFeed> _search_feed;
     ListingTicket _search_ticket;
     std::stop_source _search_stop;
