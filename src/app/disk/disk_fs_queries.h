@@ -4,11 +4,8 @@
 // through engines/scan/folder_walk.h). Paths are exact bytes. No Qt here.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
-#include <stop_token>
 #include <string>
-#include <vector>
 
 namespace quiva {
 

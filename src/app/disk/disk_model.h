@@ -141,6 +141,8 @@ public:
     void apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree);
     void scan_failed(const ScanTicket& ticket, const std::string& message);
     void scan_stopping();
+    // The scanner has no scan running: a scan the model still waits for will not report.
+    void forget_scan() { _scan.reset(); }
 
     // --- search ---
     std::optional<ListingTicket> begin_search(const std::string& keyword);

@@ -17,7 +17,10 @@
 #include <QTimer>
 #include <QModelIndex>
 #include <QProgressBar>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <vector>
 
 DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(parent), window(window_) {
     auto* layout = new QVBoxLayout(this);
@@ -85,7 +88,14 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         path_label->setToolTip(path);
     }
     if (changes & DiskModel::kListing) {
+        const bool was_search = file_model->is_search();
         file_model->reload();
+        if (was_search != file_model->is_search()) {
+            // Search rows have a narrow type column and a wide folder column.
+            const std::vector<int> widths = file_model->is_search() ? std::vector<int>{280, 90, 90, 270, 140}
+                                                                    : std::vector<int>{280, 90, 220, 140};
+            for (std::size_t i = 0; i < widths.size(); ++i) file_tree->setColumnWidth(int(i), widths[i]);
+        }
         if (_model.source() != DiskModel::Source::search) {
             // Drawn once the list shows; a newer listing replaces a pending update.
             _chart_timer->stop();
@@ -102,7 +112,8 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         scan_progress->setValue(_model.scanning() ? _model.scan_percent() : 0);
     }
     if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
-        _model.listed_node() && _model.source() != DiskModel::Source::search)
+        _model.listed_node() && !_model.listed_node()->children.empty() &&
+        _model.source() != DiskModel::Source::search)
         _draw_chart();  // the free space arrived after the chart was drawn
 }
 

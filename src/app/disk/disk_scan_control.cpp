@@ -12,7 +12,9 @@ void DiskPageView::_scan_directory() {
         _model.set_status(disk_texts::scan_unavailable());
         return;
     }
-    if (window.disk_scanner->is_running() && !_model.scanning()) {
+    if (!window.disk_scanner->is_running()) {
+        _model.forget_scan();
+    } else if (!_model.scanning()) {
         _model.set_status(disk_texts::scan_running());
         return;
     }
