@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <QVBoxLayout>
 
@@ -383,6 +384,33 @@ TEST_F(DiskPageTest, AScanResultLandsOnItsFolderWhenTheUserHasMovedOn) {
     // The scan is kept for its folder.
     ASSERT_TRUE(tree_of(page, tree.root));
     EXPECT_EQ(tree_of(page, tree.root)->path(), at("Folder"));
+}
+
+TEST_F(DiskPageTest, AMountInsideTheDriveIsReadFromDiskWhenOpenedAndSearchStaysOnTheDrive) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    make_dir(at("mnt"));
+    if (::mount("quiva-test", at("mnt").c_str(), "tmpfs", 0, nullptr) != 0) GTEST_SKIP() << "no tmpfs here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{at("mnt")};
+    write_file(at("mnt/inside.txt"), 1000);
+    select_drive();
+    scan_and_wait();
+    const ListRow mount = row_named(page.file_tree, at("mnt"));
+    ASSERT_TRUE(mount.index.isValid());
+    EXPECT_EQ(mount->text(1), QStringLiteral("--"));
+    EXPECT_TRUE(mount->text(2).isEmpty());
+    page._on_item_double_clicked(mount);
+    ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("mnt/inside.txt")).index.isValid(); }));
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: mnt - 1000.0 B"));
+
+    page._load_directory(tree.root);
+    wait_for_listing();
+    page.search_input->setText("inside");
+    page._search_files();
+    ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
+    EXPECT_EQ(row_count(page.file_tree), 0);
 }
 
 TEST_F(DiskPageTest, ProgressTextsAndMissingPath) {
