@@ -2,6 +2,7 @@
 // an NVMe laptop with two DDR5 modules and an AMD GPU, and a VM without SMBIOS or DRM.
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
+#include "fixture_machines.h"
 #include "hardware_fakes.h"
 #include "platform/linux/linux_host_identity.h"
 #include "platform/linux/linux_storage_query.h"
@@ -15,33 +16,13 @@
 #include <sstream>
 
 using namespace quiva;
+using quiva::testing_fakes::FixtureConnector;
+using quiva::testing_fakes::TableNames;
 
 namespace {
 
 const std::string kLaptop = std::string(QUIVA_FIXTURES_DIR) + "/hardware/nvme_laptop";
 const std::string kVm = std::string(QUIVA_FIXTURES_DIR) + "/hardware/vm";
-
-// The few PCI names these trees need, as the PCI ID database spells them.
-struct TableNames : PciNames {
-    std::optional<std::string> vendor(unsigned v) override {
-        if (v == 0x1002) return "Advanced Micro Devices, Inc. [AMD/ATI]";
-        if (v == 0x1af4) return "Red Hat, Inc.";
-        return std::nullopt;
-    }
-    std::optional<std::string> device(unsigned v, unsigned d) override {
-        if (v == 0x1002 && d == 0x73df) return "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]";
-        if (v == 0x1af4 && d == 0x1042) return "Virtio 1.0 block device";
-        return std::nullopt;
-    }
-};
-
-struct FixtureConnector : WmiConnector {
-    std::string root;
-    explicit FixtureConnector(std::string r) : root(std::move(r)) {}
-    std::shared_ptr<WmiConnection> connect() override {
-        return std::make_shared<LinuxWmiConnection>(root, std::make_shared<TableNames>());
-    }
-};
 
 LinuxWmiConnection wmi_at(const std::string& root) { return LinuxWmiConnection(root, std::make_shared<TableNames>()); }
 
@@ -112,8 +93,8 @@ TEST(LaptopFixture, TwoDdr5ModulesFromSmbios) {
     ASSERT_EQ(modules.size(), 2u);  // the empty slot is not a module
     for (const auto& m : modules) {
         EXPECT_EQ(text(m, "Capacity"), "17179869184");
-        EXPECT_EQ(number(m, "MemoryType"), 34);
-        EXPECT_EQ(number(m, "SMBIOSMemoryType"), 34);
+        EXPECT_EQ(number(m, "MemoryType"), 0);
+        EXPECT_EQ(number(m, "SMBIOSMemoryType"), 0x22);
         EXPECT_EQ(number(m, "Speed"), 4800);  // the second through ExtendedSpeed
         EXPECT_EQ(number(m, "ConfiguredClockSpeed"), 4800);
         EXPECT_EQ(text(m, "Manufacturer"), "Samsung");
@@ -276,7 +257,7 @@ TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
     auto modules = wmi.physical_memory();
     ASSERT_EQ(modules.size(), 2u);  // the absent slot is not a module
     EXPECT_EQ(text(modules[0], "Capacity"), "17179869184");
-    EXPECT_EQ(number(modules[0], "MemoryType"), 26);
+    EXPECT_EQ(number(modules[0], "SMBIOSMemoryType"), 0x1A);
     EXPECT_EQ(number(modules[0], "Speed"), 3200);
     EXPECT_EQ(text(modules[0], "PartNumber"), "KF432C16BB/16");
     EXPECT_EQ(text(modules[1], "DeviceLocator"), "DIMM_B1");  // device 10 after device 1

@@ -207,6 +207,31 @@ TEST(HardwareInfoMemory, LaterModulesOverwriteTypeAndSpeed) {
     }
 }
 
+TEST(HardwareInfoMemory, TheSmbiosCodeNamesTheTypeBeforeTheCimCode) {
+    struct Case {
+        std::optional<std::int64_t> smbios;
+        std::int64_t cim;
+        std::string type;
+    };
+    const Case cases[] = {
+        {35, 0, "LPDDR5"},  // Windows 10 and later: CIM 0, SMBIOS code set
+        {0x1E, 0, "LPDDR4"},
+        {0x22, 0, "DDR5"},
+        {0x24, 0, "HBM3"},
+        {20, 20, "DDR2 FB-DIMM"},  // the same number means DDR in CIM
+        {std::nullopt, 20, "DDR"},  // older systems: the CIM code alone
+        {2, 24, "DDR3"},  // SMBIOS "Unknown" leaves the CIM code to name it
+        {0x16, 0, "Unknown"},  // reserved
+    };
+    for (const auto& c : cases) {
+        Collector col;
+        WmiObject module = wmi_object({{"MemoryType", c.cim}, {"Capacity", std::string("8589934592")}});
+        if (c.smbios) module.set("SMBIOSMemoryType", *c.smbios);
+        col.instances("Win32_PhysicalMemory").push_back(module);
+        EXPECT_EQ(col.info.get_memory_info().text("type"), c.type) << c.type;
+    }
+}
+
 TEST(HardwareInfoMemory, SlotsForNonZeroCapacitiesAndWalkEndsOnFailure) {
     Collector c;
     c.instances("Win32_PhysicalMemory") = {

@@ -1,5 +1,5 @@
 // The hardware page offscreen: labels, formats, colour thresholds, separators,
-// defaults for missing keys and the silent partial build.
+// and a page filled from facts that arrive after it was built.
 #include "app/hardware/hardware_page_view.h"
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
@@ -12,6 +12,7 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -53,10 +54,41 @@ int separators(QWidget* widget) {
 
 QList<RoundedCard*> cards(QWidget* widget) { return widget->findChildren<RoundedCard*>(); }
 
-Record full_cpu(double usage) {
-    return Record{{"processor", "Intel64 Family 6 Model 85 Stepping 7, GenuineIntel"},
-                  {"physical_cores", 4}, {"total_cores", 8}, {"max_frequency", 4200.0},
-                  {"current_frequency", 2400.0}, {"cpu_percent", usage}, {"name", "Intel Xeon"}};
+CpuFacts full_cpu(double usage) {
+    CpuFacts cpu;
+    cpu.processor = "Intel64 Family 6 Model 85 Stepping 7, GenuineIntel";
+    cpu.physical_cores = 4;
+    cpu.total_cores = 8;
+    cpu.max_frequency = 4200.0;
+    cpu.current_frequency = 2400.0;
+    cpu.cpu_percent = usage;
+    cpu.name = "Intel Xeon";
+    return cpu;
+}
+
+DiskFacts disk(std::string model, std::int64_t total, std::string media = "", std::string interface = "") {
+    DiskFacts d;
+    d.model = std::move(model);
+    d.total = total;
+    d.media_type = std::move(media);
+    d.interface_type = std::move(interface);
+    return d;
+}
+
+GpuFacts gpu(std::string name, std::int64_t ram, std::string driver, std::string resolution) {
+    GpuFacts g;
+    g.name = std::move(name);
+    g.adapter_ram = ram;
+    g.driver_version = std::move(driver);
+    g.resolution = std::move(resolution);
+    return g;
+}
+
+MemoryFacts memory_of(std::string type, std::int64_t speed) {
+    MemoryFacts m;
+    m.type = std::move(type);
+    m.speed = speed;
+    return m;
 }
 
 }  // namespace
@@ -78,33 +110,35 @@ TEST(HardwareCpuCard, UsageColourThresholdAndLines) {
 }
 
 TEST(HardwareNumbers, HalvesRoundAsTheRestOfTheProgramRounds) {
-    Record cpu = full_cpu(12.25);
-    cpu.set("current_frequency", 2125.0);
-    cpu.set("max_frequency", 4375.0);
+    CpuFacts cpu = full_cpu(12.25);
+    cpu.current_frequency = 2125.0;
+    cpu.max_frequency = 4375.0;
     std::unique_ptr<QWidget> cpu_card(HardwarePage::_create_cpu_card(cpu));
     EXPECT_TRUE(label(cpu_card.get(), "频率: 2.12 / 4.38 GHz")) << texts(cpu_card.get()).join('|').toStdString();
     EXPECT_TRUE(label(cpu_card.get(), "12.2%"));
     std::unique_ptr<QWidget> disk_card(
-        HardwarePage::_create_disk_card(RecordList{Record{{"model", "X"}, {"total", kGiB * 2125 / 1000}}}));
+        HardwarePage::_create_disk_card({disk("X", kGiB * 2125 / 1000)}));
     EXPECT_TRUE(label(disk_card.get(), "容量: 2.12 GB")) << texts(disk_card.get()).join('|').toStdString();
 }
 
-TEST(HardwareCpuCard, MissingKeysReadAsDefaults) {
-    Record without_name = full_cpu(1);
-    Record no_wmi{{"processor", "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD"}, {"max_frequency", 0.0}};
+TEST(HardwareCpuCard, WithoutWmiTheProcessorTextAndNoFrequency) {
+    CpuFacts no_wmi;
+    no_wmi.processor = "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD";
     std::unique_ptr<QWidget> card(HardwarePage::_create_cpu_card(no_wmi));
     EXPECT_TRUE(label(card.get(), "型号: AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD"));
     EXPECT_TRUE(label(card.get(), "核心: 0 物理 / 0 逻辑"));
     EXPECT_TRUE(label(card.get(), "0.0%"));
     for (const auto& t : texts(card.get())) EXPECT_FALSE(t.startsWith("频率")) << t.toStdString();
-
-    std::unique_ptr<QWidget> empty(HardwarePage::_create_cpu_card(Record{}));
-    EXPECT_TRUE(label(empty.get(), "型号: Unknown"));
 }
 
 TEST(HardwareMemoryCard, BarTypeLabelAndSwapLine) {
-    Record memory{{"total", 16 * kGiB}, {"used", 12 * kGiB}, {"available", 4 * kGiB}, {"percentage", 80.0},
-                  {"swap_total", 2 * kGiB}, {"swap_used", kGiB}, {"type", "DDR4"}, {"speed", 3200}};
+    MemoryFacts memory = memory_of("DDR4", 3200);
+    memory.total = 16 * kGiB;
+    memory.used = 12 * kGiB;
+    memory.available = 4 * kGiB;
+    memory.percentage = 80.0;
+    memory.swap_total = 2 * kGiB;
+    memory.swap_used = kGiB;
     std::unique_ptr<QWidget> card(HardwarePage::_create_memory_card(memory));
     EXPECT_EQ(color_of(label(card.get(), "80.0%")), CYBERPUNK_COLORS["warning"]);
     auto* bar = card->findChild<QProgressBar*>();
@@ -119,7 +153,8 @@ TEST(HardwareMemoryCard, BarTypeLabelAndSwapLine) {
     EXPECT_EQ(color_of(label(card.get(), "DDR4 @ 3200 MHz")), CYBERPUNK_COLORS["accent"]);
     EXPECT_EQ(color_of(label(card.get(), "虚拟内存: 1.00 / 2.00 GB")), CYBERPUNK_COLORS["text_disabled"]);
 
-    Record low{{"percentage", 79.9}};
+    MemoryFacts low;
+    low.percentage = 79.9;
     std::unique_ptr<QWidget> low_card(HardwarePage::_create_memory_card(low));
     EXPECT_EQ(low_card->findChild<QProgressBar*>()->value(), 79);
     EXPECT_TRUE(low_card->findChild<QProgressBar*>()->styleSheet().contains(CYBERPUNK_COLORS["accent"]));
@@ -128,29 +163,29 @@ TEST(HardwareMemoryCard, BarTypeLabelAndSwapLine) {
 
 TEST(HardwareMemoryCard, TypeLabelRule) {
     const std::tuple<const char*, int, const char*> cases[] = {
-        {"Unknown", 3200, "Unknown @ 3200 MHz"}, {"DDR4", 0, "DDR4"}, {"DDR5", 4800, "DDR5 @ 4800 MHz"}};
+        {"Unknown", 3200, "Unknown @ 3200 MHz"}, {"DDR4", 0, "DDR4"}, {"DDR5", 4800, "DDR5 @ 4800 MHz"},
+        {"LPDDR5", 6400, "LPDDR5 @ 6400 MHz"}};
     for (const auto& [type, speed, text] : cases) {
-        std::unique_ptr<QWidget> card(HardwarePage::_create_memory_card(Record{{"type", type}, {"speed", speed}}));
+        std::unique_ptr<QWidget> card(HardwarePage::_create_memory_card(memory_of(type, speed)));
         EXPECT_TRUE(label(card.get(), text)) << text;
     }
-    std::unique_ptr<QWidget> none(HardwarePage::_create_memory_card(Record{{"type", "Unknown"}, {"speed", 0}}));
+    std::unique_ptr<QWidget> none(HardwarePage::_create_memory_card(memory_of("Unknown", 0)));
     // Header (icon, title, usage) and three figures: no type label.
     EXPECT_EQ(texts(none.get()).size(), 6);
 }
 
-TEST(HardwareDiskCard, CapacityUnitsColoursAndDefaults) {
+TEST(HardwareDiskCard, CapacityUnitsAndColours) {
     const std::pair<std::int64_t, const char*> sizes[] = {
         {1099511627776, "容量: 1.00 TB"}, {1099511627775, "容量: 1024.00 GB"}, {2000398934016, "容量: 1.82 TB"}};
     for (const auto& [bytes, text] : sizes) {
-        std::unique_ptr<QWidget> card(HardwarePage::_create_disk_card(RecordList{Record{{"model", "X"}, {"total", bytes}}}));
+        std::unique_ptr<QWidget> card(HardwarePage::_create_disk_card({disk("X", bytes)}));
         EXPECT_EQ(color_of(label(card.get(), text)), CYBERPUNK_COLORS["text_secondary"]) << text;
     }
-    RecordList disks{Record{{"model", "Samsung SSD 980"}, {"total", 0}, {"media_type", "Fixed SSD"},
-                            {"interface_type", "NVMe"}},
-                     Record{{"total", 500 * kGiB}, {"media_type", "Fixed hard disk media"}}};
+    const std::vector<DiskFacts> disks{disk("Samsung SSD 980", 0, "Fixed SSD", "NVMe"),
+                                       disk("/dev/sda1", 500 * kGiB, "Fixed hard disk media")};
     std::unique_ptr<QWidget> card(HardwarePage::_create_disk_card(disks));
     EXPECT_TRUE(label(card.get(), "▸ Samsung SSD 980"));
-    EXPECT_TRUE(label(card.get(), "▸ Disk 2"));
+    EXPECT_TRUE(label(card.get(), "▸ /dev/sda1"));
     EXPECT_EQ(color_of(label(card.get(), "类型: Fixed SSD")), CYBERPUNK_COLORS["accent"]);
     EXPECT_EQ(color_of(label(card.get(), "类型: Fixed hard disk media")), CYBERPUNK_COLORS["text_secondary"]);
     EXPECT_EQ(color_of(label(card.get(), "接口: NVMe")), CYBERPUNK_COLORS["text_disabled"]);
@@ -163,10 +198,8 @@ TEST(HardwareDiskCard, CapacityUnitsColoursAndDefaults) {
 }
 
 TEST(HardwareGpuCard, BlocksSeparatorsAndHiddenLabels) {
-    RecordList three;
-    for (int i = 0; i < 3; ++i)
-        three.push_back(Record{{"name", "GPU-" + std::to_string(i)}, {"adapter_ram", 8 * kGiB},
-                               {"driver_version", "31.0.15"}, {"resolution", "2560 x 1440"}});
+    std::vector<GpuFacts> three;
+    for (int i = 0; i < 3; ++i) three.push_back(gpu("GPU-" + std::to_string(i), 8 * kGiB, "31.0.15", "2560 x 1440"));
     std::unique_ptr<QWidget> card(HardwarePage::_create_gpu_card(three));
     EXPECT_EQ(separators(card.get()), 2);
     EXPECT_TRUE(label(card.get(), "▸ GPU-2"));
@@ -174,27 +207,30 @@ TEST(HardwareGpuCard, BlocksSeparatorsAndHiddenLabels) {
     EXPECT_EQ(color_of(label(card.get(), "驱动: 31.0.15")), CYBERPUNK_COLORS["text_disabled"]);
     EXPECT_EQ(color_of(label(card.get(), "分辨率: 2560 x 1440")), CYBERPUNK_COLORS["text_secondary"]);
 
-    RecordList bare{Record{{"name", "Basic"}, {"adapter_ram", 0}, {"driver_version", "Unknown"}, {"resolution", "0 x 0"}},
-                    Record{{"adapter_ram", nullptr}}};
+    const std::vector<GpuFacts> bare{gpu("Basic", 0, "Unknown", "0 x 0"), GpuFacts{}};
     std::unique_ptr<QWidget> bare_card(HardwarePage::_create_gpu_card(bare));
     // Header, then a name line each and nothing else.
-    EXPECT_EQ(texts(bare_card.get()), (QStringList{"◉", "显卡 (GPU)", "▸ Basic", "▸ GPU 2"}));
+    EXPECT_EQ(texts(bare_card.get()), (QStringList{"◉", "显卡 (GPU)", "▸ Basic", "▸ "}));
 
-    std::unique_ptr<QWidget> one(HardwarePage::_create_gpu_card(RecordList{three[0]}));
+    std::unique_ptr<QWidget> one(HardwarePage::_create_gpu_card({three[0]}));
     EXPECT_EQ(separators(one.get()), 0);
     std::unique_ptr<QWidget> none(HardwarePage::_create_gpu_card({}));
     EXPECT_EQ(color_of(label(none.get(), "未检测到独立显卡")), CYBERPUNK_COLORS["text_disabled"]);
 }
 
-TEST(HardwareSystemCard, RowAndDefaults) {
-    Record system{{"system", "Debian GNU/Linux 12 (bookworm)"}, {"release", "6.1.0-18-amd64"},
-                  {"machine", "x86_64 (64-bit)"}, {"hostname", "vm"}, {"boot_time", "2026-12-15 02:09:31"}};
+TEST(HardwareSystemCard, RowAndEmptyFields) {
+    SystemFacts system;
+    system.system = "Debian GNU/Linux 12 (bookworm)";
+    system.release = "6.1.0-18-amd64";
+    system.machine = "x86_64 (64-bit)";
+    system.hostname = "vm";
+    system.boot_time = "2026-12-15 02:09:31";
     std::unique_ptr<QWidget> card(HardwarePage::_create_system_card(system));
     EXPECT_EQ(texts(card.get()), (QStringList{"◐", "操作系统", "系统: Debian GNU/Linux 12 (bookworm) 6.1.0-18-amd64",
                                               "架构: x86_64 (64-bit)", "主机名: vm", "启动时间: 2026-12-15 02:09:31"}));
     EXPECT_EQ(color_of(label(card.get(), "主机名: vm")), CYBERPUNK_COLORS["text_disabled"]);
-    std::unique_ptr<QWidget> empty(HardwarePage::_create_system_card(Record{}));
-    EXPECT_EQ(texts(empty.get()), (QStringList{"◐", "操作系统", "系统: Unknown "}));
+    std::unique_ptr<QWidget> empty(HardwarePage::_create_system_card(SystemFacts{}));
+    EXPECT_EQ(texts(empty.get()), (QStringList{"◐", "操作系统", "系统:  "}));
 }
 
 TEST(HardwarePage, GradeColours) {
@@ -231,7 +267,8 @@ QWidget* scroll_content(QWidget* page) {
 
 TEST(HardwarePage, RatingCardAndCardsWithoutWmi) {
     Engines e;
-    HardwarePage page(e.info, e.rating);
+    HardwarePage page(collect_hardware_page_facts(e.rating, e.info));
+    EXPECT_TRUE(page.is_filled());
     auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->contentsMargins(), QMargins(30, 20, 30, 20));
@@ -271,28 +308,47 @@ TEST(HardwarePage, RatingCardAndCardsWithoutWmi) {
     }
 }
 
-TEST(HardwarePage, MissingEnginesAndSilentPartialBuild) {
+TEST(HardwarePage, MissingEnginesAndAFailedCollection) {
     Engines e;
-    HardwarePage no_collector(nullptr, e.rating);
+    HardwarePage no_collector(collect_hardware_page_facts(e.rating, nullptr));
     EXPECT_TRUE(cards(scroll_content(&no_collector)).empty());
     EXPECT_EQ(cards(&no_collector).size(), 1);  // the rating card only
 
-    HardwarePage no_rating(e.info, nullptr);
+    HardwarePage no_rating(collect_hardware_page_facts(nullptr, e.info));
     EXPECT_EQ(qobject_cast<QVBoxLayout*>(no_rating.layout())->count(), 2);  // title and scroll area
     EXPECT_EQ(cards(scroll_content(&no_rating)).size(), 5);
 
     Engines broken;
     broken.stats->counts_throw = true;  // the collector passes this failure on
-    HardwarePage failed(broken.info, nullptr);
+    const HardwarePageFacts failed_facts = collect_hardware_page_facts(nullptr, broken.info);
+    EXPECT_FALSE(failed_facts.hardware);
+    HardwarePage failed(failed_facts);
     EXPECT_TRUE(cards(scroll_content(&failed)).empty());
+}
 
-    // A record that breaks after two cards keeps those two.
-    QWidget holder;
-    auto* column = new QVBoxLayout(&holder);
-    Record partial{{"cpu", full_cpu(5)}, {"memory", Record{}}, {"gpu", "not a list"}};
-    HardwarePage::_add_hardware_cards(column, [&] { return partial; });
-    EXPECT_EQ(column->count(), 2);
-    Record malformed{{"cpu", Record{}}, {"memory", Record{}}, {"gpu", RecordList{RecordValue(3)}}};
-    HardwarePage::_add_hardware_cards(column, [&] { return malformed; });
-    EXPECT_EQ(column->count(), 4);
+TEST(HardwarePage, FilledOnceWhenTheFactsArriveLater) {
+    Engines e;
+    HardwarePage page;
+    QSignalSpy filled(&page, &HardwarePage::filled);
+    EXPECT_FALSE(page.is_filled());
+    EXPECT_TRUE(cards(&page).empty());
+    EXPECT_TRUE(label(&page, "◆ 硬件信息 ◆"));
+
+    const HardwarePageFacts facts = collect_hardware_page_facts(e.rating, e.info);
+    page.show_facts(facts);
+    EXPECT_TRUE(page.is_filled());
+    EXPECT_EQ(filled.count(), 1);
+    auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
+    EXPECT_TRUE(qobject_cast<RoundedCard*>(layout->itemAt(1)->widget()));  // the rating card under the title
+    QWidget* content = scroll_content(&page);
+    ASSERT_EQ(cards(content).size(), 5);
+    // The cards stand in their order above the closing stretch.
+    auto* column = qobject_cast<QVBoxLayout*>(content->layout());
+    EXPECT_TRUE(label(column->itemAt(0)->widget(), "处理器 (CPU)"));
+    EXPECT_TRUE(label(column->itemAt(4)->widget(), "操作系统"));
+    EXPECT_TRUE(column->itemAt(5)->spacerItem());
+
+    page.show_facts(facts);
+    EXPECT_EQ(cards(content).size(), 5);
+    EXPECT_EQ(filled.count(), 1);
 }

@@ -102,9 +102,9 @@ TEST(LoadChain, FailedEngineConstructionLeavesNullAndAConsoleLineAndGoesOn) {
         std::string expected_out;
     } cases[] = {
         {true,
-         "音效系统初始化失败: e1\n配置加载失败: e2\n网络监控初始化失败: e3\n磁盘分析初始化失败: e4\n"
+         "音效系统初始化失败: e1\n配置加载失败: e2\n网络监控初始化失败: e3\n"
          "文件系统初始化失败: e5\n扫描引擎初始化失败: e6\n硬件信息初始化失败: e7\n"},
-        {false, "磁盘分析初始化失败: e4\n"},
+        {false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.all_fail);
@@ -121,8 +121,13 @@ TEST(LoadChain, FailedEngineConstructionLeavesNullAndAConsoleLineAndGoesOn) {
         testing::internal::CaptureStdout();
         ShellWindow window(std::move(factory));
         const bool loaded = wait_until_loaded(window);
-        const std::string out = testing::internal::GetCapturedStdout();
+        std::string out = testing::internal::GetCapturedStdout();
         ASSERT_TRUE(loaded);
+        // The analyzer is built on a worker, so its line lands when that is done.
+        const std::string analyzer_line = "磁盘分析初始化失败: e4\n";
+        const auto at = out.find(analyzer_line);
+        ASSERT_NE(at, std::string::npos) << out;
+        out.erase(at, analyzer_line.size());
         EXPECT_EQ(out, c.expected_out);
         EXPECT_EQ(window.sound_manager == nullptr, c.all_fail);
         EXPECT_EQ(window.disk_analyzer, nullptr);

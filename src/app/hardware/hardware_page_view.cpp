@@ -1,7 +1,5 @@
 #include "app/hardware/hardware_page_view.h"
 
-#include "engines/hardware/config_rating.h"
-#include "engines/hardware/hardware_info.h"
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 
@@ -13,11 +11,6 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
-#include <exception>
-#include <memory>
-
-using quiva::Record;
-using quiva::RecordList;
 
 namespace {
 
@@ -84,15 +77,11 @@ QLabel* usage_label(double usage) {
 
 }  // namespace
 
-HardwarePage::HardwarePage(std::shared_ptr<quiva::HardwareInfo> hardware_info,
-                           std::shared_ptr<quiva::ConfigRating> config_rating, QWidget* parent)
-    : QWidget(parent), _hardware_info(std::move(hardware_info)), _config_rating(std::move(config_rating)) {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(30, 20, 30, 20);
-    layout->setSpacing(15);
-
-    layout->addWidget(make_label(QStringLiteral("◆ 硬件信息 ◆"), "title", "accent"));
-    if (_config_rating) layout->addWidget(_create_rating_card());
+HardwarePage::HardwarePage(QWidget* parent) : QWidget(parent) {
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(30, 20, 30, 20);
+    _layout->setSpacing(15);
+    _layout->addWidget(make_label(QStringLiteral("◆ 硬件信息 ◆"), "title", "accent"));
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -103,28 +92,31 @@ HardwarePage::HardwarePage(std::shared_ptr<quiva::HardwareInfo> hardware_info,
         QStringLiteral("QScrollArea { background-color: %1; border: none; }").arg(CYBERPUNK_COLORS["bg_primary"]));
 
     auto* content = new QWidget;
-    auto* content_layout = new QVBoxLayout(content);
-    content_layout->setSpacing(15);
-    if (_hardware_info) {
-        auto collector = _hardware_info;
-        _add_hardware_cards(content_layout, [collector] { return collector->get_all_info(); });
-    }
-    content_layout->addStretch();
+    _cards = new QVBoxLayout(content);
+    _cards->setSpacing(15);
+    _cards->addStretch();
     scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+    _layout->addWidget(scroll, 1);
 }
 
-void HardwarePage::_add_hardware_cards(QVBoxLayout* layout, const std::function<Record()>& collect) {
-    try {
-        const Record info = collect();
-        layout->addWidget(_create_cpu_card(info.at("cpu").as_record()));
-        layout->addWidget(_create_memory_card(info.at("memory").as_record()));
-        layout->addWidget(_create_gpu_card(info.at("gpu").as_list()));
-        layout->addWidget(_create_disk_card(info.at("disks").as_list()));
-        layout->addWidget(_create_system_card(info.at("system").as_record()));
-    } catch (const std::exception&) {
-        // Silent by design: the cards built so far are the page.
+HardwarePage::HardwarePage(const HardwarePageFacts& facts, QWidget* parent) : HardwarePage(parent) {
+    show_facts(facts);
+}
+
+void HardwarePage::show_facts(const HardwarePageFacts& facts) {
+    if (_filled) return;
+    _filled = true;
+    if (facts.rating) _layout->insertWidget(1, _create_rating_card(*facts.rating));
+    if (facts.hardware) {
+        const quiva::HardwareFacts& info = *facts.hardware;
+        int at = 0;  // before the stretch
+        _cards->insertWidget(at++, _create_cpu_card(info.cpu));
+        _cards->insertWidget(at++, _create_memory_card(info.memory));
+        _cards->insertWidget(at++, _create_gpu_card(info.gpu));
+        _cards->insertWidget(at++, _create_disk_card(info.disks));
+        _cards->insertWidget(at++, _create_system_card(info.system));
     }
+    emit filled();
 }
 
 QString HardwarePage::grade_color(const QString& grade) {
@@ -150,24 +142,22 @@ QString HardwarePage::capacity_text(double bytes) {
     return fixed(bytes / kGiB, 2) + QStringLiteral(" GB");
 }
 
-QWidget* HardwarePage::_create_rating_card() {
-    const Record rating = _config_rating->get_rating(true);
+QWidget* HardwarePage::_create_rating_card(const quiva::RatingFacts& rating) {
     auto* card = new RoundedCard;
     auto* layout = new QHBoxLayout(card);
     layout->setContentsMargins(20, 15, 20, 15);
 
-    const QString grade = qtext(rating.text("grade"));
+    const QString grade = qtext(rating.grade);
     layout->addWidget(make_label(grade, "rounded", grade_color(grade)));
-    layout->addWidget(make_label(QStringLiteral("综合评分: %1 分").arg(rating.integer("total_score")), "header",
+    layout->addWidget(make_label(QStringLiteral("综合评分: %1 分").arg(rating.total_score), "header",
                                  "text_primary"));
     layout->addStretch();
 
-    const std::pair<const char*, QString> items[] = {
-        {"cpu", QStringLiteral("CPU")}, {"memory", QStringLiteral("内存")},
-        {"gpu", QStringLiteral("显卡")}, {"disk", QStringLiteral("磁盘")}};
-    for (const auto& [key, name] : items) {
-        const Record* detail = rating.record(key);
-        const QString sub_grade = detail ? qtext(detail->text("grade")) : QString();
+    const std::pair<const quiva::SubRating*, QString> items[] = {
+        {&rating.cpu, QStringLiteral("CPU")}, {&rating.memory, QStringLiteral("内存")},
+        {&rating.gpu, QStringLiteral("显卡")}, {&rating.disk, QStringLiteral("磁盘")}};
+    for (const auto& [sub, name] : items) {
+        const QString sub_grade = qtext(sub->grade);
         auto* item = new QWidget;
         auto* column = new QVBoxLayout(item);
         column->setSpacing(5);
@@ -181,25 +171,23 @@ QWidget* HardwarePage::_create_rating_card() {
     return card;
 }
 
-QWidget* HardwarePage::_create_cpu_card(const Record& cpu_info) {
+QWidget* HardwarePage::_create_cpu_card(const quiva::CpuFacts& cpu_info) {
     Card c = make_card(QStringLiteral("▣"), QStringLiteral("处理器 (CPU)"));
-    c.header->addWidget(usage_label(cpu_info.number("cpu_percent", 0)));
+    c.header->addWidget(usage_label(cpu_info.cpu_percent));
 
-    std::string name = "Unknown";
-    if (cpu_info.contains("name")) name = cpu_info.text("name");
-    else if (cpu_info.contains("processor")) name = cpu_info.text("processor");
+    const std::string& name = cpu_info.name ? *cpu_info.name : cpu_info.processor;
     auto* model = make_label(QStringLiteral("型号: ") + qtext(name), "normal", "text_secondary");
     model->setWordWrap(true);
     c.layout->addWidget(model);
 
     auto* row = info_row(20);
     row->addWidget(make_label(QStringLiteral("核心: %1 物理 / %2 逻辑")
-                                  .arg(cpu_info.integer("physical_cores", 0))
-                                  .arg(cpu_info.integer("total_cores", 0)),
+                                  .arg(cpu_info.physical_cores)
+                                  .arg(cpu_info.total_cores),
                               "normal", "text_secondary"));
-    const double max_frequency = cpu_info.number("max_frequency", 0);
+    const double max_frequency = cpu_info.max_frequency;
     if (max_frequency > 0) {
-        const double current = cpu_info.number("current_frequency", 0);
+        const double current = cpu_info.current_frequency;
         row->addWidget(make_label(QStringLiteral("频率: %1 / %2 GHz").arg(fixed(current / 1000, 2), fixed(max_frequency / 1000, 2)),
                                   "normal", "text_secondary"));
     }
@@ -208,9 +196,9 @@ QWidget* HardwarePage::_create_cpu_card(const Record& cpu_info) {
     return c.card;
 }
 
-QWidget* HardwarePage::_create_memory_card(const Record& mem_info) {
+QWidget* HardwarePage::_create_memory_card(const quiva::MemoryFacts& mem_info) {
     Card c = make_card(QStringLiteral("◈"), QStringLiteral("内存 (RAM)"));
-    const double usage = mem_info.number("percentage", 0);
+    const double usage = mem_info.percentage;
     c.header->addWidget(usage_label(usage));
 
     auto* bar = new QProgressBar;
@@ -224,14 +212,14 @@ QWidget* HardwarePage::_create_memory_card(const Record& mem_info) {
     c.layout->addWidget(bar);
 
     auto* row = info_row(20);
-    row->addWidget(make_label(QStringLiteral("总容量: %1 GB").arg(fixed(mem_info.number("total", 0) / kGiB, 2)),
+    row->addWidget(make_label(QStringLiteral("总容量: %1 GB").arg(fixed(static_cast<double>(mem_info.total) / kGiB, 2)),
                               "normal", "text_secondary"));
-    row->addWidget(make_label(QStringLiteral("已用: %1 GB").arg(fixed(mem_info.number("used", 0) / kGiB, 2)),
+    row->addWidget(make_label(QStringLiteral("已用: %1 GB").arg(fixed(static_cast<double>(mem_info.used) / kGiB, 2)),
                               "normal", "text_secondary"));
-    row->addWidget(make_label(QStringLiteral("可用: %1 GB").arg(fixed(mem_info.number("available", 0) / kGiB, 2)),
+    row->addWidget(make_label(QStringLiteral("可用: %1 GB").arg(fixed(static_cast<double>(mem_info.available) / kGiB, 2)),
                               "normal", "text_secondary"));
-    const std::string type = mem_info.text("type", "Unknown");
-    const std::int64_t speed = mem_info.integer("speed", 0);
+    const std::string& type = mem_info.type;
+    const std::int64_t speed = mem_info.speed;
     if (type != "Unknown" || speed > 0) {
         QString text = qtext(type);
         if (speed > 0) text += QStringLiteral(" @ %1 MHz").arg(speed);
@@ -240,9 +228,9 @@ QWidget* HardwarePage::_create_memory_card(const Record& mem_info) {
     row->addStretch();
     c.layout->addLayout(row);
 
-    const double swap_total = mem_info.number("swap_total", 0);
+    const double swap_total = static_cast<double>(mem_info.swap_total);
     if (swap_total > 0) {
-        const double swap_used = mem_info.number("swap_used", 0);
+        const double swap_used = static_cast<double>(mem_info.swap_used);
         c.layout->addWidget(make_label(
             QStringLiteral("虚拟内存: %1 / %2 GB").arg(fixed(swap_used / kGiB, 2), fixed(swap_total / kGiB, 2)),
             "small", "text_disabled"));
@@ -250,82 +238,78 @@ QWidget* HardwarePage::_create_memory_card(const Record& mem_info) {
     return c.card;
 }
 
-QWidget* HardwarePage::_create_gpu_card(const RecordList& gpu_list) {
+QWidget* HardwarePage::_create_gpu_card(const std::vector<quiva::GpuFacts>& gpu_list) {
     Card c = make_card(QStringLiteral("◉"), QStringLiteral("显卡 (GPU)"));
     if (gpu_list.empty()) {
         c.layout->addWidget(make_label(QStringLiteral("未检测到独立显卡"), "normal", "text_disabled"));
         return c.card;
     }
-    std::unique_ptr<RoundedCard> guard(c.card);  // freed if a record is malformed
     for (std::size_t i = 0; i < gpu_list.size(); ++i) {
-        const Record& gpu = gpu_list[i].as_record();
+        const quiva::GpuFacts& gpu = gpu_list[i];
         if (i > 0) c.layout->addWidget(separator());
         auto* block = new QVBoxLayout;
         block->setSpacing(5);
         c.layout->addLayout(block);
-        const QString name = gpu.contains("name") ? qtext(gpu.text("name")) : QStringLiteral("GPU %1").arg(i + 1);
-        block->addWidget(make_label(QStringLiteral("▸ ") + name, "normal", "text_primary"));
+        block->addWidget(make_label(QStringLiteral("▸ ") + qtext(gpu.name), "normal", "text_primary"));
 
         auto* row = info_row(20);
         block->addLayout(row);
-        const double vram = gpu.number("adapter_ram", 0);
+        const double vram = static_cast<double>(gpu.adapter_ram);
         if (vram > 0)
             row->addWidget(make_label(QStringLiteral("显存: %1 GB").arg(fixed(vram / kGiB, 2)), "normal", "text_secondary"));
-        const std::string driver = gpu.text("driver_version", "Unknown");
+        const std::string& driver = gpu.driver_version;
         if (driver != "Unknown")
             row->addWidget(make_label(QStringLiteral("驱动: ") + qtext(driver), "small", "text_disabled"));
-        const std::string resolution = gpu.text("resolution", "");
+        const std::string& resolution = gpu.resolution;
         if (!resolution.empty() && resolution != "0 x 0")
             row->addWidget(make_label(QStringLiteral("分辨率: ") + qtext(resolution), "small", "text_secondary"));
         row->addStretch();
     }
-    return guard.release();
+    return c.card;
 }
 
-QWidget* HardwarePage::_create_disk_card(const RecordList& disk_list) {
+QWidget* HardwarePage::_create_disk_card(const std::vector<quiva::DiskFacts>& disk_list) {
     Card c = make_card(QStringLiteral("◫"), QStringLiteral("存储设备"));
     if (disk_list.empty()) {
         c.layout->addWidget(make_label(QStringLiteral("未检测到存储设备"), "normal", "text_disabled"));
         return c.card;
     }
-    std::unique_ptr<RoundedCard> guard(c.card);  // freed if a record is malformed
     for (std::size_t i = 0; i < disk_list.size(); ++i) {
-        const Record& disk = disk_list[i].as_record();
+        const quiva::DiskFacts& disk = disk_list[i];
         if (i > 0) c.layout->addWidget(separator());
         auto* block = new QVBoxLayout;
         block->setSpacing(5);
         c.layout->addLayout(block);
-        const QString model = disk.contains("model") ? qtext(disk.text("model")) : QStringLiteral("Disk %1").arg(i + 1);
-        block->addWidget(make_label(QStringLiteral("▸ ") + model, "normal", "text_primary"));
+        block->addWidget(make_label(QStringLiteral("▸ ") + qtext(disk.model), "normal", "text_primary"));
 
         auto* row = info_row(20);
         block->addLayout(row);
-        const double total = disk.number("total", 0);
+        const double total = static_cast<double>(disk.total);
         if (total > 0)
             row->addWidget(make_label(QStringLiteral("容量: ") + capacity_text(total), "normal", "text_secondary"));
-        const QString media = qtext(disk.text("media_type", ""));
+        const QString media = qtext(disk.media_type);
         if (!media.isEmpty())
             row->addWidget(make_label(QStringLiteral("类型: ") + media, "small",
                                       media.contains(QStringLiteral("SSD")) ? "accent" : "text_secondary"));
-        const QString interface = qtext(disk.text("interface_type", ""));
+        const QString interface = qtext(disk.interface_type);
         if (!interface.isEmpty())
             row->addWidget(make_label(QStringLiteral("接口: ") + interface, "small", "text_disabled"));
         row->addStretch();
     }
-    return guard.release();
+    return c.card;
 }
 
-QWidget* HardwarePage::_create_system_card(const Record& system_info) {
+QWidget* HardwarePage::_create_system_card(const quiva::SystemFacts& system_info) {
     Card c = make_card(QStringLiteral("◐"), QStringLiteral("操作系统"));
     auto* row = info_row(30);
     row->addWidget(make_label(QStringLiteral("系统: %1 %2")
-                                  .arg(qtext(system_info.text("system", "Unknown")), qtext(system_info.text("release", ""))),
+                                  .arg(qtext(system_info.system), qtext(system_info.release)),
                               "normal", "text_primary"));
-    const QString machine = qtext(system_info.text("machine", ""));
+    const QString machine = qtext(system_info.machine);
     if (!machine.isEmpty()) row->addWidget(make_label(QStringLiteral("架构: ") + machine, "normal", "text_secondary"));
-    const QString hostname = qtext(system_info.text("hostname", ""));
+    const QString hostname = qtext(system_info.hostname);
     if (!hostname.isEmpty()) row->addWidget(make_label(QStringLiteral("主机名: ") + hostname, "small", "text_disabled"));
-    const QString boot = qtext(system_info.text("boot_time", ""));
+    const QString boot = qtext(system_info.boot_time);
     if (!boot.isEmpty()) row->addWidget(make_label(QStringLiteral("启动时间: ") + boot, "small", "text_disabled"));
     row->addStretch();
     c.layout->addLayout(row);

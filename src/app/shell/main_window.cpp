@@ -149,7 +149,7 @@ void MainWindow::_run_load_step_work(int step) {
         construct_engine(network_monitor, _factory.network_monitor, "网络监控初始化失败");
         break;
     case 4:
-        construct_engine(disk_analyzer, _factory.disk_analyzer, "磁盘分析初始化失败");
+        _start_disk_analyzer();
         break;
     case 5:
         construct_engine(file_operations, _factory.file_operations, "文件系统初始化失败");
@@ -159,6 +159,7 @@ void MainWindow::_run_load_step_work(int step) {
         break;
     case 7:
         construct_engine(hardware_info, _factory.hardware_info, "硬件信息初始化失败");
+        _start_hardware_facts();
         break;
     case 8:
         _init_disk_state();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/disk/disk_state_types.h"
+#include "app/hardware/hardware_page_facts.h"
 #include "app/shell/engine_factory.h"
 
 #include <QMainWindow>
@@ -48,6 +49,12 @@ public:
     virtual QWidget* _create_about_page();
     virtual void _start_network_monitor();
 
+    // Load work that samples the processor runs on a worker; its result lands
+    // here on the GUI thread.
+    void _start_disk_analyzer();
+    void _start_hardware_facts();
+    void _on_hardware_facts(HardwarePageFacts facts);
+
     QFrame* loading_overlay = nullptr;
     LoadingWidget* loading_widget = nullptr;
     int _load_step = 0;
@@ -60,6 +67,8 @@ public:
     std::shared_ptr<quiva::FileOperations> file_operations;
     std::shared_ptr<DiskScannerQt> disk_scanner;
     std::shared_ptr<quiva::HardwareInfo> hardware_info;
+    // The hardware page's facts once the worker has gathered them.
+    std::optional<HardwarePageFacts> hardware_facts;
 
     QVBoxLayout* _main_layout = nullptr;
 
@@ -89,4 +98,5 @@ private:
     void _run_load_step_work(int step);
 
     EngineFactory _factory;
+    bool _hardware_facts_started = false;
 };

@@ -64,6 +64,15 @@ Record ConfigRating::get_rating(bool use_cache) {
     return rating;
 }
 
+RatingFacts rating_facts(const Record& rating) {
+    auto sub = [&](const char* part) {
+        const Record* detail = rating.record(part);
+        return detail ? SubRating{detail->integer("score"), detail->text("grade")} : SubRating{};
+    };
+    return RatingFacts{rating.integer("total_score"), rating.text("grade"), sub("cpu"),   sub("memory"),
+                       sub("gpu"),                     sub("disk"),           sub("system")};
+}
+
 std::vector<std::string> ConfigRating::get_advice(const Record& rating) const {
     auto grade_of = [&](const char* part) {
         const Record* detail = rating.record(part);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/hardware/hardware_facts.h"
 #include "engines/hardware/record.h"
 #include "engines/hardware/wmi_session.h"
 #include "platform/host_identity.h"
@@ -16,6 +17,9 @@
 
 namespace quiva {
 
+// The typed facts of a rating record; the one reader of its key names.
+RatingFacts rating_facts(const Record& rating);
+
 // Grades the machine: five weighted sub-scores, a total and a twelve-step ladder.
 // The disk type comes from the system disk's own solid-state and NVMe properties.
 class ConfigRating {
@@ -31,6 +35,8 @@ public:
                           std::ostream& console = std::cout, Clock clock = {});
 
     Record get_rating(bool use_cache = true);
+    // The same rating as typed facts.
+    RatingFacts get_rating_facts(bool use_cache = true) { return rating_facts(get_rating(use_cache)); }
     std::vector<std::string> get_advice(const Record& rating) const;
 
     static std::string _score_to_grade(double score);

@@ -1,5 +1,7 @@
 #include "engines/hardware/hardware_info.h"
 
+#include <algorithm>
+
 namespace quiva {
 
 HardwareInfo::HardwareInfo(std::shared_ptr<SystemStats> stats, std::shared_ptr<WmiConnector> wmi,
@@ -11,29 +13,50 @@ HardwareInfo::HardwareInfo(std::shared_ptr<SystemStats> stats, std::shared_ptr<W
       _console(console),
       _session(std::move(wmi), console) {}
 
-Record HardwareInfo::get_all_info() {
-    Record info;
-    info.set("system", get_system_info());
-    info.set("cpu", get_cpu_info());
-    info.set("memory", get_memory_info());
-    info.set("disks", get_disk_info());
-    info.set("gpu", get_gpu_info());
-    info.set("network", get_network_info());
-    return info;
+HardwareFacts HardwareInfo::collect() {
+    HardwareFacts facts;
+    facts.system = system_facts();
+    facts.cpu = cpu_facts();
+    facts.memory = memory_facts();
+    facts.disks = disk_facts();
+    facts.gpu = gpu_facts();
+    facts.network = network_facts();
+    return facts;
 }
 
-Record HardwareInfo::get_network_info() {
-    Record interfaces;
+Record HardwareInfo::get_all_info() { return to_record(collect()); }
+Record HardwareInfo::get_cpu_info() { return to_record(cpu_facts()); }
+Record HardwareInfo::get_memory_info() { return to_record(memory_facts()); }
+Record HardwareInfo::get_system_info() { return to_record(system_facts()); }
+Record HardwareInfo::get_network_info() { return to_record(network_facts()); }
+
+RecordList HardwareInfo::get_disk_info() {
+    RecordList disks;
+    for (const auto& disk : disk_facts()) disks.push_back(to_record(disk));
+    return disks;
+}
+
+RecordList HardwareInfo::get_gpu_info() {
+    RecordList adapters;
+    for (const auto& gpu : gpu_facts()) adapters.push_back(to_record(gpu));
+    return adapters;
+}
+
+std::vector<std::pair<std::string, InterfaceFacts>> HardwareInfo::network_facts() {
+    std::vector<std::pair<std::string, InterfaceFacts>> interfaces;
+    auto entry = [&](const std::string& name) -> InterfaceFacts* {
+        auto it = std::find_if(interfaces.begin(), interfaces.end(), [&](const auto& e) { return e.first == name; });
+        return it == interfaces.end() ? nullptr : &it->second;
+    };
     try {
         for (const auto& [name, addresses] : _stats->net_if_addrs()) {
             for (const auto& address : addresses) {
                 if (address.family == AddressFamily::link) {
-                    interfaces.set(name, Record{{"mac", address.address}, {"ip", nullptr}});
+                    if (auto* existing = entry(name)) *existing = InterfaceFacts{address.address, std::nullopt};
+                    else interfaces.emplace_back(name, InterfaceFacts{address.address, std::nullopt});
                 } else if (address.family == AddressFamily::ipv4) {
-                    const Record* existing = interfaces.record(name);
-                    Record entry = existing ? *existing : Record{{"mac", nullptr}, {"ip", nullptr}};
-                    entry.set("ip", address.address);
-                    interfaces.set(name, std::move(entry));
+                    if (auto* existing = entry(name)) existing->ip = address.address;
+                    else interfaces.emplace_back(name, InterfaceFacts{std::nullopt, address.address});
                 }
             }
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/hardware/hardware_facts.h"
 #include "engines/hardware/record.h"
 #include "engines/hardware/wmi_session.h"
 #include "platform/host_identity.h"
@@ -12,8 +13,9 @@
 
 namespace quiva {
 
-// Collects the machine's hardware and operating-system facts into string-keyed
-// records. Every call queries afresh; WMI trouble degrades to fallback values.
+// Collects the machine's hardware and operating-system facts, as typed facts and
+// as the string-keyed records made from them. Every call queries afresh; WMI
+// trouble degrades to fallback values.
 class HardwareInfo {
 public:
     explicit HardwareInfo(std::shared_ptr<SystemStats> stats = default_system_stats(),
@@ -23,6 +25,15 @@ public:
                           std::ostream& console = std::cout);
 
     // Blocks for the one-second processor load sample.
+    CpuFacts cpu_facts();
+    MemoryFacts memory_facts();
+    std::vector<DiskFacts> disk_facts();
+    std::vector<GpuFacts> gpu_facts();
+    std::vector<std::pair<std::string, InterfaceFacts>> network_facts();
+    SystemFacts system_facts();
+    // All of the above, in the order of get_all_info.
+    HardwareFacts collect();
+
     Record get_cpu_info();
     Record get_memory_info();
     RecordList get_disk_info();
@@ -36,7 +47,7 @@ public:
 
 private:
     std::shared_ptr<WmiConnection> _wmi() { return _session.connection(); }
-    Record _fallback_system_info();
+    SystemFacts _fallback_system_info();
     std::string _local_boot_time();
     // Video memory from the display adapter class key, 0 when none matches.
     std::int64_t _registry_video_memory(const std::string& adapter_name);
@@ -47,6 +58,14 @@ private:
     std::ostream& _console;
     WmiSession _session;
 };
+
+Record to_record(const CpuFacts& cpu);
+Record to_record(const MemoryFacts& memory);
+Record to_record(const DiskFacts& disk);
+Record to_record(const GpuFacts& gpu);
+Record to_record(const SystemFacts& system);
+Record to_record(const std::vector<std::pair<std::string, InterfaceFacts>>& network);
+Record to_record(const HardwareFacts& facts);
 
 // The system name of a Win32_OperatingSystem caption.
 std::string system_name_from_caption(const std::string& caption);

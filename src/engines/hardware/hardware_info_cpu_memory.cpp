@@ -1,88 +1,78 @@
 #include "engines/hardware/hardware_info.h"
 
-#include <map>
+#include "platform/memory_type.h"
 
 namespace quiva {
 
 namespace {
 
-const std::map<std::int64_t, std::string>& memory_type_names() {
-    static const std::map<std::int64_t, std::string> names = {
-        {20, "DDR"}, {21, "DDR2"}, {22, "DDR2 FB-DIMM"}, {24, "DDR3"}, {26, "DDR4"}, {34, "DDR5"}};
-    return names;
+// The SMBIOS code names the module where WMI gives it (Windows 10 on, and the
+// Linux backend); older systems give only the CIM code.
+std::optional<std::string> module_type_name(const WmiObject& module) {
+    if (auto code = wmi_integer(module, "SMBIOSMemoryType"))
+        if (auto name = smbios_memory_type_name(static_cast<int>(*code))) return name;
+    if (auto code = smbios_code_of_cim_memory_type(static_cast<int>(wmi_integer(module, "MemoryType").value_or(0))))
+        return smbios_memory_type_name(*code);
+    return std::nullopt;
 }
 
 }  // namespace
 
-Record HardwareInfo::get_cpu_info() {
-    const std::string processor = _host->processor();
-    const int physical = _stats->cpu_count(false);
-    const int logical = _stats->cpu_count(true);
-    const double load = _stats->cpu_percent(load_sample_seconds);
-    double max_frequency = 0.0;
-    double current_frequency = 0.0;
+CpuFacts HardwareInfo::cpu_facts() {
+    CpuFacts cpu;
+    cpu.processor = _host->processor();
+    cpu.physical_cores = _stats->cpu_count(false);
+    cpu.total_cores = _stats->cpu_count(true);
+    cpu.cpu_percent = _stats->cpu_percent(load_sample_seconds);
     try {
         if (auto freq = _stats->cpu_freq()) {
-            max_frequency = freq->max;
-            current_frequency = freq->current;
+            cpu.max_frequency = freq->max;
+            cpu.current_frequency = freq->current;
         }
     } catch (const std::exception&) {
     }
-
-    Record cpu{{"processor", processor},
-               {"physical_cores", physical},
-               {"total_cores", logical},
-               {"max_frequency", max_frequency},
-               {"current_frequency", current_frequency},
-               {"cpu_percent", load}};
     if (auto wmi = _wmi()) {
         try {
             auto processors = wmi->query("Win32_Processor");
             if (!processors.empty()) {
                 const WmiObject& first = processors.front();
-                cpu.set("name", wmi_text(first, "Name").value_or(processor));
-                cpu.set("manufacturer", wmi_text(first, "Manufacturer").value_or("Unknown"));
+                cpu.name = wmi_text(first, "Name").value_or(cpu.processor);
+                cpu.manufacturer = wmi_text(first, "Manufacturer").value_or("Unknown");
             }
         } catch (const std::exception&) {
-            cpu.set("name", processor);
-            cpu.set("manufacturer", "Unknown");
+            cpu.name = cpu.processor;
+            cpu.manufacturer = "Unknown";
         }
     }
     return cpu;
 }
 
-Record HardwareInfo::get_memory_info() {
+MemoryFacts HardwareInfo::memory_facts() {
     const VirtualMemory vm = _stats->virtual_memory();
     const SwapMemory swap = _stats->swap_memory();
-    std::int64_t speed = 0;
-    std::string type = "Unknown";
-    RecordList slots;
+    MemoryFacts memory;
+    memory.total = static_cast<std::int64_t>(vm.total);
+    memory.available = static_cast<std::int64_t>(vm.available);
+    memory.used = static_cast<std::int64_t>(vm.used);
+    memory.percentage = vm.percent;
+    memory.swap_total = static_cast<std::int64_t>(swap.total);
+    memory.swap_used = static_cast<std::int64_t>(swap.used);
+    memory.swap_percentage = swap.percent;
     if (auto wmi = _wmi()) {
         try {
             for (const auto& module : wmi->query("Win32_PhysicalMemory")) {
                 const std::int64_t module_speed = wmi_integer(module, "Speed").value_or(0);
-                if (module_speed > 0) speed = module_speed;
-                auto name = memory_type_names().find(wmi_integer(module, "MemoryType").value_or(0));
-                if (name != memory_type_names().end()) type = name->second;
+                if (module_speed > 0) memory.speed = module_speed;
+                if (auto type = module_type_name(module)) memory.type = *type;
                 const std::int64_t capacity = wmi_integer(module, "Capacity").value_or(0);
                 if (capacity != 0)
-                    slots.push_back(Record{{"capacity", static_cast<double>(capacity) / 1073741824.0},
-                                           {"speed", module_speed}});
+                    memory.modules.push_back({static_cast<double>(capacity) / 1073741824.0, module_speed});
             }
         } catch (const std::exception&) {
             // The walk ends; modules read before the failure stay.
         }
     }
-    return Record{{"total", vm.total},
-                  {"available", vm.available},
-                  {"used", vm.used},
-                  {"percentage", vm.percent},
-                  {"swap_total", swap.total},
-                  {"swap_used", swap.used},
-                  {"swap_percentage", swap.percent},
-                  {"speed", speed},
-                  {"type", type},
-                  {"slots", slots}};
+    return memory;
 }
 
 }  // namespace quiva

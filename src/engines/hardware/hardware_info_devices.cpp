@@ -18,20 +18,21 @@ std::string trimmed(const std::string& text) {
 
 }  // namespace
 
-RecordList HardwareInfo::get_disk_info() {
-    RecordList disks;
+std::vector<DiskFacts> HardwareInfo::disk_facts() {
+    std::vector<DiskFacts> disks;
     if (auto wmi = _wmi()) {
         try {
             for (const auto& drive : wmi->query("Win32_DiskDrive")) {
                 const std::string size = wmi_text(drive, "Size").value_or("");
-                disks.push_back(Record{
-                    {"model", wmi_text(drive, "Model").value_or("")},
-                    {"total", size.empty() ? 0 : wmi_integer(drive, "Size").value_or(0)},
-                    {"media_type", wmi_text(drive, "MediaType").value_or("")},
-                    {"interface_type", wmi_text(drive, "InterfaceType").value_or("")},
-                    {"firmware", wmi_text(drive, "FirmwareRevision").value_or("")},
-                    {"serial", trimmed(wmi_text(drive, "SerialNumber").value_or(""))},
-                    {"bytes_per_sector", wmi_integer(drive, "BytesPerSector").value_or(512)}});
+                DiskFacts disk;
+                disk.model = wmi_text(drive, "Model").value_or("");
+                disk.total = size.empty() ? 0 : wmi_integer(drive, "Size").value_or(0);
+                disk.media_type = wmi_text(drive, "MediaType").value_or("");
+                disk.interface_type = wmi_text(drive, "InterfaceType").value_or("");
+                disk.firmware = wmi_text(drive, "FirmwareRevision").value_or("");
+                disk.serial = trimmed(wmi_text(drive, "SerialNumber").value_or(""));
+                disk.bytes_per_sector = wmi_integer(drive, "BytesPerSector").value_or(512);
+                disks.push_back(std::move(disk));
             }
         } catch (const std::exception& e) {
             _console << "获取物理磁盘信息失败: " << e.what() << std::endl;
@@ -42,12 +43,10 @@ RecordList HardwareInfo::get_disk_info() {
             for (const auto& partition : _stats->disk_partitions()) {
                 try {
                     const DiskUsage usage = _stats->disk_usage(partition.mountpoint);
-                    disks.push_back(Record{{"model", partition.device},
-                                           {"total", usage.total},
-                                           {"media_type", ""},
-                                           {"interface_type", ""},
-                                           {"firmware", ""},
-                                           {"serial", ""}});
+                    DiskFacts disk;
+                    disk.model = partition.device;
+                    disk.total = static_cast<std::int64_t>(usage.total);
+                    disks.push_back(std::move(disk));
                 } catch (const std::exception&) {
                     // A drive whose usage cannot be read is left out.
                 }
@@ -77,25 +76,25 @@ std::int64_t HardwareInfo::_registry_video_memory(const std::string& adapter_nam
     return 0;
 }
 
-RecordList HardwareInfo::get_gpu_info() {
-    RecordList adapters;
+std::vector<GpuFacts> HardwareInfo::gpu_facts() {
+    std::vector<GpuFacts> adapters;
     auto wmi = _wmi();
     if (!wmi) return adapters;
     try {
         for (const auto& adapter : wmi->query("Win32_VideoController")) {
-            const std::string name = wmi_text(adapter, "Name").value_or("");
+            GpuFacts gpu;
+            gpu.name = wmi_text(adapter, "Name").value_or("");
             std::int64_t ram = wmi_integer(adapter, "AdapterRAM").value_or(0);
             if (ram < 0 || ram > max_adapter_ram) ram = 0;
-            if (ram == 0) ram = _registry_video_memory(name);
+            if (ram == 0) ram = _registry_video_memory(gpu.name);
+            gpu.adapter_ram = ram;
             const std::int64_t width = wmi_integer(adapter, "CurrentHorizontalResolution").value_or(0);
             const std::int64_t height = wmi_integer(adapter, "CurrentVerticalResolution").value_or(0);
-            adapters.push_back(Record{
-                {"name", name},
-                {"adapter_ram", ram},
-                {"driver_version", wmi_text(adapter, "DriverVersion").value_or("Unknown")},
-                {"video_processor", wmi_text(adapter, "VideoProcessor").value_or("Unknown")},
-                {"video_mode", wmi_text(adapter, "VideoModeDescription").value_or("Unknown")},
-                {"resolution", std::to_string(width) + " x " + std::to_string(height)}});
+            gpu.driver_version = wmi_text(adapter, "DriverVersion").value_or("Unknown");
+            gpu.video_processor = wmi_text(adapter, "VideoProcessor").value_or("Unknown");
+            gpu.video_mode = wmi_text(adapter, "VideoModeDescription").value_or("Unknown");
+            gpu.resolution = std::to_string(width) + " x " + std::to_string(height);
+            adapters.push_back(std::move(gpu));
         }
     } catch (const std::exception& e) {
         _console << "GPU info error: " << e.what() << std::endl;

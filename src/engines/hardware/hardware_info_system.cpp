@@ -32,18 +32,12 @@ std::string HardwareInfo::_local_boot_time() {
     return text;
 }
 
-Record HardwareInfo::_fallback_system_info() {
-    return Record{{"system", _host->system()},
-                  {"release", _host->release()},
-                  {"version", _host->version()},
-                  {"machine", _host->machine()},
-                  {"processor", _host->processor()},
-                  {"hostname", _host->hostname()},
-                  {"boot_time", _local_boot_time()},
-                  {"edition", ""}};
+SystemFacts HardwareInfo::_fallback_system_info() {
+    return SystemFacts{_host->system(),   _host->release(),  _host->version(),    _host->machine(),
+                       _host->processor(), _host->hostname(), _local_boot_time(), ""};
 }
 
-Record HardwareInfo::get_system_info() {
+SystemFacts HardwareInfo::system_facts() {
     auto wmi = _wmi();
     if (!wmi) return _fallback_system_info();
     try {
@@ -61,14 +55,14 @@ Record HardwareInfo::get_system_info() {
                 display = key->read_text("DisplayVersion").value_or("");
         }
         const std::string bits = sizeof(void*) > 4 ? "64-bit" : "32-bit";
-        return Record{{"system", system_name_from_caption(*caption)},
-                      {"release", display.empty() ? *build : *build + " (" + display + ")"},
-                      {"version", *version},
-                      {"machine", _host->machine() + " (" + bits + ")"},
-                      {"processor", _host->processor()},
-                      {"hostname", _host->hostname()},
-                      {"boot_time", _local_boot_time()},
-                      {"edition", wmi_text(os, "Edition").value_or("")}};
+        return SystemFacts{system_name_from_caption(*caption),
+                           display.empty() ? *build : *build + " (" + display + ")",
+                           *version,
+                           _host->machine() + " (" + bits + ")",
+                           _host->processor(),
+                           _host->hostname(),
+                           _local_boot_time(),
+                           wmi_text(os, "Edition").value_or("")};
     } catch (const std::exception&) {
         return _fallback_system_info();
     }

@@ -37,10 +37,6 @@ private:
     std::string _root;
 };
 
-// SMBIOS memory type code to the CIM MemoryType of Win32_PhysicalMemory. Codes past
-// the CIM table (DDR5 is 34) pass through as their SMBIOS number, as Windows does.
-int cim_memory_type(int smbios_type);
-
 // "AMD", "NVIDIA", "Intel": the short form of a PCI ID database vendor name.
 std::string short_vendor_name(const std::string& vendor);
 // The marketing name in brackets of a PCI ID database device name, else the name.

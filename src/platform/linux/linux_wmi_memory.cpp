@@ -5,23 +5,6 @@
 
 namespace quiva {
 
-int cim_memory_type(int smbios_type) {
-    switch (smbios_type) {
-    case 0x01: return 1;   // Other
-    case 0x02: return 0;   // Unknown
-    case 0x03: return 2;   // DRAM
-    case 0x0F: return 17;  // SDRAM
-    case 0x11: return 19;  // RDRAM
-    case 0x12: return 20;  // DDR
-    case 0x13: return 21;  // DDR2
-    case 0x14: return 22;  // DDR2 FB-DIMM
-    case 0x18: return 24;  // DDR3
-    case 0x19: return 25;  // FBD2
-    case 0x1A: return 26;  // DDR4
-    default: return smbios_type >= 0x1B ? smbios_type : 0;
-    }
-}
-
 namespace {
 
 void set_text(WmiObject& object, const char* name, const std::string& value) {
@@ -50,13 +33,11 @@ std::vector<WmiObject> LinuxWmiConnection::physical_memory() {
         if (device.configured_speed)
             module.set("ConfiguredClockSpeed", static_cast<std::int64_t>(*device.configured_speed));
         else module.set_null("ConfiguredClockSpeed");
-        if (device.memory_type) {
-            module.set("MemoryType", static_cast<std::int64_t>(cim_memory_type(*device.memory_type)));
-            module.set("SMBIOSMemoryType", static_cast<std::int64_t>(*device.memory_type));
-        } else {
-            module.set_null("MemoryType");
-            module.set_null("SMBIOSMemoryType");
-        }
+        // The raw code, as Windows 10 and later give it; the CIM code is 0 (Unknown)
+        // there for current memory, and so it is here.
+        module.set("MemoryType", std::int64_t{0});
+        if (device.memory_type) module.set("SMBIOSMemoryType", static_cast<std::int64_t>(*device.memory_type));
+        else module.set_null("SMBIOSMemoryType");
         set_text(module, "DeviceLocator", device.device_locator);
         set_text(module, "BankLabel", device.bank_locator);
         set_text(module, "Manufacturer", device.manufacturer);

@@ -93,8 +93,14 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
         if (vid && did) device_name = _names->device(*vid, *did);
         std::string vendor = vendor_name ? short_vendor_name(*vendor_name) : vid ? "Vendor " + hex4(*vid) : "";
         std::string name = vendor;
-        if (device_name) name += (name.empty() ? "" : " ") + marketing_device_name(*device_name);
-        else if (did) name += (name.empty() ? "" : " ") + std::string("Device ") + hex4(*did);
+        if (device_name) {
+            // "Intel Arc Graphics" names its vendor already.
+            const std::string marketing = marketing_device_name(*device_name);
+            if (!vendor.empty() && marketing.rfind(vendor + " ", 0) == 0) name = marketing;
+            else name += (name.empty() ? "" : " ") + marketing;
+        } else if (did) {
+            name += (name.empty() ? "" : " ") + std::string("Device ") + hex4(*did);
+        }
         if (!vid) {
             const DisplayDeviceName described = describe_display_device(adapter.device);
             name = described.name;

@@ -1,6 +1,7 @@
 #include "platform/linux/smbios.h"
 
 #include "platform/linux/sysfs_text.h"
+#include "platform/memory_type.h"
 
 #include <array>
 #include <map>
@@ -113,18 +114,6 @@ std::vector<SmbiosMemoryDevice> parse_smbios_memory_devices(const std::string& t
 
 namespace {
 
-// dmi_memory_id prints SMBIOS type codes as their names.
-std::optional<std::uint8_t> memory_type_code(const std::string& name) {
-    static const std::map<std::string, std::uint8_t> codes = {
-        {"Other", 0x01}, {"Unknown", 0x02}, {"DRAM", 0x03}, {"SDRAM", 0x0F}, {"RDRAM", 0x11},
-        {"DDR", 0x12}, {"DDR2", 0x13}, {"DDR2 FB-DIMM", 0x14}, {"DDR3", 0x18}, {"FBD2", 0x19},
-        {"DDR4", 0x1A}, {"LPDDR", 0x1B}, {"LPDDR2", 0x1C}, {"LPDDR3", 0x1D}, {"LPDDR4", 0x1E},
-        {"HBM", 0x20}, {"HBM2", 0x21}, {"DDR5", 0x22}, {"LPDDR5", 0x23}, {"HBM3", 0x24}};
-    auto it = codes.find(name);
-    if (it == codes.end()) return std::nullopt;
-    return it->second;
-}
-
 std::optional<std::uint64_t> whole_number(const std::string& text) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     try {
@@ -153,7 +142,7 @@ std::vector<SmbiosMemoryDevice> parse_udev_memory_devices(const std::string& dat
         SmbiosMemoryDevice device;
         if (f.count("PRESENT") && f["PRESENT"] == "0") device.size_bytes = 0;
         else if (auto size = whole_number(f["SIZE"])) device.size_bytes = *size;
-        if (f.count("TYPE")) device.memory_type = memory_type_code(f["TYPE"]);
+        if (f.count("TYPE")) device.memory_type = smbios_memory_type_code(f["TYPE"]);
         if (auto speed = whole_number(f["SPEED_MTS"]); speed && *speed > 0) device.speed = static_cast<std::uint32_t>(*speed);
         if (auto speed = whole_number(f["CONFIGURED_SPEED_MTS"]); speed && *speed > 0)
             device.configured_speed = static_cast<std::uint32_t>(*speed);

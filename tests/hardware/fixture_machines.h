@@ -1,0 +1,42 @@
+#pragma once
+
+// The recorded machine trees of tests/fixtures/hardware read through the Linux
+// WMI-shaped provider, with the PCI names they need from a table.
+#include "platform/linux/linux_wmi.h"
+#include "platform/pci_names.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace quiva::testing_fakes {
+
+// The PCI names these trees need, as the PCI ID database spells them.
+struct TableNames : PciNames {
+    std::optional<std::string> vendor(unsigned v) override {
+        if (v == 0x1002) return "Advanced Micro Devices, Inc. [AMD/ATI]";
+        if (v == 0x1af4) return "Red Hat, Inc.";
+        if (v == 0x8086) return "Intel Corporation";
+        return std::nullopt;
+    }
+    std::optional<std::string> device(unsigned v, unsigned d) override {
+        if (v == 0x1002 && d == 0x73df) return "Navi 22 [Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT]";
+        if (v == 0x1af4 && d == 0x1042) return "Virtio 1.0 block device";
+        if (v == 0x8086 && d == 0x7d55) return "Meteor Lake-P [Intel Arc Graphics]";
+        return std::nullopt;
+    }
+};
+
+struct FixtureConnector : WmiConnector {
+    std::string root;
+    explicit FixtureConnector(std::string r) : root(std::move(r)) {}
+    std::shared_ptr<WmiConnection> connect() override {
+        return std::make_shared<LinuxWmiConnection>(root, std::make_shared<TableNames>());
+    }
+};
+
+inline std::string fixture_machine(const std::string& name) {
+    return std::string(QUIVA_FIXTURES_DIR) + "/hardware/" + name;
+}
+
+}  // namespace quiva::testing_fakes
