@@ -62,6 +62,7 @@ TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColour) {
     stats->partitions.push_back({"/", "/", "ext4", "rw"});
     page._on_drive_selected("/");
     ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == 50; }));
+    std::lock_guard guard(stats->lock);
     EXPECT_EQ(stats->queried.back(), "/");
     ASSERT_TRUE(page.model().drive_free());
     EXPECT_EQ(*page.model().drive_free(), 50 * GiB);

@@ -83,7 +83,10 @@ TEST_F(ShareChartTest, AChildNamedLikeTheFreeSpaceIsAChildAndTheFreeSpaceComesFr
 
     // Unreadable usage: no free-space slice.
     page._show_drives_view();
-    stats->usage.clear();
+    {
+        std::lock_guard guard(stats->lock);
+        stats->usage.clear();
+    }
     page._on_drive_selected("/data");
     ASSERT_TRUE(wait_until([&] { return labels() == std::vector<QString>{"a", "【剩余空间】"}; }));
 }

@@ -12,9 +12,9 @@
 namespace {
 
 // How often found matches are taken into the list while a search runs.
-constexpr int kBatchMs = 50;
+constexpr int kBatchMs = 25;
 // Rows taken per tick: a burst of matches from one folder never holds the window long.
-constexpr std::size_t kSearchRowsPerTick = 10000;
+constexpr std::size_t kSearchRowsPerTick = 4000;
 
 }  // namespace
 
