@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +34,9 @@ std::condition_variable cv;
 std::vector<std::string> pending;
 int busy = 0;
 std::uint64_t total_bytes = 0, total_dirs = 0, total_files = 0;
+// Files with several links count once, as in the scan (rare: a lock is cheap enough).
+std::mutex links_lock;
+std::set<std::pair<dev_t, ino_t>> linked;
 
 void walk() {
     std::uint64_t bytes = 0, dirs = 0, files = 0;
@@ -68,8 +72,12 @@ void walk() {
                     if (S_ISDIR(st.st_mode)) {
                         found.push_back(path + "/" + name);
                     } else {
-                        bytes += static_cast<std::uint64_t>(st.st_size);
                         ++files;
+                        if (st.st_nlink > 1) {
+                            std::lock_guard<std::mutex> l(links_lock);
+                            if (!linked.insert({st.st_dev, st.st_ino}).second) continue;
+                        }
+                        bytes += static_cast<std::uint64_t>(st.st_size);
                     }
                 }
             }

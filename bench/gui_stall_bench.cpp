@@ -4,13 +4,15 @@
 // window could not respond). Uses only the page's own handlers and the status
 // line, so the same program measures any version of the page.
 //
-// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE
+// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER
 // (DELETE_FOLDER-2 is deleted while the user switches drives.)
+#include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "platform/system_stats.h"
+#include "widgets/animated_button.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,9 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdlib>
+#include <regex>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -87,7 +93,9 @@ public:
         _timer.setTimerType(Qt::PreciseTimer);
         _timer.setInterval(5);
         QObject::connect(&_timer, &QTimer::timeout, [this] {
-            _worst = std::max(_worst, _since.restart());
+            const qint64 gap = _since.restart();
+            _worst = std::max(_worst, gap);
+            if (gap > 50 && _report) _report(gap);
         });
     }
     void start() {
@@ -99,6 +107,9 @@ public:
         _timer.stop();
         return std::max(_worst, _since.elapsed());
     }
+
+    // Told of every gap over 50 ms as it ends (QUIVA_GUI_GAPS=1 prints them).
+    std::function<void(qint64)> _report;
 
 private:
     QTimer _timer;
@@ -117,13 +128,14 @@ bool spin_until(const std::function<bool()>& done, int limit_ms = 600000) {
     return true;
 }
 
-// Clicks Yes in the next question box.
-void answer_yes_soon() {
+// Clicks Yes in the next question box, once `ready` says so.
+void answer_yes_soon(std::function<bool(QMessageBox&)> ready = nullptr) {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll] {
+    QObject::connect(poll, &QTimer::timeout, [poll, ready] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
+                if (ready && !ready(*box)) return;
                 poll->stop();
                 poll->deleteLater();
                 yes->click();
@@ -133,15 +145,26 @@ void answer_yes_soon() {
     poll->start();
 }
 
+// With QUIVA_GUI_SHOTS=DIR (run under a real X server), pictures of the
+// screen at chosen moments go there; the figures of such a run do not count.
+void shoot(const char* name) {
+    const char* dir = std::getenv("QUIVA_GUI_SHOTS");
+    if (dir == nullptr) return;
+    QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
+    picture.save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 6) {
-        std::fprintf(stderr, "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE\n");
+    if (argc != 7) {
+        std::fprintf(stderr,
+                     "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER\n");
         return 2;
     }
-    const std::string drive = argv[1], big = argv[2], delete_folder = argv[4], trash_file = argv[5];
+    const std::string drive = argv[1], big = argv[2], delete_folder = argv[4], trash_file = argv[5],
+                      stop_folder = argv[6];
     const QString keyword = QString::fromLocal8Bit(argv[3]);
 
     auto stats = std::make_shared<OneDriveStats>(quiva::default_system_stats(), drive);
@@ -155,6 +178,7 @@ int main(int argc, char** argv) {
     }
     spin_until([] { return false; }, 1500);  // the loading screen goes
     DiskPageView& page = *window.disk_page_view;
+    if (std::getenv("QUIVA_GUI_SHOTS") != nullptr) window._switch_tab(QStringLiteral("disk"));
     auto status = [&] { return window.status_label->text(); };
     auto listed = [&] {
         return status().startsWith(QStringLiteral("当前目录: ")) || status() == QStringLiteral("该目录为空或无法访问");
@@ -164,6 +188,24 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<void()> act;
         std::function<bool()> done;
+    };
+    // Clicks "■ 停止" once the running delete's progress line passes half of its total.
+    QElapsedTimer stop_clicked;
+    qint64 stop_to_stopped = -1;
+    auto stop_half_way = [&] {
+        static const std::regex progress("正在删除 .*：已删除 ([0-9]+) / ([0-9]+) 项.*");
+        std::smatch m;
+        const std::string line = status().toStdString();
+        if (page.delete_progress->following() && !page.delete_progress->stop_asked() &&
+            std::regex_match(line, m, progress) && std::stoull(m[1]) * 2 >= std::stoull(m[2])) {
+            shoot("delete-progress.png");
+            stop_clicked.start();
+            page.delete_progress->stop_button->click();
+        }
+        if (stop_to_stopped < 0 && stop_clicked.isValid() && status().startsWith(QStringLiteral("已停止删除")))
+            stop_to_stopped = stop_clicked.elapsed();
+        return status().startsWith(QStringLiteral("已停止删除")) ||
+               (!page.delete_progress->following() && status() != QStringLiteral("bench"));
     };
     QString before;
     const Step steps[] = {
@@ -228,9 +270,25 @@ int main(int argc, char** argv) {
              page._move_to_recycle(trash_file);
          },
          [&] { return listed(); }},
+        {"delete a 100,000-entry folder, stop halfway",
+         [&] {
+             window.status_label->setText(QStringLiteral("bench"));
+             answer_yes_soon([ticks = 0](QMessageBox&) mutable {
+                 // For a picture, the box is given time to be drawn.
+                 if (std::getenv("QUIVA_GUI_SHOTS") != nullptr && ++ticks < 60) return false;
+                 shoot("delete-question.png");
+                 return true;
+             });
+             page._delete_path(stop_folder);
+         },
+         stop_half_way},
     };
 
     Heartbeat heartbeat;
+    if (std::getenv("QUIVA_GUI_GAPS") != nullptr)
+        heartbeat._report = [&](qint64 gap) {
+            std::printf("  gap %lld ms, status then: %s\n", static_cast<long long>(gap), status().toUtf8().constData());
+        };
     std::printf("| action | wall ms | worst gap ms |\n|---|---:|---:|\n");
     int over = 0;
     for (const Step& step : steps) {
@@ -248,5 +306,9 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
     }
     std::printf("status at the end: %s\n", status().toUtf8().constData());
+    if (stop_to_stopped >= 0)
+        std::printf("from \"■ 停止\" to the stopped status (counting what is left included): %lld ms\n",
+                    static_cast<long long>(stop_to_stopped));
+    shoot("delete-stopped.png");
     return over == 0 ? 0 : 3;
 }

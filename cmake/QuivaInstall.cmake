@@ -97,11 +97,14 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Needed at run time but invisible to dpkg-shlibdeps: Qt's media backend
-# loads the plugins, and the latency probe runs ping.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, iputils-ping")
+# loads the plugins, the latency probe runs ping, and the interface's Chinese
+# texts need a font that has them (scripts/check-clean-root checks every glyph)
+# and Qt's own translations for the standard buttons of the boxes.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+  "gstreamer1.0-plugins-base, gstreamer1.0-plugins-good, iputils-ping, fonts-noto-cjk | fonts-wqy-microhei, qt6-translations-l10n")
 # xdg-open opens files from the disk page; pkexec lets the uninstaller ask for
-# the administrator's password.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pkexec")
+# the administrator's password; the emoji font draws the file and folder marks.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, pkexec, fonts-noto-color-emoji")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_OUTPUT_FILE_PREFIX ${CMAKE_BINARY_DIR})
 include(CPack)

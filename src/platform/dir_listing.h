@@ -17,6 +17,8 @@ struct FolderIdentity {
     std::uint64_t device = 0;
     bool has_mount_id = false;
     std::uint64_t mount_id = 0;
+    std::uint64_t length = 0;     // the folder's own status size (not its contents)
+    std::uint64_t allocated = 0;  // blocks × 512 of the folder itself
 };
 
 // One entry as the enumeration of its directory gives it.
@@ -25,6 +27,12 @@ struct DirEntryInfo {
     bool is_dir = false;     // judged without following a symbolic link
     std::uint64_t size = 0;  // the entry's own status size; 0 for a directory
     FolderIdentity folder;   // for a directory: where it lives, read without entering it
+    // Figures of the entry's own status record, where the system gives them.
+    std::uint64_t allocated = 0;  // blocks × 512 of a file (a directory's is in `folder`)
+    std::uint64_t device = 0;     // with the inode: the file behind several links
+    std::uint64_t inode = 0;
+    std::uint32_t links = 1;
+    bool regular = false;  // a regular file (not a link, pipe, socket or device)
 };
 
 enum class ListOutcome {
@@ -58,6 +66,7 @@ public:
     // tells where it lives. kNoHandle with a reason in `error` on failure.
     virtual Handle open_root(const std::string& path, FolderIdentity& identity, std::string& error);
     // Opens the folder `name` of the open folder `parent` without following a link.
+    // On failure `errno` holds the system's reason.
     virtual Handle open_child(Handle parent, std::string_view name);
     // Lists an open folder once, like list().
     virtual ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry);

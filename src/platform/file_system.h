@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 namespace quiva {
@@ -9,23 +12,47 @@ namespace quiva {
 // Paths are byte strings on every call: a name that is not valid UTF-8 is
 // handled by its exact bytes.
 
+// Why the system refused to remove an entry, as far as a forced delete is
+// concerned. read_only: the entry or the folder holding it lacks write
+// permission that its owner, this user, can give back. other_owner: the
+// folder (or, in a sticky folder, the entry) belongs to another user.
+// immutable: the entry or its folder is marked immutable or append-only.
+enum class DenialCause { unknown, read_only, other_owner, immutable };
+
 // The outcome of one file-system action; empty message means success.
 struct FsError {
     // system: the operating system refused (see message). mount_point: the
     // entry is a mount point, which a removal never enters or removes.
     // moved: a folder was moved away during a walk, so the walk stopped.
-    enum class Cause { system, mount_point, moved };
+    // stopped: the walk was asked to stop and did, between two entries.
+    enum class Cause { system, mount_point, moved, stopped };
 
     bool failed = false;
     bool permission = false;  // access denied or operation not permitted
     std::string message;      // the operating system's own description
     Cause cause = Cause::system;
     std::string path;         // the entry concerned, where known
+    // For a permission failure inside a tree walk: why, as read at the spot
+    // (unknown elsewhere; ask FileSystem::denial_cause).
+    DenialCause denial = DenialCause::unknown;
 
     explicit operator bool() const { return failed; }
 };
 
 enum class PathKind { missing, file, directory, other };
+
+// Lets another thread follow a tree removal and stop it. The walk checks
+// `stop` before each entry it would remove and, once asked, ends without
+// touching another entry (what went stays gone). `removed` counts the
+// entries it removed below the top folder; `stopped` is set when it ended
+// on `stop`.
+struct RemovalWatch {
+    std::stop_token stop;
+    std::atomic<std::uint64_t> removed{0};
+    std::atomic<bool> stopped{false};
+
+    bool stop_requested() const { return stop.stop_requested(); }
+};
 
 // One step of a tree removal that failed. `repeat` performs the same step on
 // the same entry again, after giving the owner write permission on the folder
@@ -73,13 +100,17 @@ public:
     // folder after its content; symbolic links inside are removed as links.
     // A mount point inside fails its step (cause mount_point) and is neither
     // entered nor removed; a top folder that is one fails at once. An entry
-    // that vanishes during the walk counts as removed.
-    virtual FsError remove_tree(const std::string& path, const TreeErrorHook& on_error) = 0;
+    // that vanishes during the walk counts as removed. With a `watch`, the
+    // walk can be stopped between entries (cause stopped) and counts what it
+    // removed.
+    virtual FsError remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) = 0;
     // Walks the tree top-down without following links and, in each folder it
     // can list, makes every subfolder and then every file owner-writable.
     // Failures are ignored; the top folder itself and mount points are not
-    // changed.
-    virtual void make_tree_writable(const std::string& path) = 0;
+    // changed. Ends early once `stop` is requested.
+    virtual void make_tree_writable(const std::string& path, std::stop_token stop) = 0;
+    // Why removing the entry `path` (a final link not followed) was refused.
+    virtual DenialCause denial_cause(const std::string& path) = 0;
     // The path made absolute against the current folder and normalised.
     virtual std::string absolute(const std::string& path) = 0;
     // The absolute path of the entry the path names by the system's own

@@ -11,6 +11,11 @@ namespace quiva {
 struct FollowedStatus {
     bool is_directory = false;
     std::uint64_t size = 0;
+    // The target's identity where the system gives it: a file with several
+    // hard links is one file.
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint32_t links = 1;
 };
 
 class FollowedStatusReader {

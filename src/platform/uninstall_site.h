@@ -10,6 +10,9 @@ namespace quiva {
 struct UninstallSite {
     std::string install_dir;                 // the folder of the running executable
     std::optional<std::string> uninstaller;  // present when one sits beside the executable
+    // The uninstaller runs while the program waits and reports its outcome
+    // (uninstall_outcome.h); otherwise it is started on its own and the program quits.
+    bool uninstaller_reports_outcome = false;
     std::string script_path;                 // where the deletion script is written
     std::string script_text;
     std::vector<std::string> script_command;  // program and arguments that run the script

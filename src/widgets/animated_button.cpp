@@ -15,15 +15,23 @@ AnimatedButton::AnimatedButton(const QString& text, QWidget* parent) : QPushButt
     _animation->setEasingCurve(QEasingCurve::OutCubic);
 }
 
+void AnimatedButton::set_side_padding(int pixels) {
+    _side_padding = pixels;
+    _update_style(_bg_color, _border_color);
+}
+
 void AnimatedButton::_update_style(const QString& bg_color, const QString& border_color) {
+    _bg_color = bg_color;
+    _border_color = border_color;
     const auto c = CYBERPUNK_COLORS;
     setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px solid %3; "
-                                 "border-radius: 8px; padding: 8px 20px; "
+                                 "border-radius: 8px; padding: 8px %6px; "
                                  "font-family: 'Microsoft YaHei'; font-size: 11pt; }\n"
                                  "QPushButton:hover { background-color: %4; border-color: %5; "
                                  "color: %5; }\n"
                                  "QPushButton:pressed { background-color: %5; color: #000000; }")
-                      .arg(bg_color, c["text_primary"], border_color, c["accent_light"], c["accent"]));
+                      .arg(bg_color, c["text_primary"], border_color, c["accent_light"], c["accent"],
+                           QString::number(_side_padding)));
 }
 
 QRect AnimatedButton::_hover_place() const { return QRect(_rest.x() - 2, _rest.y(), _rest.width() + 4, _rest.height()); }

@@ -10,6 +10,9 @@ public:
     explicit AnimatedButton(const QString& text, QWidget* parent = nullptr);
 
     void _update_style(const QString& bg_color, const QString& border_color);
+    // Room left and right of the label (20 px unless set); a narrow button
+    // needs less, or its label is cut off.
+    void set_side_padding(int pixels);
 
     QPropertyAnimation* _animation;
 
@@ -22,5 +25,7 @@ private:
     void _take_resting_place();
 
     QRect _rest;  // the place the layout gave the button
+    int _side_padding = 20;
+    QString _bg_color, _border_color;
 };
 

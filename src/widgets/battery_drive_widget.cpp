@@ -13,6 +13,7 @@
 namespace {
 
 constexpr double kGiB = 1073741824.0;
+constexpr double kMiB = 1048576.0;
 constexpr int kWidth = 140;
 constexpr int kHeight = 320;
 constexpr int kBodyHeight = 220;
@@ -130,10 +131,15 @@ void BatteryDriveWidget::paintEvent(QPaintEvent*) {
 
     _draw_drive_text(painter, w);
 
-    // Percentage with a one-pixel black outline.
+    // Percentage with a one-pixel black outline, smaller where "100.0%" would
+    // run past the frame.
     const int mid_y = kBodyY + kBodyHeight / 2;
-    painter.setFont(QFont("Consolas", 28, QFont::Bold));
     const QString text = QString::number(percent, 'f', 1) + QLatin1Char('%');
+    QFont percent_font("Consolas", 28, QFont::Bold);
+    while (percent_font.pointSize() > 12 &&
+           QFontMetrics(percent_font).horizontalAdvance(text) > w - 2 * kCellInset)
+        percent_font.setPointSize(percent_font.pointSize() - 1);
+    painter.setFont(percent_font);
     painter.setPen(QColor("#000000"));
     for (int dx = -1; dx <= 1; ++dx) {
         for (int dy = -1; dy <= 1; ++dy) {
@@ -146,7 +152,7 @@ void BatteryDriveWidget::paintEvent(QPaintEvent*) {
 
     // Size line.
     // A wider substitute for the monospaced font may need a smaller size to fit.
-    const QString sizes = QStringLiteral("%1 / %2 GB").arg(used_gb, 0, 'f', 1).arg(total_gb, 0, 'f', 1);
+    const QString sizes = size_text();
     QFont size_font("Consolas", 12, QFont::Bold);
     while (size_font.pointSize() > 7 && QFontMetrics(size_font).horizontalAdvance(sizes) > w - 4)
         size_font.setPointSize(size_font.pointSize() - 1);
@@ -155,11 +161,19 @@ void BatteryDriveWidget::paintEvent(QPaintEvent*) {
     painter.drawText(QRect(0, kBodyY + kBodyHeight + 20, w, 20), Qt::AlignCenter, sizes);
 }
 
+QString BatteryDriveWidget::size_text() const {
+    if (usage.total < kGiB)
+        return QStringLiteral("%1 / %2 MB").arg(double(usage.used) / kMiB, 0, 'f', 1).arg(double(usage.total) / kMiB, 0, 'f', 1);
+    return QStringLiteral("%1 / %2 GB").arg(used_gb, 0, 'f', 1).arg(total_gb, 0, 'f', 1);
+}
+
+QRect BatteryDriveWidget::drive_text_box(int width) { return QRect(0, kBodyY + 22, width, 30); }
+
 // A Windows drive text ("C:\") always fits; a Linux mount point can be long, so
 // the font shrinks down to a floor and what still does not fit is elided in the
 // middle, which keeps both the start and the last component readable.
 void BatteryDriveWidget::_draw_drive_text(QPainter& painter, int w) {
-    const QRect box(0, kBodyY + 22, w, 30);
+    const QRect box = drive_text_box(w);
     const int room = w - 2 * kCellInset;
     const QString text = QString::fromUtf8(drive);
     QFont font("Orbitron", 20, QFont::Bold);
@@ -168,8 +182,12 @@ void BatteryDriveWidget::_draw_drive_text(QPainter& painter, int w) {
         if (QFontMetrics(font).horizontalAdvance(text) <= room) break;
     }
     painter.setFont(font);
-    painter.setPen(QColor("#00ff41"));
     const QString shown = QFontMetrics(font).elidedText(text, Qt::ElideMiddle, room);
+    // Green on a lit cell (cyan, orange or green) cannot be read: a dark plate
+    // under the text keeps it readable at every fill.
+    const QRect plate = QFontMetrics(font).boundingRect(box, Qt::AlignCenter, shown).adjusted(-4, -1, 4, 1);
+    _draw_rounded_rect(painter, plate.x(), plate.y(), plate.width(), plate.height(), 4, QColor(10, 10, 10, 220));
+    painter.setPen(QColor("#00ff41"));
     painter.drawText(box, Qt::AlignCenter, shown);
 }
 

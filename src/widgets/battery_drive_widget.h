@@ -24,6 +24,11 @@ public:
     static int filled_cells_for(double percent);
     // Top edge of cell i (0 at the bottom), as every drawing step uses it.
     static int cell_top(int i);
+    // The size line: "used / total GB", or MB for a drive under 1 GiB, which
+    // would otherwise read "0.0 / 0.0 GB".
+    QString size_text() const;
+    // Where the drive text is drawn; its dark plate keeps it readable on lit cells.
+    static QRect drive_text_box(int width);
 
     QByteArray drive;  // exact bytes of the drive text
     quiva::DiskUsage usage;

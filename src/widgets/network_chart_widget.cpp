@@ -2,6 +2,7 @@
 
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
@@ -12,20 +13,23 @@
 
 namespace {
 
-// C formatting rounds halves to even ("0KB" for 0.5), as the labels are meant to.
-QString grid_label(double value) {
+// C formatting rounds halves to even ("0KB" for 0.5); 0 is always "0KB".
+QString grid_label(double value, int extra_decimals) {
     char text[64];
-    if (value >= 1024)
-        std::snprintf(text, sizeof text, "%.1fMB", value / 1024);
+    if (value <= 0)
+        std::snprintf(text, sizeof text, "0KB");
+    else if (value >= 1024)
+        std::snprintf(text, sizeof text, "%.*fMB", 1 + extra_decimals, value / 1024);
     else
-        std::snprintf(text, sizeof text, "%.0fKB", value);
+        std::snprintf(text, sizeof text, "%.*fKB", extra_decimals, value);
     return QString::fromUtf8(text);
 }
 
 }  // namespace
 
 NetworkChartWidget::NetworkChartWidget(QWidget* parent) : QWidget(parent) {
-    setMinimumHeight(300);
+    // Low enough for the network page to fit a 768-pixel screen.
+    setMinimumHeight(200);
     setAttribute(Qt::WA_TranslucentBackground);
 }
 
@@ -49,8 +53,23 @@ double NetworkChartWidget::scale_max() const {
 QStringList NetworkChartWidget::grid_labels() const {
     const double m = scale_max();
     QStringList labels;
-    for (int i = 0; i <= 4; ++i) labels << grid_label(m * (4 - i) / 4);
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        labels.clear();
+        for (int i = 0; i <= 4; ++i) labels << grid_label(m * (4 - i) / 4, decimals);
+        if (labels.removeDuplicates() == 0) break;
+    }
     return labels;
+}
+
+int NetworkChartWidget::label_baseline(int index) const {
+    const QFontMetrics metrics(font());
+    const int line = height() * index / 4;
+    return std::clamp(line + 4, metrics.ascent() + 2, height() - metrics.descent() - 2);
+}
+
+void NetworkChartWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) update();  // the legend is painted
 }
 
 void NetworkChartWidget::paintEvent(QPaintEvent*) {
@@ -74,7 +93,7 @@ void NetworkChartWidget::paintEvent(QPaintEvent*) {
         painter.setPen(grid_pen);
         painter.drawLine(60, y, w - 10, y);
         painter.setPen(QColor(CYBERPUNK_COLORS["text_secondary"]));
-        painter.drawText(5, y + 4, labels[i]);
+        painter.drawText(5, label_baseline(i), labels[i]);
     }
 
     // The divisor is the most samples less one: a short history ends left of the edge.
@@ -95,7 +114,7 @@ void NetworkChartWidget::paintEvent(QPaintEvent*) {
     draw_line(download_data, QColor("#00ff41"));
 
     painter.setPen(QColor("#ff8800"));
-    painter.drawText(w - 150, 20, QStringLiteral("▲ 上传"));
+    painter.drawText(w - 150, 20, tr("▲ 上传"));
     painter.setPen(QColor("#00ff41"));
-    painter.drawText(w - 80, 20, QStringLiteral("▼ 下载"));
+    painter.drawText(w - 80, 20, tr("▼ 下载"));
 }

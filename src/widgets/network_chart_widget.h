@@ -14,8 +14,12 @@ public:
 
     // The scale: the largest sample, at least 1.
     double scale_max() const;
-    // The five grid labels, top line (the scale) to bottom line (0).
+    // The five grid labels, top line (the scale) to bottom line (0), with as
+    // many decimals as it takes to tell them apart.
     QStringList grid_labels() const;
+    // Where grid label `index` is drawn: beside its line, moved inward at the
+    // top and bottom so that it is never cut off.
+    int label_baseline(int index) const;
 
     QVector<double> upload_data;
     QVector<double> download_data;
@@ -23,4 +27,5 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 };

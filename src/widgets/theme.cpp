@@ -83,7 +83,9 @@ QString window_style_sheet() {
                "QScrollBar::handle:vertical { background-color: %3; border-radius: 6px; "
                "min-height: 30px; }\n"
                "QScrollBar::handle:vertical:hover { background-color: %4; }\n"
-               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }\n")
+               "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0px; }\n"
+               // Without it a tooltip paints the palette's black text on the near-black window colour.
+               "QToolTip { background-color: %3; color: %2; border: 1px solid %4; padding: 4px; }\n")
         .arg(c["bg_primary"], c["text_primary"], c["bg_secondary"], c["accent"]);
 }
 

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 // Records what would have been started; never starts anything.
@@ -117,7 +119,8 @@ TEST_F(AboutPageUninstall, YesWritesTheScriptStartsItThenQuits) {
     SeenBox seen;
     on_next_box(&seen, press_yes);
     about->_uninstall_app();
-    EXPECT_EQ(seen.text, QStringLiteral("确定要卸载 QUIVA 吗？\n（未找到官方卸载程序，将直接删除文件）"));
+    EXPECT_EQ(seen.text, QStringLiteral("确定要卸载 QUIVA 吗？\n（未找到官方卸载程序，将直接删除文件）\n将删除目录：%1")
+                             .arg(QString::fromStdString(site.install_dir)));
     EXPECT_EQ(log, (std::vector<std::string>{"start /bin/sh " + site.script_path, "quit"}));
     QFile script(QString::fromStdString(site.script_path));
     ASSERT_TRUE(script.open(QIODevice::ReadOnly));
@@ -169,6 +172,103 @@ TEST_F(AboutPageUninstall, AFolderThatIsNotTheProgramsOwnIsRefusedWithoutAsking)
     EXPECT_TRUE(seen.text.contains(QStringLiteral("共享的程序目录")));
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(script_written());
+}
+
+// An uninstaller that reports its outcome, played by a small script in the
+// test's folder: nothing is ever removed but the script itself.
+class AboutPageWaitedUninstall : public AboutPageUninstall {
+protected:
+    void SetUp() override {
+        AboutPageUninstall::SetUp();
+        site.uninstaller = temp.filePath("uninstall").toStdString();
+        site.uninstaller_reports_outcome = true;
+    }
+
+    void write_uninstaller(const QString& body) {
+        QFile file(QString::fromStdString(*site.uninstaller));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(("#!/bin/sh\n" + body + "\n").toUtf8());
+        file.close();
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    // Confirms, then waits until the program quits or shows why it stays.
+    SeenBox confirm_and_wait(AboutPage& about, std::function<void(QMessageBox*)> answer_outcome = press_ok) {
+        SeenBox question, outcome;
+        on_next_box(&question, [&outcome, answer_outcome](QMessageBox* box) {
+            on_next_box(&outcome, answer_outcome);
+            press_yes(box);
+        });
+        about._uninstall_app();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !log.empty() || !outcome.title.isEmpty(); }, 10000));
+        return outcome;
+    }
+};
+
+TEST_F(AboutPageWaitedUninstall, QuitsOnlyOnceThePackageIsGone) {
+    write_uninstaller(QStringLiteral("sleep 0.2; rm -f \"$0\"; exit 0"));
+    auto about = page();
+    auto* button = about->findChild<QPushButton*>("uninstall_button");
+    SeenBox question;
+    on_next_box(&question, press_yes);
+    about->_uninstall_app();
+    // Busy while the uninstaller runs; a second click starts nothing.
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->text(), QStringLiteral("正在卸载…"));
+    about->_uninstall_app();
+    EXPECT_TRUE(log.empty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.empty(); }, 10000));
+    EXPECT_EQ(log, (std::vector<std::string>{"quit"}));
+}
+
+TEST_F(AboutPageWaitedUninstall, EachFailureIsShownAndTheProgramStays) {
+    const struct {
+        const char* body;
+        const char* shown;
+    } cases[] = {
+        {"exit 0", "仍然安装"},  // reports success, yet the package is still there
+        {"echo 'pkexec is not installed' >&2; exit 3", "未安装 pkexec"},
+        {"exit 4", "身份验证被取消或未通过"},
+        {"echo 'E: Unable to locate package quiva'; exit 1", "（退出码 1），QUIVA 未被卸载。\n\nE: Unable to locate package quiva"},
+        {"kill -9 $$", "异常结束"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        write_uninstaller(QString::fromUtf8(c.body));
+        auto about = page();
+        const SeenBox outcome = confirm_and_wait(*about);
+        EXPECT_EQ(outcome.title, QStringLiteral("卸载失败")) << c.body;
+        EXPECT_TRUE(outcome.text.contains(QString::fromUtf8(c.shown))) << outcome.text.toStdString();
+        EXPECT_TRUE(outcome.text.contains(QStringLiteral("未被卸载")));
+        EXPECT_TRUE(log.empty()) << c.body;
+        auto* button = about->findChild<QPushButton*>("uninstall_button");
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(button->text(), QStringLiteral("卸载 QUIVA"));
+    }
+}
+
+TEST_F(AboutPageWaitedUninstall, ABusyPackageManagerCanBeRetried) {
+    // Busy on the first run, removed on the second.
+    write_uninstaller(QStringLiteral("if [ -e \"$0.tried\" ]; then rm -f \"$0\"; exit 0; fi\n"
+                                     "touch \"$0.tried\"; exit 5"));
+    auto about = page();
+    const SeenBox busy = confirm_and_wait(*about, [](QMessageBox* box) { box->button(QMessageBox::Retry)->click(); });
+    EXPECT_TRUE(busy.text.contains(QStringLiteral("重试"))) << busy.text.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !log.empty(); }, 10000));
+    EXPECT_EQ(log, (std::vector<std::string>{"quit"}));
+}
+
+// pkexec refuses a caller whose parent has gone: the uninstaller must be our
+// own child, in our own session.
+TEST_F(AboutPageWaitedUninstall, TheUninstallerIsAChildOfTheProgram) {
+    const QString facts = temp.filePath("facts");
+    write_uninstaller(QStringLiteral("echo \"$PPID $(cut -d' ' -f6 /proc/$$/stat)\" > '%1'; exit 4").arg(facts));
+    auto about = page();
+    confirm_and_wait(*about);
+    QFile file(facts);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()).trimmed(),
+              QStringLiteral("%1 %2").arg(QCoreApplication::applicationPid()).arg(getsid(0)));
 }
 
 // Runs the body with `folder` as the working directory.

@@ -99,6 +99,21 @@ TEST(AnalyzerFolderSize, CountsLinkedFilesWithTheirTargetAndNeverEntersLinkedFol
     EXPECT_EQ(analyzer->calculate_folder_size(root + "/a"), 0u);
 }
 
+TEST(AnalyzerFolderSize, AFileWithSeveralHardLinksCountsOnce) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string root = temp.path().toStdString();
+    write_bytes(root + "/a", 100);
+    make_dir(root + "/sub");
+    ASSERT_EQ(link((root + "/a").c_str(), (root + "/sub/a2").c_str()), 0);
+    ASSERT_EQ(link((root + "/a").c_str(), (root + "/sub/a3").c_str()), 0);
+    write_bytes(root + "/sub/b", 7);
+    AnalyzerRig rig;
+    auto analyzer = rig.make();
+    EXPECT_EQ(analyzer->calculate_folder_size(root), 107u);
+    EXPECT_EQ(analyzer->calculate_folder_size(root + "/sub"), 107u);
+}
+
 TEST(AnalyzerFolderSize, SkipsFoldersItCannotListAndWalksDeepChains) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());

@@ -49,6 +49,46 @@ TEST(DiskModel, AFileActionChangesTheTreeOfTheDriveItStartedOnWhateverIsShown) {
     EXPECT_EQ(*model.share_total(), 110u);
 }
 
+TEST(DiskModel, AStoppedDeleteKeepsWhatIsLeftInTheTreeOfTheDriveItStartedOn) {
+    DiskModel model;
+    const FileInfoPtr a = drive_a();
+    const FileInfoPtr b = make_file_info("b", "/b", 7, true);
+    model.set_tree("/a", {a});
+    model.set_tree("/b", {b});
+    model.open_drive("/a");
+    const ActionTicket ticket = model.begin_action("/a/docs", FileActionKind::remove);
+    model.close_drive();
+    model.open_drive("/b");
+    // x went, y is left.
+    auto left = make_file_info("docs", "/a/docs", 50, true);
+    left->children.push_back(make_file_info("y", "/a/docs/y", 50, false));
+    model.finish_stopped_delete(ticket, left, "已停止删除 docs：已删除 1 项，剩余 1 项");
+    EXPECT_TRUE(model.pending_actions().empty());
+    EXPECT_EQ(model.status(), "已停止删除 docs：已删除 1 项，剩余 1 项");
+    EXPECT_EQ(a->size, 960u);
+    EXPECT_EQ(b->size, 7u);
+    const FileInfoPtr docs = quiva::find_node(a, "/a/docs");
+    ASSERT_TRUE(docs);
+    EXPECT_EQ(docs->size, 50u);
+    ASSERT_EQ(docs->children.size(), 1u);
+    EXPECT_EQ(docs->children.items()[0]->name(), "y");
+
+    // Without a count of what is left the tree stays as it was.
+    model.close_drive();
+    model.open_drive("/a");
+    const ActionTicket uncounted = model.begin_action("/a/docs", FileActionKind::force_remove);
+    model.finish_stopped_delete(uncounted, nullptr, "已停止删除 docs：已删除 0 项");
+    EXPECT_EQ(a->size, 960u);
+
+    // The stopped folder, listed, shows what is left.
+    const ListingTicket listing = model.open_folder("/a/docs");
+    ASSERT_TRUE(model.list_from_tree(listing));
+    const ActionTicket emptied = model.begin_action("/a/docs", FileActionKind::remove);
+    model.finish_stopped_delete(emptied, make_file_info("docs", "/a/docs", 0, true), "已停止删除 docs");
+    EXPECT_EQ(model.row_count(), 0u);
+    EXPECT_EQ(a->size, 910u);
+}
+
 TEST(DiskModel, AFailedActionChangesNothingAndADeletedFolderTakesItsSearchRowsAlong) {
     DiskModel model;
     const FileInfoPtr a = drive_a();

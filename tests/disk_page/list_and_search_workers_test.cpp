@@ -137,21 +137,30 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
         DiskPageView& page = window->page();
         window->file_operations = std::make_shared<quiva::FileOperations>();
         page._on_drive_selected(QByteArray::fromStdString(tree.root));
-        // Answer the question as soon as it shows, then close while the worker deletes.
+        // Answer Yes to the question as soon as it shows, and to the close
+        // question ("停止并关闭") while the worker deletes.
         QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&answer] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                answer.stop();
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->button(QMessageBox::Yes)->click();
-            }
         });
         answer.start(5);
         page._force_delete_path(tree.root + "/many");
         ASSERT_GE(page.jobs.running(), 1);
         window->close();
-        window.reset();  // waits for the delete, whose result goes nowhere
+        window.reset();  // stops the delete between two entries and joins it
     }
-    EXPECT_FALSE(std::filesystem::exists(tree.root + "/many"));
+    // Nothing goes on deleting once the window is gone.
+    auto left = [&] {
+        std::error_code ec;
+        std::size_t n = 0;
+        for (std::filesystem::directory_iterator it(tree.root + "/many", ec), end; !ec && it != end; it.increment(ec))
+            ++n;
+        return n;
+    };
+    const std::size_t after_close = left();
+    QTest::qWait(200);
+    EXPECT_EQ(left(), after_close);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "widgets/battery_drive_widget.h"
 
+#include "support/contrast_ratio.h"
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -129,4 +131,37 @@ TEST(BatteryDriveWidget, LongMountPointStaysWithinTheCard) {
         for (int x : {9, 130}) EXPECT_NE(img.pixelColor(x, y), text) << x << "," << y;
     }
     EXPECT_GT(text_pixels, 50);  // something legible was drawn
+}
+
+
+// Empty, half and full, in each status colour: the drive text sits on a dark
+// plate (the colour found just inside its box's text area) and "100.0%" stays
+// inside the frame.
+TEST(BatteryDriveWidget, DriveTextAndPercentageReadableAtEveryFill) {
+    for (const std::uint64_t free_bytes : {100 * GiB, 25 * GiB, 5 * GiB}) {
+        for (const double percent : {0.0, 55.0, 100.0}) {
+            BatteryDriveWidget card("/", usage_with(percent, free_bytes));
+            const QImage img = render(card);
+            // Beside the "/" glyph, within the plate: what the text is read against.
+            const QRect box = BatteryDriveWidget::drive_text_box(card.width());
+            const QColor behind = img.pixelColor(box.center().x() - 6, box.center().y());
+            EXPECT_GE(contrast_ratio(QColor("#00ff41"), behind), 4.5)
+                << percent << "% free " << free_bytes / GiB << " GiB: " << behind.name().toStdString();
+            const int mid_y = 36 + 110;
+            for (int y = mid_y - 14; y < mid_y + 16; ++y) {
+                for (int x : {0, 1, 2, 3, card.width() - 4, card.width() - 3, card.width() - 2, card.width() - 1})
+                    EXPECT_NE(img.pixelColor(x, y), QColor("#ffffff")) << percent << "% at " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST(BatteryDriveWidget, SmallDrivesInMegabytes) {
+    quiva::DiskUsage small;
+    small.total = 48 * 1048576ULL;
+    small.used = 12 * 1048576ULL + 524288;
+    small.free = small.total - small.used;
+    small.percent = 26.0;
+    EXPECT_EQ(BatteryDriveWidget("/boot/efi", small).size_text(), "12.5 / 48.0 MB");
+    EXPECT_EQ(BatteryDriveWidget("/", usage_with(80.0)).size_text(), "400.0 / 500.0 GB");
 }

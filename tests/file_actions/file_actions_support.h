@@ -16,6 +16,13 @@
 #include <mutex>
 #include <functional>
 
+// Statistics with `root` as the only drive: 100 GiB, 40 GiB free.
+inline std::shared_ptr<FakeDiskStats> one_drive_stats(const std::string& root) {
+    auto s = std::make_shared<FakeDiskStats>();
+    s->add_drive(root, usage_of(100ULL << 30, 40ULL << 30, 60.0));
+    return s;
+}
+
 // Answers the modal message boxes the code under test opens, in order, and
 // records each box's title and text.
 class BoxAnswerer : public QObject {

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -26,11 +28,7 @@ bool exists(const std::string& path) {
 class FileActionsTest : public ::testing::Test {
 protected:
     DriveTree tree;
-    std::shared_ptr<FakeDiskStats> stats = [this] {
-        auto s = std::make_shared<FakeDiskStats>();
-        s->add_drive(tree.root, usage_of(100ULL << 30, 40ULL << 30, 60.0));
-        return s;
-    }();
+    std::shared_ptr<FakeDiskStats> stats = one_drive_stats(tree.root);
     DiskWindow window{stats};
     DiskPageView& page = window.page();
 
@@ -270,7 +268,12 @@ TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheOpenerByTheirBytes) {
     page._open_path(odd);
     page._open_path(at("notes.txt"));
     ASSERT_TRUE(wait_until([&] { return opener->opened().size() == 2; }));
-    EXPECT_EQ(opener->opened(), (std::vector<std::string>{odd, at("notes.txt")}));
+    // Each open runs on its own worker: their order is not fixed.
+    std::vector<std::string> opened = opener->opened();
+    std::sort(opened.begin(), opened.end());
+    std::vector<std::string> expected{odd, at("notes.txt")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
 
     page._open_path(at("Folder"));
     EXPECT_EQ(*page.model().folder(), at("Folder"));

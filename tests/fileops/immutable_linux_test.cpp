@@ -61,10 +61,12 @@ TEST(FileOperationsImmutable, NoDeleteReportsSuccessWhileTheFileStays) {
     if (!held.set()) GTEST_SKIP() << "the immutable flag cannot be set here: " << held.error();
     const std::string eperm = std::strerror(EPERM);
 
+    // The forced delete cannot clear the flag, so it is not what the plain one advises.
+    const std::string immutable = "权限不足: '" + top + "/sub/held' 被设为不可更改（immutable），强制删除也无法删除";
     FileOperations ops;
-    EXPECT_EQ(ops.delete_path(top + "/sub/held"), OperationResult(false, "权限不足，请尝试强制删除"));
+    EXPECT_EQ(ops.delete_path(top + "/sub/held"), OperationResult(false, immutable));
     EXPECT_EQ(ops.force_delete(top + "/sub/held"), OperationResult(false, "强制删除失败: " + eperm));
-    EXPECT_EQ(ops.delete_path(top), OperationResult(false, "权限不足，请尝试强制删除"));
+    EXPECT_EQ(ops.delete_path(top), OperationResult(false, immutable));
     // What is left: the held file, its folder and the top folder.
     EXPECT_EQ(ops.force_delete(top),
               OperationResult(false, "强制删除失败: 3 项无法删除，首个原因: " + eperm + ": '" + top + "/sub/held'"));

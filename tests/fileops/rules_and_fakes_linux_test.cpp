@@ -38,6 +38,7 @@ public:
     FsError tree_answer;
     std::vector<std::string> calls;
     bool throw_on_query = false;
+    quiva::DenialCause denial_answer = quiva::DenialCause::read_only;
 
     PathKind kind(const std::string&) override {
         if (throw_on_query) throw std::runtime_error("boom");
@@ -65,14 +66,17 @@ public:
         calls.push_back("writable " + path);
         return chmod_answer;
     }
-    FsError remove_tree(const std::string& path, const quiva::TreeErrorHook& hook) override {
+    FsError remove_tree(const std::string& path, const quiva::TreeErrorHook& hook, quiva::RemovalWatch*) override {
         if (hook)
             for (const auto& f : tree_failures) hook(f);
         calls.push_back(std::string(hook ? "hooked " : "") + "tree " + path);
         if (!tree_answer && tree_failures.empty()) present = success_is_a_lie;
         return tree_answer;
     }
-    void make_tree_writable(const std::string& path) override { calls.push_back("tree writable " + path); }
+    void make_tree_writable(const std::string& path, std::stop_token) override {
+        calls.push_back("tree writable " + path);
+    }
+    quiva::DenialCause denial_cause(const std::string&) override { return denial_answer; }
     std::string absolute(const std::string& path) override { return "/abs/" + path; }
     std::string resolved(const std::string& path) override { return "/real/" + path; }
 };

@@ -380,6 +380,7 @@ TEST(HardwareInfoNetwork, LinkAndIpv4AddressesOnly) {
     EXPECT_EQ(map.record("eth0")->text("ip"), "10.0.0.6");  // a later address replaces an earlier one
     EXPECT_TRUE(map.record("tun0")->find("mac")->is_null());
     EXPECT_EQ(map.record("tun0")->text("ip"), "10.8.0.2");
-    // A link address after an IPv4 one starts a new record with no ip.
-    EXPECT_TRUE(map.record("late")->find("ip")->is_null());
+    // Windows lists the link address after the IPv4 ones: the record keeps both.
+    EXPECT_EQ(map.record("late")->text("mac"), "aa:bb:cc:dd:ee:ff");
+    EXPECT_EQ(map.record("late")->text("ip"), "192.168.1.2");
 }

@@ -151,7 +151,7 @@ TEST(HardwareMemoryCard, BarTypeLabelAndSwapLine) {
     EXPECT_TRUE(label(card.get(), "已用: 12.00 GB"));
     EXPECT_TRUE(label(card.get(), "可用: 4.00 GB"));
     EXPECT_EQ(color_of(label(card.get(), "DDR4 @ 3200 MHz")), CYBERPUNK_COLORS["accent"]);
-    EXPECT_EQ(color_of(label(card.get(), "虚拟内存: 1.00 / 2.00 GB")), CYBERPUNK_COLORS["text_disabled"]);
+    EXPECT_EQ(color_of(label(card.get(), "虚拟内存: 1.00 / 2.00 GB")), CYBERPUNK_COLORS["text_secondary"]);
 
     MemoryFacts low;
     low.percentage = 79.9;
@@ -188,13 +188,13 @@ TEST(HardwareDiskCard, CapacityUnitsAndColours) {
     EXPECT_TRUE(label(card.get(), "▸ /dev/sda1"));
     EXPECT_EQ(color_of(label(card.get(), "类型: Fixed SSD")), CYBERPUNK_COLORS["accent"]);
     EXPECT_EQ(color_of(label(card.get(), "类型: Fixed hard disk media")), CYBERPUNK_COLORS["text_secondary"]);
-    EXPECT_EQ(color_of(label(card.get(), "接口: NVMe")), CYBERPUNK_COLORS["text_disabled"]);
+    EXPECT_EQ(color_of(label(card.get(), "接口: NVMe")), CYBERPUNK_COLORS["text_secondary"]);
     EXPECT_TRUE(label(card.get(), "容量: 500.00 GB"));
     for (const auto& t : texts(card.get())) EXPECT_NE(t, "容量: 0.00 GB");
     EXPECT_EQ(separators(card.get()), 1);
 
     std::unique_ptr<QWidget> empty(HardwarePage::_create_disk_card({}));
-    EXPECT_EQ(color_of(label(empty.get(), "未检测到存储设备")), CYBERPUNK_COLORS["text_disabled"]);
+    EXPECT_EQ(color_of(label(empty.get(), "未检测到存储设备")), CYBERPUNK_COLORS["text_secondary"]);
 }
 
 TEST(HardwareGpuCard, BlocksSeparatorsAndHiddenLabels) {
@@ -204,7 +204,7 @@ TEST(HardwareGpuCard, BlocksSeparatorsAndHiddenLabels) {
     EXPECT_EQ(separators(card.get()), 2);
     EXPECT_TRUE(label(card.get(), "▸ GPU-2"));
     EXPECT_EQ(color_of(label(card.get(), "显存: 8.00 GB")), CYBERPUNK_COLORS["text_secondary"]);
-    EXPECT_EQ(color_of(label(card.get(), "驱动: 31.0.15")), CYBERPUNK_COLORS["text_disabled"]);
+    EXPECT_EQ(color_of(label(card.get(), "驱动: 31.0.15")), CYBERPUNK_COLORS["text_secondary"]);
     EXPECT_EQ(color_of(label(card.get(), "分辨率: 2560 x 1440")), CYBERPUNK_COLORS["text_secondary"]);
 
     const std::vector<GpuFacts> bare{gpu("Basic", 0, "Unknown", "0 x 0"), GpuFacts{}};
@@ -215,7 +215,7 @@ TEST(HardwareGpuCard, BlocksSeparatorsAndHiddenLabels) {
     std::unique_ptr<QWidget> one(HardwarePage::_create_gpu_card({three[0]}));
     EXPECT_EQ(separators(one.get()), 0);
     std::unique_ptr<QWidget> none(HardwarePage::_create_gpu_card({}));
-    EXPECT_EQ(color_of(label(none.get(), "未检测到独立显卡")), CYBERPUNK_COLORS["text_disabled"]);
+    EXPECT_EQ(color_of(label(none.get(), "未检测到独立显卡")), CYBERPUNK_COLORS["text_secondary"]);
 }
 
 TEST(HardwareSystemCard, RowAndEmptyFields) {
@@ -228,7 +228,7 @@ TEST(HardwareSystemCard, RowAndEmptyFields) {
     std::unique_ptr<QWidget> card(HardwarePage::_create_system_card(system));
     EXPECT_EQ(texts(card.get()), (QStringList{"◐", "操作系统", "系统: Debian GNU/Linux 12 (bookworm) 6.1.0-18-amd64",
                                               "架构: x86_64 (64-bit)", "主机名: vm", "启动时间: 2026-12-15 02:09:31"}));
-    EXPECT_EQ(color_of(label(card.get(), "主机名: vm")), CYBERPUNK_COLORS["text_disabled"]);
+    EXPECT_EQ(color_of(label(card.get(), "主机名: vm")), CYBERPUNK_COLORS["text_secondary"]);
     std::unique_ptr<QWidget> empty(HardwarePage::_create_system_card(SystemFacts{}));
     EXPECT_EQ(texts(empty.get()), (QStringList{"◐", "操作系统", "系统:  "}));
 }

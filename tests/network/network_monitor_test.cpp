@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
+#include <vector>
 
 using namespace quiva;
 using namespace std::chrono_literals;
@@ -138,6 +141,51 @@ TEST(NetworkMonitor, TwoStartsRunOneSamplingThreadAndStopEndsItAtOnce) {
     const auto before = std::chrono::steady_clock::now();
     monitor.reset();  // joins the thread, which must not sit out its second
     EXPECT_LT(std::chrono::steady_clock::now() - before, 500ms);
+}
+
+// Stops that land while a loop sleeps, wakes or starts, from several threads
+// at once on a busy machine: each must end its thread within a second. The
+// drivers run apart from the test so a stop that never returns fails the test
+// instead of hanging the program.
+TEST(NetworkMonitor, EveryStopEndsTheThreadWithinASecond) {
+    constexpr int kDrivers = 4, kCycles = 100;
+    std::atomic<int> cycles_done{0};
+    std::atomic<bool> slow_stop{false};
+    auto finished = std::make_shared<std::promise<void>>();
+    std::future<void> done = finished->get_future();
+    std::thread drivers([&cycles_done, &slow_stop, finished] {
+        std::vector<std::thread> each;
+        for (int d = 0; d < kDrivers; ++d) {
+            each.emplace_back([d, &cycles_done, &slow_stop] {
+                for (int i = 0; i < kCycles; ++i) {
+                    auto stats = std::make_shared<FakeNetworkStats>();
+                    auto* monitor = new NetworkMonitor(stats, std::make_shared<FakeRunner>());
+                    const int calls = stats->counter_calls();
+                    monitor->start_monitor();
+                    // As the loop starts, as it enters its wait (right after its first
+                    // pass read the counters), or while it sleeps.
+                    if ((i + d) % 3 == 1) {
+                        while (stats->counter_calls() < calls + 2) std::this_thread::yield();
+                    } else if ((i + d) % 3 == 2) {
+                        wait_until([&] { return stats->counter_calls() >= calls + 2; });
+                    }
+                    const auto before = std::chrono::steady_clock::now();
+                    monitor->stop_monitor();
+                    delete monitor;
+                    if (std::chrono::steady_clock::now() - before > 1s) slow_stop = true;
+                    ++cycles_done;
+                }
+            });
+        }
+        for (auto& t : each) t.join();
+        finished->set_value();
+    });
+    if (done.wait_for(120s) != std::future_status::ready) {
+        drivers.detach();  // stuck in a stop: leave it so the failure is reported
+        FAIL() << "a stop never returned; cycles done: " << cycles_done;
+    }
+    drivers.join();
+    EXPECT_FALSE(slow_stop) << "a stop took over a second";
 }
 
 TEST(NetworkMonitor, DestroyingARunningMonitorEndsTheThreadAtOnce) {

@@ -49,12 +49,13 @@ TEST(PingParser, RealOutputs) {
         int exit_code;
         std::string output;
         int expected;
+        bool under_one_ms = false;
     } cases[] = {
-        {"Windows Chinese, under a millisecond", 0, windows_chinese_fast, 1},
+        {"Windows Chinese, under a millisecond", 0, windows_chinese_fast, 1, true},
         {"Windows Chinese", 0, windows_chinese, 23},
         {"Windows English", 0, windows_english, 23},
-        {"Windows English, under a millisecond", 0, "Reply from 127.0.0.1: bytes=32 time<1ms TTL=128", 1},
-        {"iputils, reply under a millisecond", 0, linux_reply, 1},
+        {"Windows English, under a millisecond", 0, "Reply from 127.0.0.1: bytes=32 time<1ms TTL=128", 1, true},
+        {"iputils, reply under a millisecond", 0, linux_reply, 1, true},
         {"iputils, 23.4 ms", 0, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=23.4 ms\n", 23},
         {"iputils, 1.99 ms", 0, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=1.99 ms\n", 1},
         {"iputils, 150 ms", 0, "64 bytes from 10.0.0.1: icmp_seq=1 ttl=64 time=150 ms\n", 150},
@@ -69,7 +70,10 @@ TEST(PingParser, RealOutputs) {
         {"Chinese keyword without a number, then English", 0, "时间=ms time=9ms", 9},
         {"a billion ms and more", 0, "time=1000000001 ms", -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(parse_ping_output(c.exit_code, c.output), c.expected) << c.what;
+    for (const auto& c : cases) {
+        EXPECT_EQ(parse_ping_output(c.exit_code, c.output), c.expected) << c.what;
+        EXPECT_EQ(read_ping_output(c.exit_code, c.output).under_one_ms, c.under_one_ms) << c.what;
+    }
 }
 
 TEST(PingParser, LongLinesNeitherOverflowNorCrawl) {

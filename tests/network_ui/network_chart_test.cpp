@@ -1,6 +1,7 @@
 #include "widgets/network_chart_widget.h"
 #include "widgets/theme.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -27,7 +28,7 @@ const QColor upload_orange("#ff8800");
 
 TEST(NetworkChart, StartsEmptyWithMinimumHeight) {
     NetworkChartWidget chart;
-    EXPECT_EQ(chart.minimumHeight(), 300);
+    EXPECT_EQ(chart.minimumHeight(), 200);
     EXPECT_TRUE(chart.upload_data.isEmpty());
     EXPECT_EQ(chart.max_points, 60);
     EXPECT_TRUE(chart.testAttribute(Qt::WA_TranslucentBackground));
@@ -57,7 +58,27 @@ TEST(NetworkChart, GridLabelsForA2048KBPeak) {
     zeros.add_data(0, 0);
     zeros.add_data(0, 0);
     EXPECT_DOUBLE_EQ(zeros.scale_max(), 1);
-    EXPECT_EQ(zeros.grid_labels(), (QStringList{"1KB", "1KB", "0KB", "0KB", "0KB"}));
+    EXPECT_EQ(zeros.grid_labels(), (QStringList{"1.0KB", "0.8KB", "0.5KB", "0.2KB", "0KB"}));
+
+    // Every scale gets five distinct labels.
+    for (const double peak : {1.0, 2.0, 3.0, 6.0, 1023.0, 1024.0, 1030.0, 1e6}) {
+        NetworkChartWidget chart_at;
+        chart_at.add_data(peak, 0);
+        chart_at.add_data(0, 0);
+        const QStringList labels = chart_at.grid_labels();
+        EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), 5) << labels.join(' ').toStdString();
+    }
+}
+
+TEST(NetworkChart, TopAndBottomLabelsStayInside) {
+    NetworkChartWidget chart;
+    chart.resize(600, 300);
+    const QFontMetrics metrics(chart.font());
+    for (int i = 0; i <= 4; ++i) {
+        EXPECT_GE(chart.label_baseline(i) - metrics.ascent(), 0) << i;
+        EXPECT_LE(chart.label_baseline(i) + metrics.descent(), chart.height()) << i;
+        EXPECT_NEAR(chart.label_baseline(i), chart.height() * i / 4, metrics.height()) << i;
+    }
 }
 
 TEST(NetworkChart, DashedGridLinesAtQuartersOfTheHeightWithLabels) {

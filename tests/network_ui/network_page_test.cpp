@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -59,7 +60,8 @@ TEST(NetworkGrade, ThresholdsInBytesPerSecond) {
         {2621440, "B", "网速良好", "#88ff00"},  {2621439, "C", "网速一般", "#ffaa00"},
         {1310720, "C", "网速一般", "#ffaa00"},  {1310719, "D", "网速较慢", "#ff8800"},
         {655360, "D", "网速较慢", "#ff8800"},   {655359, "E", "网速很慢", "#ff4400"},
-        {0, "E", "网速很慢", "#ff4400"},        {-5000, "E", "网速很慢", "#ff4400"},
+        {1, "E", "网速很慢", "#ff4400"},        {0, "-", "暂无网络流量", "#8a8a8a"},
+        {-5000, "-", "暂无网络流量", "#8a8a8a"},
     };
     for (const auto& c : cases) {
         const NetworkScore s = NetworkPage::_calculate_network_score(0, c.download);
@@ -67,8 +69,9 @@ TEST(NetworkGrade, ThresholdsInBytesPerSecond) {
         EXPECT_EQ(s.text, QString::fromUtf8(c.text)) << c.download;
         EXPECT_EQ(s.color, QString::fromUtf8(c.color)) << c.download;
     }
-    // The upload plays no part.
+    // The upload plays no part, except that some traffic is there to grade.
     EXPECT_EQ(NetworkPage::_calculate_network_score(1e12, 0).grade, "E");
+    EXPECT_EQ(NetworkPage::_calculate_network_score(1e12, 13107200).grade, "S");
 }
 
 TEST(NetworkPageView, FirstTextsAndNullMonitorKeepsThem) {
@@ -95,6 +98,7 @@ TEST(NetworkPageView, FirstTextsAndNullMonitorKeepsThem) {
 TEST(NetworkPageView, EventLoopKeepsTurningWhileASlowProbeRuns) {
     auto monitor = monitor_probing_with("sleep 1.5; echo '64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=7.30 ms'");
     NetworkPage page(monitor);
+    page.show();
     int ticks = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
@@ -116,15 +120,15 @@ TEST(NetworkPageView, EventLoopKeepsTurningWhileASlowProbeRuns) {
     EXPECT_GT(ticks, 30);  // ~75 ticks of 20 ms fit in the probe's 1.5 s
     // The cycle finished in order: latency, grade, chart sample.
     EXPECT_EQ(text(page.network_cards["ping"]), "7 ms");
-    EXPECT_EQ(text(page.network_score_label), "E");
-    EXPECT_EQ(text(page.network_score_text), "网速很慢");
-    EXPECT_TRUE(page.network_score_label->styleSheet().contains("#ff4400"));
+    EXPECT_EQ(text(page.network_score_label), "-");
+    EXPECT_EQ(text(page.network_score_text), "暂无网络流量");
     EXPECT_EQ(page.chart_widget->upload_data.size(), 1);
 }
 
 TEST(NetworkPageView, ChainRefreshesAgainAfterASecondAndStopsWithTheMonitor) {
     auto monitor = monitor_probing_with("printf '时间=0ms'");
     NetworkPage page(monitor);
+    page.show();
     QSignalSpy refreshed(&page, &NetworkPage::refreshed);
     QElapsedTimer clock;
     clock.start();
@@ -140,12 +144,67 @@ TEST(NetworkPageView, ChainRefreshesAgainAfterASecondAndStopsWithTheMonitor) {
     EXPECT_LE(refreshed.count(), count + 1);  // a cycle under way may finish; none follows
 }
 
-TEST(NetworkPageView, FailedProbeShowsDashes) {
-    auto monitor = monitor_probing_with("echo 'time=5ms'; exit 1");
-    NetworkPage page(monitor);
-    page._start_network_monitor();
-    ASSERT_TRUE(wait_for([&] { return text(page.network_cards["ping"]) != "--"; }));
-    EXPECT_EQ(text(page.network_cards["ping"]), "-- ms");
+TEST(NetworkPageView, LatencyCardReadsFailureAndSubMillisecondReplies) {
+    const struct {
+        const char* script;
+        const char* shown;
+    } cases[] = {
+        {"echo 'time=5ms'; exit 1", "-- ms"},
+        {"echo '64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.049 ms'", "<1 ms"},
+        {"echo '64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=1.049 ms'", "1 ms"},
+    };
+    for (const auto& c : cases) {
+        auto monitor = monitor_probing_with(c.script);
+        NetworkPage page(monitor);
+        page.show();
+        page._start_network_monitor();
+        ASSERT_TRUE(wait_for([&] { return text(page.network_cards["ping"]) != "--"; }));
+        EXPECT_EQ(text(page.network_cards["ping"]), c.shown) << c.script;
+        monitor->stop_monitor();
+    }
+}
+
+// Probes are counted by the lines the stand-in for ping appends to a file.
+TEST(NetworkPageView, ProbesOnlyWhileThePageIsVisibleAndAtOnceWhenShown) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString count_file = temp.filePath("probes");
+    auto monitor = monitor_probing_with("echo probe >> '" + count_file.toStdString() + "'; echo 'time=3 ms'");
+    auto probes = [&] {
+        QFile file(count_file);
+        return file.open(QIODevice::ReadOnly) ? static_cast<int>(file.readAll().count('\n')) : 0;
+    };
+    QStackedWidget stack;
+    auto* other_page = new QWidget;
+    auto* page = new NetworkPage(monitor);
+    stack.addWidget(other_page);
+    stack.addWidget(page);
+    stack.show();
+    QSignalSpy refreshed(page, &NetworkPage::refreshed);
+
+    page->_start_network_monitor();
+    ASSERT_TRUE(wait_for([&] { return refreshed.count() >= 3; }));
+    EXPECT_EQ(probes(), 0);  // the cycle runs on (speeds, chart) without probing
+    EXPECT_EQ(page->chart_widget->upload_data.size(), refreshed.count());
+    EXPECT_EQ(text(page->network_cards["ping"]), "--");
+
+    QElapsedTimer clock;
+    clock.start();
+    stack.setCurrentWidget(page);
+    ASSERT_TRUE(wait_for([&] { return text(page->network_cards["ping"]) == "3 ms"; }));
+    EXPECT_LT(clock.elapsed(), 900);  // shown: the first probe does not wait for the next cycle
+    wait_for([] { return false; }, 2500);
+    const int while_shown = probes();
+    EXPECT_GE(while_shown, 3);
+    EXPECT_LE(while_shown, 5);
+
+    stack.setCurrentWidget(other_page);
+    wait_for([] { return false; }, 300);  // one probe under way may finish
+    const int after_hiding = probes();
+    wait_for([] { return false; }, 2500);
+    EXPECT_EQ(probes(), after_hiding);
+    EXPECT_LE(after_hiding, while_shown + 1);
+    monitor->stop_monitor();
 }
 
 TEST(NetworkPageView, ButtonProbeAnswersInAMessageBoxAndLeavesTheCard) {
@@ -213,6 +272,7 @@ TEST(NetworkPageView, ButtonStartsNoSecondProbeWhileOneRuns) {
 TEST(NetworkPageView, HangingProbeIsAbandonedAfterFiveSeconds) {
     auto monitor = monitor_probing_with("exec sleep 60");
     NetworkPage page(monitor);
+    page.show();
     QElapsedTimer clock;
     clock.start();
     page._start_network_monitor();

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -86,5 +91,128 @@ TEST(ScanCommand, ACutByTheTimeLimitWarnsAndExitsWithThree) {
     EXPECT_EQ(whole.status, 0) << whole.err;
     EXPECT_EQ(whole.err, "");
     EXPECT_NE(whole.out.find("total: 200 bytes"), std::string::npos) << whole.out;
-    EXPECT_NE(run({"--help"}).out.find("3 when the time limit cut the scan short"), std::string::npos);
+    EXPECT_NE(run({"--help"}).out.find("3 when the time\nlimit cut the scan short"), std::string::npos);
+}
+
+TEST(ScanCommand, UsageErrorsAreOneLineAndPointToTheHelp) {
+    TempDir tmp;
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--bogus", tmp.path}, "unknown option --bogus"},
+        {{"--bogus=1", tmp.path}, "unknown option --bogus"},
+        {{"--json=yes", tmp.path}, "--json takes no value"},
+        {{"--time-limit"}, "--time-limit needs a value"},
+        {{"--time-limit=", tmp.path}, "--time-limit: not a number >= 0: "},
+        {{"--workers=65", tmp.path}, "--workers: not a whole number from 1 to 64: 65"},
+        {{tmp.path, tmp.path}, "only one PATH"},
+        {{}, "PATH missing"},
+    };
+    for (const auto& c : cases) {
+        const CommandRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quiva-scan: " + c.message + "\nTry 'quiva-scan --help' for more information.\n");
+    }
+}
+
+TEST(ScanCommand, OptionValuesAfterAnEqualsSignOrAsTheNextArgument) {
+    TempDir tmp;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--workers=3", "--time-limit=0", tmp.path},
+          std::vector<std::string>{"--workers", "3", "--time-limit", "0", tmp.path},
+          std::vector<std::string>{"--time-limit=0", "--workers=3", "--", tmp.path}}) {
+        const CommandRun r = run(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("workers: 3\n"), std::string::npos) << r.out;
+    }
+    // A PATH that looks like an option is taken after "--".
+    const CommandRun dashed = run({"--time-limit=0", "--", "--json"});
+    EXPECT_EQ(dashed.status, 1);
+    EXPECT_EQ(dashed.err.rfind("quiva-scan: cannot read --json: ", 0), 0u) << dashed.err;
+}
+
+namespace {
+
+// A stream whose every write fails as on a full disk.
+class FullDisk : public std::streambuf {
+protected:
+    int overflow(int) override {
+        errno = ENOSPC;
+        return traits_type::eof();
+    }
+    std::streamsize xsputn(const char*, std::streamsize) override {
+        errno = ENOSPC;
+        return 0;
+    }
+};
+
+}  // namespace
+
+TEST(ScanCommand, AnOutputThatCannotBeWrittenIsReported) {
+    TempDir tmp;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"--time-limit=0", tmp.path},
+                                                 std::vector<std::string>{"--json", "--time-limit=0", tmp.path},
+                                                 std::vector<std::string>{"--help"}}) {
+        FullDisk full;
+        std::ostream out(&full);
+        std::ostringstream err;
+        EXPECT_EQ(quiva::run_scan_command(args, out, err), 1) << args[0];
+        EXPECT_EQ(err.str().rfind("quiva-scan: cannot write the output: ", 0), 0u) << err.str();
+    }
+}
+
+TEST(ScanCommand, DiskUsageAndExportAgreeWithTheFilesAndReadBack) {
+    TempDir tmp;
+    const std::string r = tmp.path;
+    mkdir((r + "/sub").c_str(), 0755);
+    write_file(r + "/one", 5000);
+    ASSERT_EQ(link((r + "/one").c_str(), (r + "/sub/two").c_str()), 0);
+    ASSERT_EQ(truncate((r + "/one").c_str(), 0), 0);  // both names see the same inode
+    write_file(r + "/one", 5000);
+    {
+        std::ofstream sparse(r + "/sparse", std::ios::binary);
+    }
+    ASSERT_EQ(truncate((r + "/sparse").c_str(), 50 << 20), 0);
+    std::uint64_t blocks = 0, lengths = 0;
+    for (const char* p : {"", "/sub", "/one", "/sparse"}) {
+        struct stat st;
+        ASSERT_EQ(lstat((r + p).c_str(), &st), 0);
+        blocks += static_cast<std::uint64_t>(st.st_blocks) * 512;
+        lengths += static_cast<std::uint64_t>(st.st_size);
+    }
+    const CommandRun scanned = run({"--disk-usage", "--time-limit", "0", r});
+    ASSERT_EQ(scanned.status, 0) << scanned.err;
+    const std::string files = "total: " + std::to_string(5000 + (50 << 20)) + " bytes";
+    EXPECT_NE(scanned.out.find(files), std::string::npos) << scanned.out;
+    EXPECT_NE(scanned.out.find("disk usage: " + std::to_string(blocks) + " bytes"), std::string::npos) << scanned.out;
+    EXPECT_NE(scanned.out.find("apparent size with folders: " + std::to_string(lengths) + " bytes"), std::string::npos)
+        << scanned.out;
+
+    const std::string file = r + "/../" + r.substr(r.rfind('/') + 1) + ".export";
+    const CommandRun written = run({"-o", file, "--time-limit", "0", r});
+    ASSERT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(written.out, "");
+    const CommandRun read = run({"--disk-usage", "-f", file});
+    std::remove(file.c_str());
+    ASSERT_EQ(read.status, 0) << read.err;
+    for (const std::string& line : std::initializer_list<std::string>{files, "disk usage: " + std::to_string(blocks) + " bytes",
+                                    "path: " + r + "\n", std::string("directories: 2\nfiles: 3\n")}) {
+        EXPECT_NE(read.out.find(line), std::string::npos) << line << "\n" << read.out;
+    }
+}
+
+TEST(ScanCommand, ABrokenExportFileIsAnErrorNamingTheByte) {
+    TempDir tmp;
+    std::ofstream(tmp.path + "/cut.json") << "[1,2,{},[{\"name\":\"/x\"},{\"name\":\"a\",\"asize\":";
+    const CommandRun r = run({"-f", tmp.path + "/cut.json"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("the file ends too early (truncated?), expected a number for \"asize\" at byte 43"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(run({"-f", tmp.path + "/missing"}).status, 1);
+    EXPECT_EQ(run({"-f", tmp.path + "/cut.json", tmp.path}).status, 2);
+    EXPECT_EQ(run({"--json", "-o", "-", tmp.path}).status, 2);
+    EXPECT_EQ(run({"-o"}).status, 2);
 }

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <set>
 
 using namespace scan_test;
 using quiva::FileInfo;
@@ -25,8 +26,9 @@ void write_file(const std::string& path, std::size_t bytes) {
 }
 
 // Expected totals from an independent walk: every non-directory's lstat size is
-// added to each directory above it.
+// added to each directory above it, a file with several links only once.
 std::map<std::string, std::uint64_t> g_expected;
+std::set<std::pair<dev_t, ino_t>> g_seen;
 std::string g_root;
 
 int add_entry(const char* fpath, const struct stat* sb, int type, struct FTW*) {
@@ -35,6 +37,7 @@ int add_entry(const char* fpath, const struct stat* sb, int type, struct FTW*) {
         g_expected.emplace(p, 0);
         return 0;
     }
+    if (sb->st_nlink > 1 && !g_seen.insert({sb->st_dev, sb->st_ino}).second) return 0;
     for (std::string dir = p.substr(0, p.rfind('/')); dir.size() >= g_root.size(); dir = dir.substr(0, dir.rfind('/'))) {
         g_expected[dir] += static_cast<std::uint64_t>(sb->st_size);
         if (dir == g_root) break;
@@ -44,6 +47,7 @@ int add_entry(const char* fpath, const struct stat* sb, int type, struct FTW*) {
 
 std::map<std::string, std::uint64_t> expected_totals(const std::string& root) {
     g_expected.clear();
+    g_seen.clear();
     g_root = root;
     nftw(root.c_str(), add_entry, 16, FTW_PHYS);
     return g_expected;
@@ -62,7 +66,13 @@ void check_tree(const FileInfoPtr& root, const std::map<std::string, std::uint64
         ASSERT_NE(it, expected.end()) << path;
         EXPECT_EQ(node->size, it->second) << path;
         std::uint64_t sum = 0;
-        for (const auto& c : node->children) sum += c->size;
+        std::set<std::pair<dev_t, ino_t>> linked;
+        for (const auto& c : node->children) {
+            struct stat st;
+            const bool repeat = lstat(c->path().c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && st.st_nlink > 1 &&
+                                !linked.insert({st.st_dev, st.st_ino}).second;
+            if (!repeat) sum += c->size;
+        }
         EXPECT_EQ(sum, node->size) << path;
         std::vector<std::string> listed;
         listing->list(path, [&](const quiva::DirEntryInfo& e) {
@@ -135,7 +145,7 @@ TEST(ScanRealTree, TotalsEqualLstatSumsWithLinksOddNamesAndStableOrder) {
 
     EXPECT_EQ(out.tree->name(), r.substr(r.rfind('/') + 1));
     EXPECT_EQ(out.tree->path(), r);
-    // 100+0+10+20+30+12 + sub(1000+1000+5) + 7 + link sizes.
+    // 100+0+10+20+30+12 + sub(1000 once for g and g_hard, +5) + 7 + link sizes.
     struct stat st;
     std::uint64_t links = 0;
     for (const char* n : {"link_file", "link_dir", "loop", "dangling"}) {
@@ -146,7 +156,7 @@ TEST(ScanRealTree, TotalsEqualLstatSumsWithLinksOddNamesAndStableOrder) {
         EXPECT_FALSE(node->is_directory) << n;
         EXPECT_EQ(node->size, static_cast<std::uint64_t>(st.st_size)) << n;
     }
-    EXPECT_EQ(out.tree->size, 172u + 2005u + 7u + links);
+    EXPECT_EQ(out.tree->size, 172u + 1005u + 7u + links);
     ASSERT_TRUE(child_named(out.tree, bad_file));
     EXPECT_EQ(child_named(out.tree, bad_file)->path(), r + "/" + bad_file);
     auto odd_dir = child_named(out.tree, bad_dir);

@@ -51,6 +51,9 @@ public:
         std::string name;
         bool is_dir;
         std::uint64_t size;
+        std::uint64_t inode = 0;
+        std::uint32_t links = 1;
+        std::uint64_t allocated = 0;
     };
     std::map<std::string, std::vector<Entry>> dirs;  // path -> entries; missing: listing fails
     std::chrono::milliseconds delay_per_entry{0};
@@ -79,6 +82,11 @@ public:
             info.name = e.name;
             info.is_dir = e.is_dir;
             info.size = e.is_dir ? 0 : e.size;
+            info.inode = e.inode;
+            info.links = e.links;
+            info.regular = !e.is_dir;
+            info.allocated = e.allocated;
+            info.folder.allocated = e.is_dir ? e.allocated : 0;
             if (!on_entry(info)) return quiva::ListOutcome::stopped;
         }
         return quiva::ListOutcome::complete;

@@ -9,7 +9,12 @@ TEST(TerminalText, ControlBytesAndInvalidUtf8AreEscapedValidTextStays) {
         {"new\nline\ttab\rcr", "new\\nline\\ttab\\rcr"},
         {"\x1b[31mred\x1b[0m", "\\x1B[31mred\\x1B[0m"},
         {"bell\x07 del\x7f", "bell\\x07 del\\x7F"},
+#ifdef _WIN32
+        // A separator, never part of a Windows name: printed as it is.
+        {"C:\\Users\\报告", "C:\\Users\\报告"},
+#else
         {"back\\slash", "back\\\\slash"},
+#endif
         {"bad\xff\xfe", "bad\\xFF\\xFE"},
         {"cut\xe4\xb8", "cut\\xE4\\xB8"},
         {"c1 csi \xc2\x9b", "c1 csi \\xC2\\x9B"},

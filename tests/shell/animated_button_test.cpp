@@ -97,3 +97,12 @@ TEST(AnimatedButton, StyleSheetCarriesTheHoverAndPressedLooks) {
     EXPECT_TRUE(sheet.contains("QPushButton:hover { background-color: #1a3d1a; border-color: #00ff41; color: #00ff41; }"));
     EXPECT_TRUE(sheet.contains("QPushButton:pressed { background-color: #00ff41; color: #000000; }"));
 }
+
+TEST(AnimatedButton, ANarrowButtonWithLessPaddingShowsItsWholeLabel) {
+    AnimatedButton button(QStringLiteral("中文"));
+    button.setFixedWidth(60);
+    EXPECT_GT(button.sizeHint().width(), 60);  // the usual 20 px each side cut "中文" off
+    button.set_side_padding(4);
+    EXPECT_LE(button.sizeHint().width(), 60);
+    EXPECT_TRUE(button.styleSheet().contains("padding: 8px 4px;"));
+}

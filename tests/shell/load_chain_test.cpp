@@ -10,6 +10,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <functional>
 #include <utility>
 #include <vector>
@@ -171,7 +174,7 @@ TEST(LoadingOverlay, CoversTheWindowAndKeepsThePanelCentredOnResize) {
     SoundFile sound;
     auto log = std::make_shared<PlayerLog>();
     ShellWindow window(shell_factory(log, sound.path));
-    EXPECT_EQ(window.loading_widget->pos(), QPoint(400, 250));
+    EXPECT_EQ(window.loading_widget->pos(), QPoint((window.width() - 600) / 2, (window.height() - 400) / 2));
     window.show();
 
     const struct {
@@ -190,6 +193,18 @@ TEST(LoadingOverlay, CoversTheWindowAndKeepsThePanelCentredOnResize) {
         EXPECT_EQ(window.loading_widget->pos(), c.panel) << c.size.width() << "x" << c.size.height();
         EXPECT_EQ(window.loading_widget->size(), QSize(600, 400));
     }
+}
+
+// At most 1400x900, never more than the screen offers, and small enough for a
+// 1366x768 desktop with a panel and a title bar.
+TEST(MainWindowSize, FitsTheScreen) {
+    SoundFile sound;
+    auto log = std::make_shared<PlayerLog>();
+    ShellWindow window(shell_factory(log, sound.path));
+    const QSize available = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window.size(), QSize(1400, 900).boundedTo(available).expandedTo(window.minimumSize()));
+    EXPECT_LE(window.minimumWidth(), 1366);
+    EXPECT_LE(window.minimumHeight(), 768 - 100);
 }
 
 TEST(WindowClose, EndsTheEventLoopWithZeroDuringAndAfterLoading) {

@@ -145,7 +145,8 @@ TEST_F(TabSwitch, WithoutASoundManagerTheSwitchGoesOn) {
     EXPECT_TRUE(log->played.empty());
 }
 
-TEST_F(TabSwitch, LanguageButtonsChangeNothing) {
+// They choose the language (language_test.cpp) and leave page, tab look and sound alone.
+TEST_F(TabSwitch, LanguageButtonsLeaveThePageAndTabsAlone) {
     const QString styles_before = window->nav_buttons["hardware"]->styleSheet();
     QTest::mouseClick(window->lang_btn_zh, Qt::LeftButton);
     QTest::mouseClick(window->lang_btn_en, Qt::LeftButton);

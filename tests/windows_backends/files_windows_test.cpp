@@ -1,13 +1,11 @@
-// Listing, deleting and recycling on the Windows file system: names beyond
+// Listing and deleting on the Windows file system: names beyond
 // ASCII, read-only and hidden files. Everything happens in a fresh temporary folder.
 #include "platform/dir_listing.h"
-#include "platform/file_shell.h"
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
-#include <shellapi.h>
 
 #include <filesystem>
 #include <fstream>
@@ -95,36 +93,25 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     fs::create_directories(root / "tree" / "inner");
     write("tree/inner/a.bin", 1, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     write("tree/b.bin", 1, FILE_ATTRIBUTE_HIDDEN);
-    files->make_tree_writable(utf8(root / "tree"));
-    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr));
+    files->make_tree_writable(utf8(root / "tree"), {});
+    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr, nullptr));
     EXPECT_FALSE(fs::exists(root / "tree"));
     EXPECT_EQ(files->kind(utf8(root / "tree")), PathKind::missing);
-}
 
-namespace {
-
-bool running_under_wine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll && GetProcAddress(ntdll, "wine_get_version");
-}
-
-std::int64_t recycle_bin_bytes() {
-    SHQUERYRBINFO info{};
-    info.cbSize = sizeof info;
-    return SUCCEEDED(SHQueryRecycleBinW(nullptr, &info)) ? info.i64Size : -1;
-}
-
-}  // namespace
-
-TEST_F(WindowsFiles, RecycleBinTakesAFileWithANameBeyondAscii) {
-    const fs::path file = write("回收 ü.txt", 9);
-    const std::int64_t before = recycle_bin_bytes();
-    const RecycleOutcome outcome = default_file_shell()->move_to_recycle_bin(utf8(file));
-    EXPECT_EQ(outcome.kind, RecycleOutcome::Kind::shell_code);
-    EXPECT_EQ(outcome.code, 0);
-    EXPECT_FALSE(fs::exists(file));
-    const std::int64_t after = recycle_bin_bytes();
-    if (after <= before && running_under_wine())
-        GTEST_SKIP() << "Wine deleted the file instead of keeping it in a recycle bin";
-    EXPECT_GT(after, before);
+    // A watched removal stops before its next entry and counts what went.
+    fs::create_directories(root / "watched" / "inner");
+    write("watched/inner/a.bin", 1);
+    write("watched/b.bin", 1);
+    std::stop_source stop;
+    stop.request_stop();
+    quiva::RemovalWatch stopped;
+    stopped.stop = stop.get_token();
+    EXPECT_EQ(files->remove_tree(utf8(root / "watched"), nullptr, &stopped).cause, quiva::FsError::Cause::stopped);
+    EXPECT_TRUE(stopped.stopped.load());
+    EXPECT_EQ(stopped.removed.load(), 0u);
+    EXPECT_TRUE(fs::exists(root / "watched" / "inner" / "a.bin"));
+    quiva::RemovalWatch counted;
+    EXPECT_FALSE(files->remove_tree(utf8(root / "watched"), nullptr, &counted));
+    EXPECT_EQ(counted.removed.load(), 3u);
+    EXPECT_FALSE(fs::exists(root / "watched"));
 }

@@ -1,5 +1,6 @@
 // quiva-scan: the parallel scan of the disk page on the command line.
 #include "engines/scan/scan_command.h"
+#include "platform/program_arguments.h"
 #include "quiva_version.h"
 
 #include <cstdlib>
@@ -9,17 +10,19 @@
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    quiva::use_utf8_console();
+    const std::vector<std::string> args = quiva::program_arguments(argc, argv);
     for (const std::string& arg : args) {
         if (arg == "--" || arg == "--help" || arg == "-h") break;
         if (arg == "--version") {
             std::cout << "quiva-scan " QUIVA_VERSION "\n";
-            return 0;
+            const int status = quiva::finish_output(std::cout, std::cerr, quiva::kScanFinished);
+            std::cerr.flush();
+            std::_Exit(status);
         }
     }
     const int status = quiva::run_scan_command(args, std::cout, std::cerr);
-    std::cout.flush();
     std::cerr.flush();
     // The tree dies with the process; releasing it first would only delay the exit.
-    std::_Exit(std::cout.good() ? status : quiva::kScanFailed);
+    std::_Exit(status);
 }

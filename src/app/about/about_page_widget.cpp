@@ -1,10 +1,12 @@
 #include "app/about/about_page_widget.h"
 
 #include "app/about/about_web_url.h"
+#include "app/shell/data_files.h"
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 #include "quiva_version.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPixmap>
@@ -23,7 +25,27 @@ QLabel* colored_label(const QString& text, const char* font, const char* color) 
 
 QLabel* card_title(const QString& text) { return colored_label(text, "header", "accent"); }
 
+const char* const kFeatures = QT_TRANSLATE_NOOP("AboutPage",
+                                                "▸ 硬件信息检测 - 全面展示 CPU、内存、显卡、磁盘信息\n"
+                                                "▸ 磁盘分析工具 - 快速扫描目录，支持文件搜索和大小分析\n"
+                                                "▸ 网络监控 - 实时监控上传下载速度，测试网络延迟\n"
+                                                "▸ 配置评分 - 智能评估系统配置等级\n"
+                                                "▸ 文件操作 - 支持删除、强制删除、移动到回收站");
+
 }  // namespace
+
+QLabel* AboutPage::_keep_translated(QLabel* label, const char* source) {
+    label->setText(tr(source));
+    _translated_labels.append({label, source});
+    return label;
+}
+
+void AboutPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    for (const auto& [label, source] : _translated_labels) label->setText(tr(source));
+    if (_uninstall_button != nullptr) _set_busy(_uninstaller != nullptr);
+}
 
 AboutPage::AboutPage(UninstallHooks hooks, QWidget* parent) : QWidget(parent), _hooks(std::move(hooks)) {
     // The cards are taller than a 900-pixel window leaves for a page: they
@@ -42,7 +64,7 @@ AboutPage::AboutPage(UninstallHooks hooks, QWidget* parent) : QWidget(parent), _
     layout->setContentsMargins(30, 20, 30, 20);
     layout->setSpacing(20);
 
-    auto* title = colored_label(QStringLiteral("◆ 关于 ◆"), "title", "accent");
+    auto* title = _keep_translated(colored_label({}, "title", "accent"), QT_TR_NOOP("◆ 关于 ◆"));
     title->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     layout->addWidget(title);
     layout->addWidget(_create_logo_card());
@@ -58,8 +80,8 @@ QWidget* AboutPage::_create_logo_card() {
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(15);
 
-    // Looked up from the working directory, not the program's folder.
-    const QPixmap logo(QStringLiteral("image/4.png"));
+    // The working folder first, then the program's own data folder.
+    const QPixmap logo(find_data_file(QStringLiteral("image/4.png")));
     if (!logo.isNull()) {
         auto* logo_label = new QLabel;
         logo_label->setObjectName(QStringLiteral("about_logo"));
@@ -73,7 +95,7 @@ QWidget* AboutPage::_create_logo_card() {
     name->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["accent"]));
     layout->addWidget(name, 0, Qt::AlignCenter);
 
-    auto* subtitle = colored_label(QStringLiteral("TAMBO工坊系统工具箱"), "header", "text_primary");
+    auto* subtitle = _keep_translated(colored_label({}, "header", "text_primary"), QT_TR_NOOP("TAMBO工坊系统工具箱"));
     subtitle->setObjectName(QStringLiteral("about_subtitle"));
     layout->addWidget(subtitle, 0, Qt::AlignCenter);
 
@@ -87,14 +109,9 @@ QWidget* AboutPage::_create_features_card() {
     auto* card = new RoundedCard;
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(10);
-    layout->addWidget(card_title(QStringLiteral("◆ 功能特性")));
+    layout->addWidget(_keep_translated(card_title({}), QT_TR_NOOP("◆ 功能特性")));
 
-    auto* features = colored_label(QStringLiteral("▸ 硬件信息检测 - 全面展示 CPU、内存、显卡、磁盘信息\n"
-                                                  "▸ 磁盘分析工具 - 快速扫描目录，支持文件搜索和大小分析\n"
-                                                  "▸ 网络监控 - 实时监控上传下载速度，测试网络延迟\n"
-                                                  "▸ 配置评分 - 智能评估系统配置等级\n"
-                                                  "▸ 文件操作 - 支持删除、强制删除、移动到回收站"),
-                                   "normal", "text_secondary");
+    auto* features = _keep_translated(colored_label({}, "normal", "text_secondary"), kFeatures);
     features->setWordWrap(true);
     layout->addWidget(features);
     return card;
@@ -104,7 +121,7 @@ QWidget* AboutPage::_create_website_card() {
     auto* card = new RoundedCard;
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(10);
-    layout->addWidget(card_title(QStringLiteral("◆ 官方网站")));
+    layout->addWidget(_keep_translated(card_title({}), QT_TR_NOOP("◆ 官方网站")));
 
     // The address comes from the environment: escape it so it stays plain text.
     const QString address = about_web_url().toHtmlEscaped();
@@ -123,11 +140,11 @@ QWidget* AboutPage::_create_notice_card() {
     auto* card = new RoundedCard;
     auto* layout = new QVBoxLayout(card);
 
-    auto* notice = colored_label(QStringLiteral("© TAMBO工坊 版权所有"), "small", "text_disabled");
+    auto* notice = _keep_translated(colored_label({}, "small", "text_secondary"), QT_TR_NOOP("© TAMBO工坊 版权所有"));
     notice->setAlignment(Qt::AlignCenter);
     layout->addWidget(notice);
 
-    auto* thanks = colored_label(QStringLiteral("感谢使用 QUIVA 系统工具箱"), "small", "accent");
+    auto* thanks = _keep_translated(colored_label({}, "small", "accent"), QT_TR_NOOP("感谢使用 QUIVA 系统工具箱"));
     thanks->setAlignment(Qt::AlignCenter);
     layout->addWidget(thanks);
     return card;
@@ -137,9 +154,10 @@ QWidget* AboutPage::_create_uninstall_card() {
     auto* card = new RoundedCard;
     auto* layout = new QVBoxLayout(card);
     layout->setSpacing(10);
-    layout->addWidget(card_title(QStringLiteral("◆ 卸载程序")));
+    layout->addWidget(_keep_translated(card_title({}), QT_TR_NOOP("◆ 卸载程序")));
 
-    auto* button = new QPushButton(QStringLiteral("卸载 QUIVA"));
+    auto* button = new QPushButton(tr("卸载 QUIVA"));
+    _uninstall_button = button;
     button->setObjectName(QStringLiteral("uninstall_button"));
     button->setFont(FONTS["normal"]);
     button->setCursor(Qt::PointingHandCursor);

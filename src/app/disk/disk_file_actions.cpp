@@ -1,5 +1,9 @@
 #include "app/disk/disk_page_view.h"
 
+#include "app/disk/delete_facts.h"
+#include "app/disk/delete_progress_panel.h"
+#include "app/disk/delete_progress_text.h"
+#include "app/disk/delete_question.h"
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
 #include "app/shell/main_window.h"
@@ -8,6 +12,7 @@
 #include "platform/path_rules.h"
 #include "widgets/theme.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QLabel>
@@ -46,13 +51,27 @@ ActionTexts texts_of(FileActionKind kind) {
     return {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？"), QStringLiteral("移动失败"), false};
 }
 
-quiva::OperationResult run_operation(const quiva::FileOperations& ops, FileActionKind kind, const std::string& path) {
+// A delete can be followed and stopped; the recycle-bin move cannot.
+bool watchable(FileActionKind kind) { return kind != FileActionKind::recycle; }
+
+quiva::OperationResult run_operation(const quiva::FileOperations& ops, FileActionKind kind, const std::string& path,
+                                     quiva::RemovalWatch* watch) {
     switch (kind) {
-        case FileActionKind::remove: return ops.delete_path(path);
-        case FileActionKind::force_remove: return ops.force_delete(path);
+        case FileActionKind::remove: return ops.delete_path(path, watch);
+        case FileActionKind::force_remove: return ops.force_delete(path, watch);
         case FileActionKind::recycle: break;
     }
     return ops.move_to_recycle_bin(path);
+}
+
+// The facts of the path from the current drive's tree, when it holds it whole.
+std::optional<DeleteFacts> tree_facts(const DiskModel& model, const std::string& path) {
+    if (!model.drive()) return std::nullopt;
+    const HeldTree* held = model.tree_of(*model.drive());
+    if (!held) return std::nullopt;
+    const quiva::FileInfoPtr node = quiva::find_node(held->root, path, model.rules());
+    if (!node) return std::nullopt;
+    return facts_from_tree(*node, held->root->scan_incomplete);
 }
 
 }  // namespace
@@ -127,37 +146,59 @@ void DiskPageView::_move_to_recycle(const std::string& path) { _run_confirmed_ac
 
 void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind kind) {
     const ActionTexts texts = texts_of(kind);
-    const QString question = texts.question_text.arg(name_of(path));
-    QMessageBox::StandardButton answer = QMessageBox::No;
-    if (texts.irreversible) {
-        QMessageBox box(QMessageBox::Warning, texts.question_title, question, QMessageBox::Yes | QMessageBox::No,
-                        &window);
-        box.setDefaultButton(QMessageBox::No);
-        box.setEscapeButton(QMessageBox::No);
-        answer = static_cast<QMessageBox::StandardButton>(box.exec());
-    } else {
-        answer = QMessageBox::question(&window, texts.question_title, question, QMessageBox::Yes | QMessageBox::No);
+    // Refused places are refused before anything is asked.
+    if (window.file_operations) {
+        if (const std::optional<std::string> refusal = window.file_operations->deletion_refusal(path)) {
+            QMessageBox::warning(&window, texts.failure_title, QString::fromStdString(*refusal));
+            return;
+        }
     }
-    if (answer != QMessageBox::Yes) return;
+    const bool watched = watchable(kind);
+    if (watched && delete_progress->following()) {
+        QMessageBox::information(&window, texts.question_title,
+                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(delete_progress->name()));
+        return;
+    }
+    const DeleteQuestion question{texts.question_title, texts.question_text.arg(name_of(path)), texts.irreversible};
+    DeleteFacts facts;
+    if (!ask_delete_question(&window, jobs, question, path, tree_facts(_model, path), facts)) return;
     if (!window.file_operations) {
         QMessageBox::warning(&window, texts.failure_title, QStringLiteral("文件操作模块不可用"));
         return;
     }
     // The operation may take long (a big folder): it runs on a worker, and its
     // result goes to the drive and folder it was started on, whatever is shown then.
+    // A delete has a stop of its own (the page's "■ 停止"); the page going away
+    // stops it too, and then nothing more is counted.
     const ActionTicket ticket = _model.begin_action(path, kind);
     DiskPageView* self = this;
     std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
-    jobs.start([self, operations, ticket, title = texts.failure_title](std::stop_token) {
+    auto watch = std::make_shared<quiva::RemovalWatch>();
+    std::stop_source delete_stop;
+    watch->stop = delete_stop.get_token();
+    jobs.start([self, operations, ticket, watched, watch, delete_stop,
+                title = texts.failure_title](std::stop_token page_going) {
+        std::stop_callback link(page_going, [delete_stop]() mutable { delete_stop.request_stop(); });
         quiva::OperationResult result{false, {}};
         try {
-            result = run_operation(*operations, ticket.kind, ticket.path);
+            result = run_operation(*operations, ticket.kind, ticket.path, watch.get());
         } catch (const std::exception& e) {
             result = {false, e.what()};
         }
+        const bool stopped = watch->stopped.load();
+        std::shared_ptr<FolderCount> remains;
+        if (stopped && !page_going.stop_requested())
+            remains = std::make_shared<FolderCount>(count_folder(ticket.path, page_going));
+        const std::uint64_t removed = watch->removed.load();
         QMetaObject::invokeMethod(
             self,
-            [self, ticket, result, title] {
+            [self, ticket, result, title, watched, stopped, removed, remains] {
+                // A recycle-bin move may end while a delete is being watched.
+                if (watched) self->delete_progress->finish();
+                if (stopped) {
+                    self->_on_delete_stopped(ticket, removed, remains);
+                    return;
+                }
                 self->_model.finish_action(ticket, result.first, result.second);
                 if (!result.first) {
                     QMessageBox::warning(&self->window, title, QString::fromStdString(result.second));
@@ -165,13 +206,41 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
                 }
                 if (self->_model.source() == DiskModel::Source::search) return;
                 // The message shows first; the listed folder's own text follows.
-                const std::string listed = self->_model.listing_status();
                 const std::optional<std::string> folder = self->_model.folder();
-                QTimer::singleShot(0, self, [self, listed, folder] {
+                QTimer::singleShot(0, self, [self, folder] {
                     if (self->_model.folder() == folder && self->_model.source() != DiskModel::Source::search)
                         self->_model.set_status(self->_model.listing_status());
                 });
             },
             Qt::QueuedConnection);
     });
+    if (watched) delete_progress->follow(name_of(path), watch, facts.entries, delete_stop);
+}
+
+void DiskPageView::_on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
+                                      const std::shared_ptr<FolderCount>& remains) {
+    std::optional<std::uint64_t> left;
+    quiva::FileInfoPtr what_is_left;
+    if (remains && remains->tree) {
+        left = remains->entries;
+        what_is_left = remains->tree;
+    }
+    _model.finish_stopped_delete(ticket, what_is_left,
+                                 delete_stopped_line(name_of(ticket.path).toStdString(), removed, left));
+}
+
+bool DiskPageView::confirm_close_during_delete() {
+    if (!delete_progress || !delete_progress->following()) return true;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("删除正在进行"),
+                    QStringLiteral("正在删除 %1。关闭窗口会停止删除：已删除的不会恢复，其余的保留。")
+                        .arg(delete_progress->name()),
+                    QMessageBox::Yes | QMessageBox::No, &window);
+    box.setInformativeText(QStringLiteral("要停止删除并关闭窗口吗？"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("停止并关闭"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("继续删除"));
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    if (box.exec() != QMessageBox::Yes) return false;
+    delete_progress->stop();
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "app/disk/disk_model.h"
 
 #include "app/disk/disk_texts.h"
+#include "app/disk/stopped_delete_tree.h"
 #include "engines/scan/scan_arena.h"
 #include "engines/scan/tree_edit.h"
 
@@ -367,4 +368,24 @@ void DiskModel::finish_action(const ActionTicket& ticket, bool ok, const std::st
     remove_from_listing(ticket.path);
     _status = message;
     notify(kTrees | kListing | kStatus);
+}
+
+void DiskModel::finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
+                                      const std::string& message) {
+    std::erase_if(_actions, [&](const ActionTicket& a) { return a.id == ticket.id; });
+    unsigned changes = kStatus;
+    if (remains) {
+        if (HeldTree* tree = tree_slot(ticket.drive)) {
+            keep_only_remains(tree->root, ticket.path, remains);
+            changes |= kTrees;
+        }
+        // The listed folder may be the one stopped or lie above it: new rows or sizes.
+        if (_source == Source::tree && _node) {
+            quiva::FileInfoPtr node = _node;
+            show_node(std::move(node), Source::tree);
+        }
+        changes |= kListing;
+    }
+    _status = message;
+    notify(changes);
 }

@@ -160,6 +160,11 @@ public:
     // A success takes the path out of its drive's tree (every folder above it
     // shrinks by its size), out of the listed folder and out of search rows.
     void finish_action(const ActionTicket& ticket, bool ok, const std::string& message);
+    // A delete the user stopped: the ticket's folder in its drive's tree takes
+    // `remains` (what is left, counted on disk; null when no count was made) and
+    // every folder above it drops by what went.
+    void finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
+                               const std::string& message);
     const std::vector<ActionTicket>& pending_actions() const { return _actions; }
     bool file_actions_allowed() const;
 

@@ -20,7 +20,9 @@
 #include <vector>
 
 class AnimatedButton;
+class DeleteProgressPanel;
 class FileListModel;
+struct FolderCount;
 class MainWindow;
 class QModelIndex;
 class QTimer;
@@ -98,6 +100,11 @@ public:
     void _delete_path(const std::string& path);
     void _force_delete_path(const std::string& path);
     void _move_to_recycle(const std::string& path);
+    // Asked when the window closes: during a delete, whether to stop it
+    // (the default) and close, or go on. Returns whether the window may close.
+    bool confirm_close_during_delete();
+    // The running delete's progress and its stop, shown on the file browser.
+    DeleteProgressPanel* delete_progress = nullptr;
     // --- end file actions ---
 
     // Work off the GUI thread: searches, listings read from disk, file actions.
@@ -146,6 +153,10 @@ private:
     void _stop_list_work();
     void _drain_search();
     void _run_confirmed_action(const std::string& path, FileActionKind kind);
+    // A delete stopped by the user: what went, and a count of what is left
+    // (null when none could be made), back on the GUI thread.
+    void _on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
+                            const std::shared_ptr<FolderCount>& remains);
 
     DiskModel _model;
     bool _shown = true;

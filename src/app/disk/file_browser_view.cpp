@@ -1,6 +1,7 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/shell/console.h"
+#include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/disk_texts.h"
@@ -106,6 +107,10 @@ QWidget* DiskPageView::_create_files_view() {
             .arg(c["bg_secondary"], c["accent"]));
     scan_progress->hide();
     layout->addWidget(scan_progress);
+    delete_progress = new DeleteProgressPanel;
+    connect(delete_progress, &DeleteProgressPanel::progress_text, this,
+            [this](const QString& text) { _model.set_status(text.toStdString()); });
+    layout->addWidget(delete_progress);
 
     auto* search_row = new QHBoxLayout;
     search_input = new QLineEdit;

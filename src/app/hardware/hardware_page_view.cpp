@@ -233,7 +233,7 @@ QWidget* HardwarePage::_create_memory_card(const quiva::MemoryFacts& mem_info) {
         const double swap_used = static_cast<double>(mem_info.swap_used);
         c.layout->addWidget(make_label(
             QStringLiteral("虚拟内存: %1 / %2 GB").arg(fixed(swap_used / kGiB, 2), fixed(swap_total / kGiB, 2)),
-            "small", "text_disabled"));
+            "small", "text_secondary"));
     }
     return c.card;
 }
@@ -241,7 +241,7 @@ QWidget* HardwarePage::_create_memory_card(const quiva::MemoryFacts& mem_info) {
 QWidget* HardwarePage::_create_gpu_card(const std::vector<quiva::GpuFacts>& gpu_list) {
     Card c = make_card(QStringLiteral("◉"), QStringLiteral("显卡 (GPU)"));
     if (gpu_list.empty()) {
-        c.layout->addWidget(make_label(QStringLiteral("未检测到独立显卡"), "normal", "text_disabled"));
+        c.layout->addWidget(make_label(QStringLiteral("未检测到独立显卡"), "normal", "text_secondary"));
         return c.card;
     }
     for (std::size_t i = 0; i < gpu_list.size(); ++i) {
@@ -259,7 +259,7 @@ QWidget* HardwarePage::_create_gpu_card(const std::vector<quiva::GpuFacts>& gpu_
             row->addWidget(make_label(QStringLiteral("显存: %1 GB").arg(fixed(vram / kGiB, 2)), "normal", "text_secondary"));
         const std::string& driver = gpu.driver_version;
         if (driver != "Unknown")
-            row->addWidget(make_label(QStringLiteral("驱动: ") + qtext(driver), "small", "text_disabled"));
+            row->addWidget(make_label(QStringLiteral("驱动: ") + qtext(driver), "small", "text_secondary"));
         const std::string& resolution = gpu.resolution;
         if (!resolution.empty() && resolution != "0 x 0")
             row->addWidget(make_label(QStringLiteral("分辨率: ") + qtext(resolution), "small", "text_secondary"));
@@ -271,7 +271,7 @@ QWidget* HardwarePage::_create_gpu_card(const std::vector<quiva::GpuFacts>& gpu_
 QWidget* HardwarePage::_create_disk_card(const std::vector<quiva::DiskFacts>& disk_list) {
     Card c = make_card(QStringLiteral("◫"), QStringLiteral("存储设备"));
     if (disk_list.empty()) {
-        c.layout->addWidget(make_label(QStringLiteral("未检测到存储设备"), "normal", "text_disabled"));
+        c.layout->addWidget(make_label(QStringLiteral("未检测到存储设备"), "normal", "text_secondary"));
         return c.card;
     }
     for (std::size_t i = 0; i < disk_list.size(); ++i) {
@@ -293,7 +293,7 @@ QWidget* HardwarePage::_create_disk_card(const std::vector<quiva::DiskFacts>& di
                                       media.contains(QStringLiteral("SSD")) ? "accent" : "text_secondary"));
         const QString interface = qtext(disk.interface_type);
         if (!interface.isEmpty())
-            row->addWidget(make_label(QStringLiteral("接口: ") + interface, "small", "text_disabled"));
+            row->addWidget(make_label(QStringLiteral("接口: ") + interface, "small", "text_secondary"));
         row->addStretch();
     }
     return c.card;
@@ -308,9 +308,9 @@ QWidget* HardwarePage::_create_system_card(const quiva::SystemFacts& system_info
     const QString machine = qtext(system_info.machine);
     if (!machine.isEmpty()) row->addWidget(make_label(QStringLiteral("架构: ") + machine, "normal", "text_secondary"));
     const QString hostname = qtext(system_info.hostname);
-    if (!hostname.isEmpty()) row->addWidget(make_label(QStringLiteral("主机名: ") + hostname, "small", "text_disabled"));
+    if (!hostname.isEmpty()) row->addWidget(make_label(QStringLiteral("主机名: ") + hostname, "small", "text_secondary"));
     const QString boot = qtext(system_info.boot_time);
-    if (!boot.isEmpty()) row->addWidget(make_label(QStringLiteral("启动时间: ") + boot, "small", "text_disabled"));
+    if (!boot.isEmpty()) row->addWidget(make_label(QStringLiteral("启动时间: ") + boot, "small", "text_secondary"));
     row->addStretch();
     c.layout->addLayout(row);
     return c.card;

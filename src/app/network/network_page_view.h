@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QPushButton;
@@ -24,7 +28,9 @@ struct NetworkScore {
 
 // The network page: speed and latency cards, the speed grade, the traffic chart
 // and the latency button. Its refresh chain runs on the GUI thread; the probe runs
-// as a separate process so that the thread never waits for it.
+// as a separate process so that the thread never waits for it. The chain probes
+// only while the page is visible (the first probe as it is shown): no traffic
+// that nobody sees.
 class NetworkPage : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +41,8 @@ public:
     void _update_network_display();
     void _test_ping();
     static NetworkScore _calculate_network_score(double upload_speed, double download_speed);
+    // "7 ms", "<1 ms", or "-- ms" for a failed probe.
+    static QString _latency_text(int latency_ms, bool under_one_ms);
 
     QMap<QString, QLabel*> network_cards;
     RoundedCard* network_score_card = nullptr;
@@ -47,9 +55,19 @@ signals:
     // One refresh has ended and the next is scheduled.
     void refreshed();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
 private:
-    void _finish_refresh(double upload_speed, double download_speed, int ping);
-    void _start_probe(std::function<void(int)> done);
+    // A null `ping` (no probe while hidden) leaves the latency card as it is.
+    void _finish_refresh(double upload_speed, double download_speed, const QString* ping);
+    void _start_probe(std::function<void(int, bool)> done);
+    bool _cycle_probing = false;
+    // What LanguageChange sets again: texts built once, and the grade's last speeds.
+    QLabel* _title = nullptr;
+    QList<QPair<QLabel*, const char*>> _card_names;
+    std::optional<std::pair<double, double>> _last_speeds;
 
     std::shared_ptr<quiva::NetworkMonitor> _monitor;
     bool _chain_started = false;

@@ -43,17 +43,18 @@ void PingProbe::start() {
             return;
         }
         const std::string output = quiva::ping_output_text(_process->readAllStandardOutput().toStdString());
-        _finish(quiva::parse_ping_output(exit_code, output));
+        const quiva::PingReading reading = quiva::read_ping_output(exit_code, output);
+        _finish(reading.ms, reading.under_one_ms);
     });
     _limit->start(time_limit_ms);
     _process->start();
 }
 
-void PingProbe::_finish(int latency_ms) {
+void PingProbe::_finish(int latency_ms, bool under_one_ms) {
     if (_done) return;
     _done = true;
     if (_limit) _limit->stop();
-    emit finished(latency_ms);
+    emit finished(latency_ms, under_one_ms);
     // A killed process is reaped first, so that nothing waits for it here.
     if (_process && _process->state() != QProcess::NotRunning)
         connect(_process, &QProcess::finished, this, &QObject::deleteLater);

@@ -8,7 +8,8 @@ class QProcess;
 class QTimer;
 
 // One latency probe run as an asynchronous process: the GUI thread never waits
-// for it. Emits `finished` once with whole milliseconds or -1, then deletes itself.
+// for it. Emits `finished` once with whole milliseconds or -1 (and whether the
+// reply took under a millisecond), then deletes itself.
 // Destroying it early (with its parent) kills the process.
 class PingProbe : public QObject {
     Q_OBJECT
@@ -20,10 +21,10 @@ public:
     void start();
 
 signals:
-    void finished(int latency_ms);
+    void finished(int latency_ms, bool under_one_ms);
 
 private:
-    void _finish(int latency_ms);
+    void _finish(int latency_ms, bool under_one_ms = false);
 
     quiva::CommandLine _command;
     QProcess* _process = nullptr;

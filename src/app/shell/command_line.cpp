@@ -9,13 +9,15 @@ const char* const kHelp =
     "Usage: quiva [Qt options]\n"
     "\n"
     "QUIVA, the desktop system toolbox: hardware, disk analysis, network monitor.\n"
-    "The About page shows the logo image/4.png relative to the working folder.\n"
+    "The About page shows the logo image/4.png, looked for in the working folder,\n"
+    "beside the program, then in the installed data folder (share/quiva).\n"
     "\n"
     "Options:\n"
     "  --help      show this text\n"
     "  --version   show the version\n"
     "\n"
-    "Environment: QUIVA_PING_HOST  host the latency probe pings\n"
+    "Environment: QUIVA_PING_HOST  host the latency probe pings while the network\n"
+    "                              page is shown (default 8.8.8.8)\n"
     "             QUIVA_WEB_URL    web address on the About page\n";
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "app/shell/command_line.h"
+#include "app/shell/desktop_identity.h"
+#include "app/shell/language.h"
 #include "app/shell/main_window.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QLocale>
+#include <QSettings>
 
 #include <iostream>
 
@@ -11,7 +15,16 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
     install_font_substitutions();
+    install_window_identity();
+    // The choice is kept in $XDG_CONFIG_HOME/quiva/quiva.ini.
+    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quiva"), QStringLiteral("quiva"));
+    LanguageSwitch language;
+    language.apply(saved_or_system_language(settings, QLocale::system()));
     MainWindow window;
+    QObject::connect(&window, &MainWindow::language_chosen, &language, [&](UiLanguage chosen) {
+        language.apply(chosen);
+        save_language(settings, chosen);
+    });
     window.show();
     return QApplication::exec();
 }

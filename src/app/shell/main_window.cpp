@@ -1,13 +1,17 @@
 #include "app/shell/main_window.h"
 
+#include "app/disk/disk_page_view.h"
 #include "app/shell/console.h"
 #include "widgets/loading_widget.h"
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QParallelAnimationGroup>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -71,8 +75,11 @@ void trace_line(int step, std::exception_ptr error) {
 MainWindow::MainWindow(EngineFactory factory, QWidget* parent)
     : QMainWindow(parent), _factory(std::move(factory)) {
     setWindowTitle(QStringLiteral("QUIVA - TAMBO工坊"));
-    setMinimumSize(1200, 800);
-    resize(1400, 900);
+    // Fits a 1366x768 screen; pages that need more room scroll.
+    setMinimumSize(960, 600);
+    QSize size(1400, 900);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) size = size.boundedTo(screen->availableGeometry().size());
+    resize(size);
     _show_loading_screen();
     QTimer::singleShot(100, this, &MainWindow::_init_all_modules);
 }
@@ -212,6 +219,19 @@ void MainWindow::_hide_loading_screen() {
         loading_overlay->deleteLater();
         loading_overlay = nullptr;
     }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) _retranslate_frame();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (disk_page_view != nullptr && !disk_page_view->confirm_close_during_delete()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

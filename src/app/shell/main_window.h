@@ -3,6 +3,7 @@
 #include "app/disk/disk_state_types.h"
 #include "app/hardware/hardware_page_facts.h"
 #include "app/shell/engine_factory.h"
+#include "app/shell/language.h"
 
 #include <QMainWindow>
 #include <QMap>
@@ -91,11 +92,19 @@ public:
     DiskPageView* disk_page_view = nullptr;  // set by _create_disk_page
     // --- end disk page state ---
 
+signals:
+    // The user picked a language with the "中文" or "EN" button.
+    void language_chosen(UiLanguage language);
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    // During a delete, asks whether to stop it before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void _run_load_step_work(int step);
+    void _retranslate_frame();
 
     EngineFactory _factory;
     bool _hardware_facts_started = false;

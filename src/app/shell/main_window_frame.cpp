@@ -31,10 +31,10 @@ struct Tab {
 
 // Order of the bar and of the stack.
 constexpr Tab kTabs[] = {
-    {"hardware", "硬件信息"},
-    {"disk", "磁盘分析"},
-    {"network", "网络监控"},
-    {"about", "关于"},
+    {"hardware", QT_TRANSLATE_NOOP("MainWindow", "硬件信息")},
+    {"disk", QT_TRANSLATE_NOOP("MainWindow", "磁盘分析")},
+    {"network", QT_TRANSLATE_NOOP("MainWindow", "网络监控")},
+    {"about", QT_TRANSLATE_NOOP("MainWindow", "关于")},
 };
 
 int page_index(const QString& tab_id) {
@@ -78,7 +78,7 @@ void MainWindow::_create_navbar(QVBoxLayout* parent_layout) {
 
     for (const Tab& tab : kTabs) {
         const QString id = QString::fromLatin1(tab.id);
-        auto* button = new AnimatedButton(QString::fromUtf8(tab.text));
+        auto* button = new AnimatedButton(tr(tab.text));
         button->setFixedWidth(120);
         connect(button, &QPushButton::clicked, this, [this, id] { _switch_tab(id); });
         nav_buttons.insert(id, button);
@@ -86,13 +86,16 @@ void MainWindow::_create_navbar(QVBoxLayout* parent_layout) {
     }
     row->addSpacing(20);
 
-    // The language buttons have no action: the interface is Chinese only.
+    // Each language's button keeps its own name in every language.
     lang_btn_zh = new AnimatedButton(QStringLiteral("中文"));
-    lang_btn_zh->setFixedWidth(60);
-    row->addWidget(lang_btn_zh);
     lang_btn_en = new AnimatedButton(QStringLiteral("EN"));
-    lang_btn_en->setFixedWidth(60);
-    row->addWidget(lang_btn_en);
+    for (AnimatedButton* button : {lang_btn_zh, lang_btn_en}) {
+        button->setFixedWidth(60);
+        button->set_side_padding(4);  // "中文" fits the 60 px
+        row->addWidget(button);
+    }
+    connect(lang_btn_zh, &QPushButton::clicked, this, [this] { emit language_chosen(UiLanguage::chinese); });
+    connect(lang_btn_en, &QPushButton::clicked, this, [this] { emit language_chosen(UiLanguage::english); });
 
     parent_layout->addWidget(bar);
     _update_navbar_style(QStringLiteral("hardware"));
@@ -120,6 +123,15 @@ void MainWindow::_create_content_area(QVBoxLayout* parent_layout) {
     parent_layout->addWidget(stack, 1);
 }
 
+void MainWindow::_retranslate_frame() {
+    for (const Tab& tab : kTabs) {
+        if (auto* button = nav_buttons.value(QString::fromLatin1(tab.id))) button->setText(tr(tab.text));
+    }
+    // Only the resting text; a page's own report stays until it reports again.
+    if (status_label != nullptr && (status_label->text() == QStringLiteral("就绪") || status_label->text() == "Ready"))
+        status_label->setText(tr("就绪"));
+}
+
 void MainWindow::_create_statusbar(QVBoxLayout* parent_layout) {
     auto* bar = new QFrame;
     bar->setFixedHeight(30);
@@ -128,7 +140,7 @@ void MainWindow::_create_statusbar(QVBoxLayout* parent_layout) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 5, 20, 5);
 
-    status_label = new QLabel(QStringLiteral("就绪"));
+    status_label = new QLabel(tr("就绪"));
     status_label->setFont(FONTS["small"]);
     row->addWidget(status_label);
     row->addStretch();

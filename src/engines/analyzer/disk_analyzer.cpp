@@ -6,9 +6,11 @@
 #include "platform/followed_status.h"
 #include "platform/system_stats.h"
 
+#include <set>
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <set>
 
 namespace quiva {
 
@@ -117,6 +119,7 @@ std::optional<std::vector<FileInfoPtr>> DiskAnalyzer::quick_scan(const std::stri
 std::uint64_t DiskAnalyzer::calculate_folder_size(const std::string& path) {
     try {
         std::uint64_t total = 0;
+        std::set<std::pair<std::uint64_t, std::uint64_t>> linked;  // files with several links, counted once
         // Top-down with an explicit stack: a deep chain cannot overflow the call stack.
         std::vector<std::string> pending{path};
         while (!pending.empty()) {
@@ -134,7 +137,9 @@ std::uint64_t DiskAnalyzer::calculate_folder_size(const std::string& path) {
             for (const auto& file : files) {
                 // A link counts with its target; a link to a folder is neither entered nor counted.
                 const auto status = _options.followed->read(file);
-                if (status && !status->is_directory) total += status->size;
+                if (!status || status->is_directory) continue;
+                if (status->links > 1 && !linked.insert({status->device, status->inode}).second) continue;
+                total += status->size;
             }
             for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) pending.push_back(std::move(*it));
         }

@@ -23,4 +23,18 @@ inline constexpr const char* moved_away = " 在删除过程中被移走，删除
 inline constexpr const char* still_exists = " 仍然存在";
 inline constexpr const char* items_left = " 项无法删除，首个原因: ";
 
+// A delete stopped by the user between two entries; what went stays gone.
+inline constexpr const char* stopped = "删除已停止";
+
+// Places refused before anything is asked or touched, after the quoted path.
+inline constexpr const char* refused_root = " 是驱动器或文件系统的根目录（挂载点），不能删除";
+inline constexpr const char* refused_home = " 是当前用户的主目录（或包含它），不能删除";
+inline constexpr const char* refused_system = " 是系统文件夹，不能删除";
+
+// A plain delete refused by the system, when the forced delete cannot help
+// either; after "权限不足: " and the quoted path of the entry that resisted.
+inline constexpr const char* permission_prefix = "权限不足: ";
+inline constexpr const char* owned_by_other = " 属于其他用户，强制删除也无法删除";
+inline constexpr const char* immutable_entry = " 被设为不可更改（immutable），强制删除也无法删除";
+
 }  // namespace quiva::fileops_text

@@ -1,11 +1,13 @@
 #include "engines/fileops/file_operations.h"
 
+#include "engines/fileops/delete_refusal.h"
 #include "engines/fileops/file_operation_messages.h"
 #include "engines/scan/format_size.h"
 #include "platform/environment.h"
 #include "platform/path_rules.h"
 
 #include <exception>
+#include <vector>
 
 namespace quiva {
 
@@ -38,6 +40,7 @@ std::string reason_of(const FsError& error) {
     switch (error.cause) {
         case FsError::Cause::mount_point: return quoted(error.path) + text::is_mount_point;
         case FsError::Cause::moved: return quoted(error.path) + text::moved_away;
+        case FsError::Cause::stopped: return text::stopped;
         case FsError::Cause::system: break;
     }
     return error.message;
@@ -69,10 +72,11 @@ struct Leftovers {
 
 }  // namespace
 
-FileOperations::FileOperations(std::shared_ptr<FileSystem> file_system, std::shared_ptr<FileShell> shell)
-    : _fs(std::move(file_system)), _shell(std::move(shell)) {}
+FileOperations::FileOperations(std::shared_ptr<FileSystem> file_system, std::shared_ptr<FileShell> shell,
+                               EnvLookup env)
+    : _fs(std::move(file_system)), _shell(std::move(shell)), _env(std::move(env)) {}
 
-OperationResult FileOperations::dispatch(const std::string& path, bool force) const {
+OperationResult FileOperations::dispatch(const std::string& path, bool force, RemovalWatch* watch) const {
     const char* failure = force ? text::force_delete_failed : text::delete_failed;
     try {
         const std::string entry = entry_of(path);
@@ -80,16 +84,20 @@ OperationResult FileOperations::dispatch(const std::string& path, bool force) co
         if (names_by_relation(entry)) return fail(failure, text::dot_component);
         if (!_fs->exists(entry)) return {false, text::not_found};
         // A link to a folder goes to the folder delete, which removes the link.
-        if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force);
+        if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force, watch);
         return delete_file(entry, force);
     } catch (...) {
         return fail(failure, what_of(std::current_exception()));
     }
 }
 
-OperationResult FileOperations::delete_path(const std::string& path) const { return dispatch(path, false); }
+OperationResult FileOperations::delete_path(const std::string& path, RemovalWatch* watch) const {
+    return dispatch(path, false, watch);
+}
 
-OperationResult FileOperations::force_delete(const std::string& path) const { return dispatch(path, true); }
+OperationResult FileOperations::force_delete(const std::string& path, RemovalWatch* watch) const {
+    return dispatch(path, true, watch);
+}
 
 OperationResult FileOperations::delete_file(const std::string& path, bool force) const {
     try {
@@ -106,7 +114,7 @@ OperationResult FileOperations::delete_file(const std::string& path, bool force)
         FsError error = _fs->remove_file(entry);
         if (!error) return confirm_gone(entry, {true, text::file_deleted}, text::delete_failed);
         if (!error.permission) return fail(text::delete_failed, reason_of(error));
-        if (!force) return {false, text::permission_denied};
+        if (!force) return {false, permission_advice(entry, error)};
         return remove_file_once_more(entry);
     } catch (...) {
         return fail(text::delete_failed, what_of(std::current_exception()));
@@ -125,7 +133,7 @@ OperationResult FileOperations::remove_file_once_more(const std::string& entry) 
     }
 }
 
-OperationResult FileOperations::delete_folder(const std::string& path, bool force) const {
+OperationResult FileOperations::delete_folder(const std::string& path, bool force, RemovalWatch* watch) const {
     try {
         const std::string entry = entry_of(path);
         const char* refusal = force ? text::force_delete_failed : text::delete_failed;
@@ -133,11 +141,14 @@ OperationResult FileOperations::delete_folder(const std::string& path, bool forc
         if (entry.empty() || _fs->kind(entry) != PathKind::directory) return {false, text::not_a_folder};
         if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
         if (_fs->is_link(entry)) return remove_folder_link(entry, force);
-        if (force) return force_remove_tree(entry);
+        if (auto refused = refuse_place(entry, refusal)) return *refused;
+        if (force) return force_remove_tree(entry, watch);
 
-        FsError error = _fs->remove_tree(entry, nullptr);
+        FsError error = _fs->remove_tree(entry, nullptr, watch);
         if (!error) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
-        if (error.permission && error.cause == FsError::Cause::system) return {false, text::permission_denied};
+        if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
+        if (error.permission && error.cause == FsError::Cause::system)
+            return {false, permission_advice(error.path.empty() ? entry : error.path, error)};
         return fail(text::delete_failed, reason_of(error));
     } catch (...) {
         return fail(text::delete_failed, what_of(std::current_exception()));
@@ -149,7 +160,7 @@ OperationResult FileOperations::remove_folder_link(const std::string& entry, boo
     FsError error = _fs->remove_file(entry);
     if (!force) {
         if (!error) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
-        if (error.permission) return {false, text::permission_denied};
+        if (error.permission) return {false, permission_advice(entry, error)};
         return fail(text::delete_failed, reason_of(error));
     }
     if (error) error = repeat_writable([this](const std::string& p) { return _fs->remove_file_unlocking_folder(p); },
@@ -158,7 +169,7 @@ OperationResult FileOperations::remove_folder_link(const std::string& entry, boo
     return confirm_gone(entry, {true, text::folder_force_deleted}, text::force_delete_failed);
 }
 
-OperationResult FileOperations::force_remove_tree(const std::string& entry) const {
+OperationResult FileOperations::force_remove_tree(const std::string& entry, RemovalWatch* watch) const {
     Leftovers left;
     auto hook = [this, &left](const TreeStepFailure& step) {
         FsError outcome = step.error;
@@ -170,9 +181,15 @@ OperationResult FileOperations::force_remove_tree(const std::string& entry) cons
         // A folder that could not be listed is counted when its removal fails.
         if (step.step != TreeStepFailure::Step::list || step.error.cause != FsError::Cause::system) ++left.count;
     };
-    _fs->make_tree_writable(entry);
-    const FsError error = _fs->remove_tree(entry, hook);
+    const std::stop_token stop = watch ? watch->stop : std::stop_token{};
+    _fs->make_tree_writable(entry, stop);
+    if (stop.stop_requested()) {
+        watch->stopped.store(true);
+        return {false, text::stopped};
+    }
+    const FsError error = _fs->remove_tree(entry, hook, watch);
     if (!_fs->exists(entry)) return {true, text::folder_force_deleted};
+    if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
     if (left.count > 0) return fail(text::force_delete_failed, std::to_string(left.count) + text::items_left + left.first_reason);
     if (error) return fail(text::force_delete_failed, reason_of(error));
     return fail(text::force_delete_failed, quoted(entry) + text::still_exists);
@@ -198,6 +215,45 @@ OperationResult FileOperations::confirm_gone(const std::string& entry, Operation
     return done;
 }
 
+std::optional<OperationResult> FileOperations::refuse_place(const std::string& entry, const char* failure) const {
+    if (auto reason = deletion_refusal(entry)) return fail(failure, *reason);
+    return std::nullopt;
+}
+
+std::optional<std::string> FileOperations::deletion_refusal(const std::string& path) const {
+    const std::string entry = entry_of(path);
+    if (entry.empty()) return std::nullopt;
+    // A link is removed as a link: the place it names is never touched.
+    if (_fs->is_link(entry)) return std::nullopt;
+    const std::string absolute = _fs->absolute(entry);
+    if (_fs->is_mount_point(entry)) return quoted(absolute) + text::refused_root;
+    // Both as written and as the system resolves them, so a link on the way
+    // (/home -> /var/home) hides neither the home nor the entry.
+    const std::string home = _env ? _env(kWindowsPaths ? "USERPROFILE" : "HOME").value_or("") : "";
+    std::vector<std::string> homes{home};
+    std::vector<std::string> forms{absolute};
+    try {
+        if (!home.empty()) homes.push_back(_fs->resolved(home));
+        forms.push_back(_fs->resolved(entry));
+    } catch (...) {
+    }
+    for (const std::string& form : forms)
+        for (const std::string& h : homes)
+            if (auto place = refused_place(form, kWindowsPaths, h, _env)) return quoted(absolute) + refusal_reason(*place);
+    return std::nullopt;
+}
+
+std::string FileOperations::permission_advice(const std::string& blocked, const FsError& error) const {
+    const DenialCause cause = error.denial != DenialCause::unknown ? error.denial : _fs->denial_cause(blocked);
+    switch (cause) {
+        case DenialCause::read_only: return text::permission_denied;
+        case DenialCause::other_owner: return text::permission_prefix + quoted(blocked) + text::owned_by_other;
+        case DenialCause::immutable: return text::permission_prefix + quoted(blocked) + text::immutable_entry;
+        case DenialCause::unknown: break;
+    }
+    return text::permission_prefix + error.message;
+}
+
 std::optional<OperationResult> FileOperations::refuse_mount_point(const std::string& entry,
                                                                   const char* failure) const {
     if (!_fs->is_mount_point(entry)) return std::nullopt;
@@ -211,6 +267,7 @@ OperationResult FileOperations::move_to_recycle_bin(const std::string& path) con
         if (names_by_relation(entry)) return fail(text::recycle_failed, text::dot_component);
         if (!_fs->exists(entry)) return {false, text::not_found};
         if (auto refused = refuse_mount_point(entry, text::recycle_failed)) return *refused;
+        if (auto refused = refuse_place(entry, text::recycle_failed)) return *refused;
         const std::string target = _fs->resolved(entry);
         RecycleOutcome outcome = _shell->move_to_recycle_bin(target);
         switch (outcome.kind) {

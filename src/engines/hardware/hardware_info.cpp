@@ -51,13 +51,12 @@ std::vector<std::pair<std::string, InterfaceFacts>> HardwareInfo::network_facts(
     try {
         for (const auto& [name, addresses] : _stats->net_if_addrs()) {
             for (const auto& address : addresses) {
-                if (address.family == AddressFamily::link) {
-                    if (auto* existing = entry(name)) *existing = InterfaceFacts{address.address, std::nullopt};
-                    else interfaces.emplace_back(name, InterfaceFacts{address.address, std::nullopt});
-                } else if (address.family == AddressFamily::ipv4) {
-                    if (auto* existing = entry(name)) existing->ip = address.address;
-                    else interfaces.emplace_back(name, InterfaceFacts{std::nullopt, address.address});
-                }
+                // Each entry fills its own field, so the order of the entries does not matter.
+                if (address.family != AddressFamily::link && address.family != AddressFamily::ipv4) continue;
+                InterfaceFacts* facts = entry(name);
+                if (!facts) facts = &interfaces.emplace_back(name, InterfaceFacts{std::nullopt, std::nullopt}).second;
+                if (address.family == AddressFamily::link) facts->mac = address.address;
+                else facts->ip = address.address;
             }
         }
     } catch (const std::exception&) {

@@ -48,13 +48,21 @@ void NetworkMonitor::start_monitor() {
     if (running.exchange(true)) return;
     // A loop told to stop may still be finishing its pass; only one loop may run.
     if (monitor_thread.joinable()) monitor_thread.join();
-    monitor_thread = std::jthread([this](std::stop_token stop) { _monitor_loop(stop); });
+    {
+        std::lock_guard wake(_wake_mutex);
+        _stop_requested = false;
+    }
+    monitor_thread = std::thread([this] { _monitor_loop(); });
 }
 
 void NetworkMonitor::stop_monitor() {
     std::lock_guard lock(_thread_mutex);
     running = false;
-    monitor_thread.request_stop();  // wakes the loop's wait at once
+    {
+        std::lock_guard wake(_wake_mutex);
+        _stop_requested = true;
+    }
+    _wake.notify_all();  // wakes the loop's wait at once
 }
 
 NetworkStats NetworkMonitor::get_current_stats() const {
@@ -102,12 +110,18 @@ void NetworkMonitor::_sample_once() {
     }
 }
 
-void NetworkMonitor::_monitor_loop(std::stop_token stop) {
+// A plain flag under the wait's own mutex: the stop-token wait of MinGW's
+// libstdc++ can miss a stop under load and sleep on for good.
+void NetworkMonitor::_monitor_loop() {
     _take_baseline();
-    while (!stop.stop_requested()) {
+    for (;;) {
+        {
+            std::lock_guard lock(_wake_mutex);
+            if (_stop_requested) return;
+        }
         _sample_once();
         std::unique_lock lock(_wake_mutex);
-        _wake.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
+        if (_wake.wait_for(lock, std::chrono::seconds(1), [this] { return _stop_requested; })) return;
     }
 }
 

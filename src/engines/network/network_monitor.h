@@ -86,7 +86,7 @@ public:
     std::vector<ConnectionSummary> _get_connections() const;
 
 private:
-    void _monitor_loop(std::stop_token stop);
+    void _monitor_loop();
 
     std::shared_ptr<SystemStats> _stats_source;
     std::shared_ptr<ProcessRunner> _runner;
@@ -100,10 +100,11 @@ private:
     ByteCounters last_bytes;
     double last_time;
 
-    std::mutex _wake_mutex;
-    std::condition_variable_any _wake;
+    std::mutex _wake_mutex;  // guards _stop_requested
+    std::condition_variable _wake;
+    bool _stop_requested = false;
     std::mutex _thread_mutex;  // serialises start and stop
-    std::jthread monitor_thread;
+    std::thread monitor_thread;
 };
 
 }  // namespace quiva

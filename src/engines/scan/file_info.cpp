@@ -36,6 +36,7 @@ std::vector<FileInfoPtr>& ChildList::made() const {
         auto handle = std::make_shared<FileInfo>(prefix, std::string(arena.name(child.name_ref())), child.size,
                                                  child.is_directory());
         handle->unlisted = child.is_directory() && !child.listed();
+        handle->unreadable = child.unreadable();
         if (child.child_count > 0) {
             handle->children._arena = _arena;
             handle->children._node = index;
@@ -66,6 +67,7 @@ FileInfo::FileInfo(const FileInfo& other)
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
       unlisted(other.unlisted),
+      unreadable(other.unreadable),
       children(other.children),
       _prefix(other._prefix),
       _name(other._name) {
@@ -78,6 +80,7 @@ FileInfo::FileInfo(FileInfo&& other) noexcept
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
       unlisted(other.unlisted),
+      unreadable(other.unreadable),
       children(std::move(other.children)),
       _prefix(std::move(other._prefix)),
       _name(std::move(other._name)) {
@@ -98,6 +101,7 @@ FileInfo& FileInfo::operator=(FileInfo&& other) noexcept {
     _path_is_prefix = other._path_is_prefix;
     scan_incomplete = other.scan_incomplete;
     unlisted = other.unlisted;
+    unreadable = other.unreadable;
     children = std::move(other.children);
     children._owner = this;
     _prefix = std::move(other._prefix);
@@ -124,6 +128,7 @@ FileInfoPtr FileInfo::scan_root(std::shared_ptr<const ScanArena> arena) {
     const TreeNode& root = arena->node(ScanArena::kRoot);
     auto handle = std::make_shared<FileInfo>(directory_name(arena->root_path, arena->rules), arena->root_path,
                                              root.size, true);
+    handle->unreadable = root.unreadable();
     if (root.child_count > 0) {
         handle->children._node = ScanArena::kRoot;
         handle->children._pending = true;

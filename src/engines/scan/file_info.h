@@ -128,6 +128,8 @@ public:
     // A folder whose entries the tree does not hold (another file system, or
     // not reached before the time limit): its size says nothing of its contents.
     bool unlisted = false;
+    // A folder of a scan that could not be listed: it shows as empty but is not.
+    bool unreadable = false;
 
     ChildList children;
 

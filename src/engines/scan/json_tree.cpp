@@ -40,13 +40,17 @@ void write_string(std::ostream& out, std::string_view s) {
 }
 
 
-void write_fields(std::ostream& out, std::string_view name, std::string_view path, std::uint64_t size, bool dir) {
+// `marks`: extra members written before the children (only when they hold).
+void write_fields(std::ostream& out, std::string_view name, std::string_view path, std::uint64_t size, bool dir,
+                  std::string_view marks = {}) {
     out << "{\"name\":";
     write_string(out, name);
     out << ",\"path\":";
     write_string(out, path);
-    out << ",\"size\":" << size << ",\"is_directory\":" << (dir ? "true" : "false") << ",\"children\":[";
+    out << ",\"size\":" << size << ",\"is_directory\":" << (dir ? "true" : "false") << marks << ",\"children\":[";
 }
+
+constexpr std::string_view kUnreadableMark = ",\"unreadable\":true";
 
 // The children of a scanned folder still in its arena, written straight from
 // there: no handle per entry, one path buffer for the whole subtree.
@@ -75,7 +79,7 @@ void write_arena_children(std::ostream& out, const ScanArena& arena, std::uint32
         const std::string_view name = arena.name(node.name_ref());
         path.resize(top.prefix);
         path.append(name);
-        write_fields(out, name, path, node.size, node.is_directory());
+        write_fields(out, name, path, node.size, node.is_directory(), node.unreadable() ? kUnreadableMark : "");
         if (node.child_count > 0) {
             enter(index);
         } else {
@@ -97,7 +101,12 @@ void write_json_tree(std::ostream& out, const FileInfoPtr& root) {
     };
     std::vector<Frame> stack;
     auto open_node = [&](const FileInfo& node) {
-        write_fields(out, node.name(), node.path(), node.size, node.is_directory);
+        std::string marks;
+        if (&node == root.get() && node.scan_incomplete) marks += ",\"partial\":true";
+        if (&node == root.get() && node.children.arena() && node.children.arena()->node(ScanArena::kRoot).unreadable()) {
+            marks += kUnreadableMark;
+        }
+        write_fields(out, node.name(), node.path(), node.size, node.is_directory, marks);
         if (node.children.only_in_arena()) {
             write_arena_children(out, *node.children.arena(), node.children.arena_node(), node.path());
             out << "]}";

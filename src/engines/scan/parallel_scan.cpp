@@ -150,6 +150,7 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
     settings.listing = st.listing;
     settings.rules = _rules;
     settings.cross_file_systems = st.cross_file_systems;
+    settings.records_usage = _options.records_usage;
     if (_max_scan_time > 0) {
         settings.deadline = st.start_time + std::chrono::duration_cast<Clock::duration>(Seconds(_max_scan_time));
     }
@@ -199,6 +200,7 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
     if (_is_stopped()) return nullptr;
 
     const std::shared_ptr<ScanArena> arena = walk->arena();
+    _arena = arena;
     const std::size_t n = arena->listed_directories;
     FileInfoPtr tree;
     if (n == 0) {

@@ -15,6 +15,7 @@
 namespace quiva {
 
 class DirListing;
+class ScanArena;
 class SystemStats;
 struct ScanSharedState;
 
@@ -40,6 +41,8 @@ struct ParallelScanOptions {
     std::optional<PathRules> rules;       // absent: the platform's
     // Enter folders that are mount points of other file systems (and bind mounts).
     bool cross_file_systems = false;
+    // Keep each entry's allocated space beside its length (8 more bytes per entry).
+    bool records_usage = false;
     // Called on the scan thread right after the tree is built (tests stop here).
     std::function<void()> after_build;
 };
@@ -74,6 +77,8 @@ public:
     FileInfoPtr _scan_parallel(const ScanCallbacks& callbacks);
 
     ScanCounts counts() const { return _counts; }
+    // The storage of the last tree built; null before one is.
+    std::shared_ptr<const ScanArena> arena() const { return _arena; }
     double max_scan_time() const { return _max_scan_time; }
 
 private:
@@ -82,6 +87,7 @@ private:
     PathRules _rules;
     double _max_scan_time;
     ScanCounts _counts;
+    std::shared_ptr<const ScanArena> _arena;
 };
 
 // The worker count for `logical` processors at `load` percent; the load matters

@@ -18,10 +18,11 @@ constexpr unsigned kOffsetBits = 20;
 
 }  // namespace
 
-ScanArena::ScanArena(std::string root_path_, PathRules rules_)
+ScanArena::ScanArena(std::string root_path_, PathRules rules_, bool records_usage_)
     : root_path(std::move(root_path_)),
       rules(rules_),
       _blocks(new TreeNode*[kMaxBlocks]()),
+      _usage_blocks(records_usage_ ? new std::uint64_t*[kMaxBlocks]() : nullptr),
       _chunks(new char*[kMaxChunks]()) {
     std::lock_guard<std::mutex> lock(commit_lock);
     node(reserve_locked(1)) = TreeNode{0, TreeNode::kDirectory, 0, 0};
@@ -73,16 +74,49 @@ std::uint32_t ScanArena::reserve_locked(std::size_t count) {
         void* region = ::operator new(bytes, std::align_val_t(kLargePage));
         _regions.push_back(region);
         advise_large_pages(region, bytes);
-        for (std::uint64_t i = _next; i < _end; ++i) node(static_cast<std::uint32_t>(i)) = TreeNode{};
+        void* usage_region = nullptr;
+        if (_usage_blocks) {
+            const std::size_t usage_bytes = blocks * kBlockNodes * sizeof(std::uint64_t);
+            usage_region = ::operator new(usage_bytes, std::align_val_t(kLargePage));
+            _regions.push_back(usage_region);
+            advise_large_pages(usage_region, usage_bytes);
+        }
+        for (std::uint64_t i = _next; i < _end; ++i) {
+            node(static_cast<std::uint32_t>(i)) = TreeNode{};
+            if (_usage_blocks) usage(static_cast<std::uint32_t>(i)) = 0;
+        }
         for (std::size_t b = 0; b < blocks; ++b) {
             _blocks[first_block + b] = static_cast<TreeNode*>(region) + b * kBlockNodes;
+            if (usage_region) _usage_blocks[first_block + b] = static_cast<std::uint64_t*>(usage_region) + b * kBlockNodes;
         }
         _next = _end;
         _end += std::uint64_t{blocks} * kBlockNodes;
     }
     const auto first = static_cast<std::uint32_t>(_next);
     _next += count;
+    if (_usage_blocks) {
+        for (std::size_t k = 0; k < count; ++k) usage(first + static_cast<std::uint32_t>(k)) = 0;
+    }
     return first;
+}
+
+void ScanArena::count_link_locked(std::uint32_t index, const HardLink& link) {
+    TreeNode& n = node(index);
+    n.bits |= TreeNode::kHardLinked;
+    if (!_counted_inodes.insert(InodeKey{link.device, link.inode}).second) n.bits |= TreeNode::kLinkRepeat;
+    if (_usage_blocks) hard_links[index] = link;
+}
+
+const FolderStatus* ScanArena::find_folder_status(std::uint32_t index) const {
+    auto it = std::lower_bound(folder_status.begin(), folder_status.end(), index,
+                               [](const FolderStatus& f, std::uint32_t i) { return f.node < i; });
+    return it != folder_status.end() && it->node == index ? &*it : nullptr;
+}
+
+std::uint64_t ScanArena::folder_lengths() const {
+    std::uint64_t total = root_length;
+    for (const FolderStatus& f : folder_status) total += f.length;
+    return total;
 }
 
 bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& tick) {
@@ -97,10 +131,14 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
         if (!dir.listed()) continue;
         if (tick && !tick(done++, n)) return false;
         std::uint64_t total = 0;
+        std::uint64_t allocated = _usage_blocks ? usage(static_cast<std::uint32_t>(i)) : 0;
         if (dir.child_count > 0) {
             const TreeNode* child = &node(dir.first_child);
             for (std::uint32_t k = 0; k < dir.child_count; ++k, ++child) {
-                total += child->size;
+                if (child->counted()) {
+                    total += child->size;
+                    if (_usage_blocks) allocated += usage(dir.first_child + k);
+                }
                 if (child->is_directory()) {
                     ++directories;
                 } else {
@@ -111,31 +149,65 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
             _listed.push_back(dir.child_count);
         }
         dir.size = total;
+        if (_usage_blocks) usage(static_cast<std::uint32_t>(i)) = allocated;
     }
+    std::sort(folder_status.begin(), folder_status.end(),
+              [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
     return true;
 }
 
 bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
     // The ranges stay where they are; only their contents move, so the list of
     // ranges taken before sorting stays true. Ranges are independent: a few
-    // threads share them.
+    // threads share them. What is kept by node index beside the nodes moves
+    // with them.
     const std::size_t ranges = _listed.size() / 2;
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
+    std::uint64_t keyed = TreeNode::kUnreadable;
+    if (_usage_blocks) keyed |= TreeNode::kHardLinked | TreeNode::kDirectory;
+    std::mutex moves_lock;
+    std::unordered_map<std::uint32_t, std::uint32_t> moves;  // old index to new
     auto work = [&] {
         constexpr std::size_t kBatch = 64;
+        std::vector<std::uint32_t> order;
+        std::vector<TreeNode> nodes;
+        std::vector<std::uint64_t> usages;
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> moved;
         for (;;) {
             const std::size_t first = next.fetch_add(kBatch);
-            if (first >= ranges) return;
+            if (first >= ranges) break;
             for (std::size_t r = first; r < std::min(ranges, first + kBatch); ++r) {
-                if (stop.load(std::memory_order_relaxed)) return;
-                TreeNode* begin = &node(_listed[2 * r]);
-                TreeNode* end = begin + _listed[2 * r + 1];
+                if (stop.load(std::memory_order_relaxed)) break;
+                const std::uint32_t start = _listed[2 * r];
+                const std::uint32_t count = _listed[2 * r + 1];
+                TreeNode* begin = &node(start);
+                TreeNode* end = begin + count;
                 auto larger = [](const TreeNode& a, const TreeNode& b) { return a.size > b.size; };
-                if (!std::is_sorted(begin, end, larger)) std::stable_sort(begin, end, larger);
+                if (std::is_sorted(begin, end, larger)) continue;
+                if (!_usage_blocks && std::none_of(begin, end, [&](const TreeNode& n) { return n.bits & keyed; })) {
+                    std::stable_sort(begin, end, larger);
+                    continue;
+                }
+                order.resize(count);
+                for (std::uint32_t k = 0; k < count; ++k) order[k] = k;
+                std::stable_sort(order.begin(), order.end(),
+                                 [&](std::uint32_t a, std::uint32_t b) { return begin[a].size > begin[b].size; });
+                nodes.assign(begin, end);
+                for (std::uint32_t k = 0; k < count; ++k) {
+                    begin[k] = nodes[order[k]];
+                    if (order[k] != k && (begin[k].bits & keyed)) moved.emplace_back(start + order[k], start + k);
+                }
+                if (_usage_blocks) {
+                    usages.resize(count);
+                    for (std::uint32_t k = 0; k < count; ++k) usages[k] = usage(start + k);
+                    for (std::uint32_t k = 0; k < count; ++k) usage(start + k) = usages[order[k]];
+                }
             }
             if (cancelled && cancelled()) stop = true;
         }
+        std::lock_guard<std::mutex> lock(moves_lock);
+        for (const auto& m : moved) moves.emplace(m.first, m.second);
     };
     std::vector<std::thread> helpers;
     const unsigned cores = std::thread::hardware_concurrency();
@@ -151,6 +223,20 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
     for (auto& t : helpers) t.join();
     _listed.clear();
     _listed.shrink_to_fit();
+    if (!moves.empty()) {
+        auto moved_to = [&](std::uint32_t index) {
+            auto it = moves.find(index);
+            return it == moves.end() ? index : it->second;
+        };
+        std::unordered_map<std::uint32_t, HardLink> links;
+        links.reserve(hard_links.size());
+        for (const auto& [index, link] : hard_links) links.emplace(moved_to(index), link);
+        hard_links.swap(links);
+        for (UnreadableFolder& u : unreadable) u.node = moved_to(u.node);
+        for (FolderStatus& f : folder_status) f.node = moved_to(f.node);
+        std::sort(folder_status.begin(), folder_status.end(),
+                  [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
+    }
     return !stop && !(cancelled && cancelled());
 }
 

@@ -2,6 +2,7 @@
 
 #include "engines/scan/file_system_boundary.h"
 
+#include <cerrno>
 #include <exception>
 #include <iostream>
 
@@ -30,7 +31,8 @@ std::shared_ptr<TreeWalk> TreeWalk::create(std::string root_path, WalkSettings s
 }
 
 TreeWalk::TreeWalk(std::string root_path, WalkSettings settings)
-    : _settings(std::move(settings)), _arena(std::make_shared<ScanArena>(std::move(root_path), _settings.rules)) {}
+    : _settings(std::move(settings)),
+      _arena(std::make_shared<ScanArena>(std::move(root_path), _settings.rules, _settings.records_usage)) {}
 
 TreeWalk::~TreeWalk() {
     close();
@@ -63,6 +65,13 @@ void TreeWalk::start(int workers) {
     const DirListing::Handle root = _settings.listing->open_root(path, _root_identity, _root_error);
     _root_opened = root != DirListing::kNoHandle;
     {
+        std::lock_guard<std::mutex> commit(_arena->commit_lock);
+        _arena->root_device = _root_identity.device;
+        _arena->root_length = _root_identity.length;
+        _arena->root_allocated = _root_identity.allocated;
+        if (_arena->records_usage()) _arena->usage(ScanArena::kRoot) = _root_identity.allocated;
+    }
+    {
         std::lock_guard<std::mutex> lock(_queue_lock);
         _discovered = 1;
         if (_root_opened) {
@@ -74,7 +83,7 @@ void TreeWalk::start(int workers) {
         } else {
             // Listed as empty: a start that cannot be opened holds nothing.
             std::lock_guard<std::mutex> commit(_arena->commit_lock);
-            _arena->node(ScanArena::kRoot).bits |= TreeNode::kListed;
+            _arena->node(ScanArena::kRoot).bits |= TreeNode::kListed | TreeNode::kUnreadable;
             ++_arena->listed_directories;
             _drained = true;
         }
@@ -148,7 +157,7 @@ void TreeWalk::worker_main(std::shared_ptr<TreeWalk> self, std::size_t index) { 
 
 void TreeWalk::worker_loop(std::size_t index) {
     ScanArena::NameWriter names(*_arena);
-    std::vector<Entry> scratch;
+    Scratch scratch;
     std::vector<Task> tasks;
     while (!stopped() && !time_up()) {
         Task task{};
@@ -273,8 +282,7 @@ DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name) {
     return result;
 }
 
-bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch,
-                       std::vector<Task>& tasks) {
+bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed, std::vector<Task>& tasks) {
     DirListing& listing = *_settings.listing;
     const bool is_root = task.node == ScanArena::kRoot;
     // What this task still holds: its parent reference and, below the start, its own handle.
@@ -289,11 +297,21 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
     } held{*this, task.parent, DirListing::kNoHandle};
 
     DirListing::Handle dir = task.parent->handle;  // the start lists its own handle
-    if (!is_root) dir = held.handle = open_folder(task.parent, task.name);
+    int failure = 0;
+    if (!is_root) {
+        errno = 0;
+        dir = held.handle = open_folder(task.parent, task.name);
+        if (dir == DirListing::kNoHandle) failure = errno;
+    }
 
+    std::vector<Entry>& scratch = listed.entries;
     scratch.clear();
+    listed.links.clear();
+    listed.usage.clear();
+    const bool usage = _arena->records_usage();
     ListOutcome outcome = ListOutcome::failed;
     if (dir != DirListing::kNoHandle) {
+        errno = 0;
         outcome = listing.list_open(dir, [&](const DirEntryInfo& e) {
             if (stopped()) return false;
             Entry entry{};
@@ -302,12 +320,25 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
             entry.size = e.is_dir ? 0 : e.size;
             entry.other_mount =
                 e.is_dir && !_settings.cross_file_systems && is_other_file_system(_root_identity, e.folder);
+            entry.regular = e.regular;
+            if (!e.is_dir && e.links > 1) {
+                listed.links.emplace_back(static_cast<std::uint32_t>(scratch.size()), HardLink{e.device, e.inode, e.links});
+            }
+            if (usage) {
+                listed.usage.push_back(e.is_dir ? FolderStatus{0, e.folder.length, e.folder.allocated, e.folder.device}
+                                                : FolderStatus{0, 0, e.allocated, 0});
+            }
             scratch.push_back(entry);
             return true;
         });
+        if (outcome == ListOutcome::failed) failure = errno;
     }
     if (outcome == ListOutcome::stopped) return false;
-    if (outcome == ListOutcome::failed) scratch.clear();
+    if (outcome == ListOutcome::failed) {
+        scratch.clear();
+        listed.links.clear();
+        listed.usage.clear();
+    }
 
     std::uint32_t first = 0;
     std::uint32_t subfolders = 0;
@@ -318,16 +349,29 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, std::vector<Entr
         for (std::size_t k = 0; k < scratch.size(); ++k) {
             const Entry& e = scratch[k];
             TreeNode& node = _arena->node(first + static_cast<std::uint32_t>(k));
+            const auto index = first + static_cast<std::uint32_t>(k);
             node.size = e.size;
-            node.bits = e.name | (e.is_dir ? TreeNode::kDirectory : 0) | (e.other_mount ? TreeNode::kOtherMount : 0);
+            node.bits = e.name | (e.is_dir ? TreeNode::kDirectory : 0) | (e.other_mount ? TreeNode::kOtherMount : 0) |
+                        (!e.is_dir && !e.regular ? TreeNode::kNotRegular : 0);
             node.first_child = 0;
             node.child_count = 0;
             if (e.is_dir && !e.other_mount) ++subfolders;
+            if (usage && !e.other_mount) {
+                FolderStatus status = listed.usage[k];
+                _arena->usage(index) = status.allocated;
+                status.node = index;
+                if (e.is_dir) _arena->folder_status.push_back(status);
+            }
         }
+        for (const auto& [k, link] : listed.links) _arena->count_link_locked(first + k, link);
         TreeNode& self = _arena->node(task.node);
         self.first_child = first;
         self.child_count = static_cast<std::uint32_t>(scratch.size());
         self.bits |= TreeNode::kListed;
+        if (outcome == ListOutcome::failed) {
+            self.bits |= TreeNode::kUnreadable;
+            _arena->unreadable.push_back(UnreadableFolder{task.node, failure});
+        }
         ++_arena->listed_directories;
     }
     if (subfolders == 0 || dir == DirListing::kNoHandle) return false;

@@ -23,6 +23,8 @@ struct WalkSettings {
     std::shared_ptr<DirListing> listing;
     PathRules rules;
     bool cross_file_systems = false;
+    // Keep allocated space and folders' own figures (ScanArena::records_usage).
+    bool records_usage = false;
     // Workers take no new folder after this moment (a folder being listed is finished).
     std::optional<Clock::time_point> deadline;
     std::function<Clock::time_point()> now;  // null: the steady clock
@@ -87,6 +89,14 @@ private:
         std::uint64_t size;
         bool is_dir;
         bool other_mount;
+        bool regular;
+    };
+    // One folder's listing before it is committed. Links and allocated space
+    // sit beside the entries, so a plain scan's buffer stays as small as before.
+    struct Scratch {
+        std::vector<Entry> entries;
+        std::vector<std::pair<std::uint32_t, HardLink>> links;  // entry position, inode
+        std::vector<FolderStatus> usage;  // per entry when usage is recorded (node = unused)
     };
     enum class Take { task, retry, end };
 
@@ -94,7 +104,7 @@ private:
     static void worker_main(std::shared_ptr<TreeWalk> self, std::size_t index);
     void worker_loop(std::size_t index);
     // Lists one folder; true when `tasks` then holds one subfolder for this worker.
-    bool process(Task task, ScanArena::NameWriter& names, std::vector<Entry>& scratch, std::vector<Task>& tasks);
+    bool process(Task task, ScanArena::NameWriter& names, Scratch& scratch, std::vector<Task>& tasks);
     Take take(Task& out);
     void task_done();
     // `new_ones`: subfolders just found (counted as discovered, with one kept back).

@@ -31,6 +31,17 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
     return n;
 }
 
+namespace {
+
+#ifdef _WIN32
+// No Windows name holds a backslash: it is always a separator and stays one.
+constexpr bool kDoubleBackslashes = false;
+#else
+constexpr bool kDoubleBackslashes = true;
+#endif
+
+}  // namespace
+
 std::string escape_for_terminal(std::string_view text) {
     std::string out;
     out.reserve(text.size());
@@ -42,7 +53,7 @@ std::string escape_for_terminal(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t n = utf8_sequence_length(text, i);
-        if (c == '\\') {
+        if (c == '\\' && kDoubleBackslashes) {
             out += "\\\\";
         } else if (c == '\n') {
             out += "\\n";

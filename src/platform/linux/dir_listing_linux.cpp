@@ -78,24 +78,30 @@ int open_path(const std::string& path) {
 }
 
 // Where `name` in `dir_fd` (or `dir_fd` itself for an empty name) lives, read
-// without following a link or triggering an automount.
+// without following a link or triggering an automount, with its own length and
+// allocated space.
 FolderIdentity identify(int dir_fd, const char* name) {
     FolderIdentity id;
     struct statx sx;
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (*name ? 0 : AT_EMPTY_PATH);
-    if (::statx(dir_fd, name, flags, STATX_TYPE | STATX_MNT_ID, &sx) == 0) {
+    const unsigned mask = STATX_TYPE | STATX_MNT_ID | STATX_SIZE | STATX_BLOCKS;
+    if (::statx(dir_fd, name, flags, mask, &sx) == 0) {
         id.known = true;
         id.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
         if (sx.stx_mask & STATX_MNT_ID) {
             id.has_mount_id = true;
             id.mount_id = sx.stx_mnt_id;
         }
+        id.length = sx.stx_size;
+        id.allocated = sx.stx_blocks * 512;
         return id;
     }
     struct stat st;  // kernels before statx
     if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (*name ? 0 : AT_EMPTY_PATH)) == 0) {
         id.known = true;
         id.device = st.st_dev;
+        id.length = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+        id.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
     }
     return id;
 }
@@ -125,6 +131,11 @@ ListOutcome list_fd(int fd, const DirEntryCallback& on_entry) {
                     entry.is_dir = true;  // DT_UNKNOWN on file systems without types
                 } else {
                     entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+                    entry.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
+                    entry.device = st.st_dev;
+                    entry.inode = st.st_ino;
+                    entry.links = static_cast<std::uint32_t>(st.st_nlink);
+                    entry.regular = S_ISREG(st.st_mode);
                 }
             }
             if (entry.is_dir) entry.folder = identify(fd, name);

@@ -19,8 +19,9 @@ public:
     FsError remove_file(const std::string& path) override;
     FsError remove_file_unlocking_folder(const std::string& path) override;
     FsError make_owner_writable(const std::string& path) override;
-    FsError remove_tree(const std::string& path, const TreeErrorHook& on_error) override;
-    void make_tree_writable(const std::string& path) override;
+    FsError remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) override;
+    void make_tree_writable(const std::string& path, std::stop_token stop) override;
+    DenialCause denial_cause(const std::string& path) override;
     std::string absolute(const std::string& path) override;
     std::string resolved(const std::string& path) override;
 };

@@ -14,6 +14,9 @@ public:
         FollowedStatus status;
         status.is_directory = S_ISDIR(info.st_mode);
         status.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        status.device = info.st_dev;
+        status.inode = info.st_ino;
+        status.links = static_cast<std::uint32_t>(info.st_nlink);
         return status;
     }
 };

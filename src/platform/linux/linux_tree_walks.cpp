@@ -1,4 +1,5 @@
 #include "platform/linux/bounded_tree_walk.h"
+#include "platform/linux/denial_facts.h"
 #include "platform/linux/folder_unlock.h"
 #include "platform/linux/linux_file_system.h"
 #include "platform/linux/path_parent.h"
@@ -28,11 +29,15 @@ FsError refusal(FsError::Cause cause, int err, const std::string& path) {
 // after their content. Each failing step goes to the hook, or ends the walk.
 class Removal : public posix::TreeVisitor {
 public:
-    Removal(int top_parent_fd, const TreeErrorHook& hook) : _top_parent_fd(top_parent_fd), _hook(hook) {}
+    Removal(int top_parent_fd, const TreeErrorHook& hook, RemovalWatch* watch)
+        : _top_parent_fd(top_parent_fd), _hook(hook), _watch(watch) {}
 
-    FsError result() const { return _failed ? _error : FsError{}; }
+    FsError result(const std::string& top) const {
+        if (_stopped) return refusal(FsError::Cause::stopped, EINTR, top);
+        return _failed ? _error : FsError{};
+    }
 
-    bool listed(int, const std::vector<WalkEntry>&) override { return true; }
+    bool listed(int, const std::vector<WalkEntry>&) override { return !stopping(); }
 
     bool leaf(int dir_fd, const std::string& name, const std::string& path) override {
         return remove(dir_fd, name, path, 0, Step::remove_file);
@@ -50,7 +55,7 @@ public:
             close(fd);
             return FsError{};
         };
-        return fail(Step::list, path, posix::errno_error(err, path), std::move(repeat));
+        return fail(Step::list, path, denied(posix::errno_error(err, path), parent_fd, name), std::move(repeat));
     }
 
     bool mount_point(const std::string& path) override {
@@ -64,8 +69,22 @@ public:
     }
 
 private:
+    // True once the watcher asked to stop; the walk then ends before its next entry.
+    bool stopping() {
+        if (_stopped) return true;
+        if (!_watch || !_watch->stop_requested()) return false;
+        _stopped = true;
+        _watch->stopped.store(true);
+        return true;
+    }
+
     bool remove(int dir_fd, const std::string& name, const std::string& path, int flags, Step step) {
-        if (unlinkat(dir_fd, name.c_str(), flags) == 0 || errno == ENOENT) return true;
+        if (stopping()) return false;
+        if (unlinkat(dir_fd, name.c_str(), flags) == 0 || errno == ENOENT) {
+            // The top folder is not one of its own entries.
+            if (_watch && dir_fd != _top_parent_fd) _watch->removed.fetch_add(1, std::memory_order_relaxed);
+            return true;
+        }
         const int err = errno;
         Repeat repeat;
         if (dir_fd == _top_parent_fd) {
@@ -80,13 +99,21 @@ private:
                 return posix::errno_error(errno, path);
             };
         }
-        return fail(step, path, posix::errno_error(err, path), std::move(repeat));
+        return fail(step, path, denied(posix::errno_error(err, path), dir_fd, name), std::move(repeat));
+    }
+
+    // Reads why a permission failure happened while its folder is at hand:
+    // a deep path may be past what a path lookup later could reach.
+    static FsError denied(FsError error, int dir_fd, const std::string& name) {
+        if (error.permission) error.denial = posix::denial_cause_at(dir_fd, name);
+        return error;
     }
 
     // Records a failed step. Returns true when a hook took it (the walk goes
     // on), false when it ends the walk.
     bool fail(Step step, const std::string& path, const FsError& error, Repeat repeat) {
         _error = error;
+        _error.path = path;
         _failed = true;
         if (!_hook) return false;
         _hook(TreeStepFailure{step, path, error, std::move(repeat)});
@@ -95,15 +122,20 @@ private:
 
     const int _top_parent_fd;
     const TreeErrorHook& _hook;
+    RemovalWatch* const _watch;
     FsError _error;
     bool _failed = false;
+    bool _stopped = false;
 };
 
 // Makes, in each folder it lists, every subfolder and then every file
 // owner-writable; links and mount points are left alone, failures ignored.
 class Unlocking : public posix::TreeVisitor {
 public:
+    explicit Unlocking(std::stop_token stop) : _stop(std::move(stop)) {}
+
     bool listed(int dir_fd, const std::vector<WalkEntry>& entries) override {
+        if (_stop.stop_requested()) return false;
         for (const WalkEntry& e : entries)
             if (e.is_dir() && !e.mount_point) posix::make_entry_owner_writable(dir_fd, e.name);
         for (const WalkEntry& e : entries)
@@ -115,22 +147,26 @@ public:
     bool unlisted(int, const std::string&, const std::string&, int) override { return true; }
     bool mount_point(const std::string&) override { return true; }
     void moved(const std::string&) override {}
+
+private:
+    std::stop_token _stop;
 };
 
 }  // namespace
 
-FsError LinuxFileSystem::remove_tree(const std::string& path, const TreeErrorHook& on_error) {
+FsError LinuxFileSystem::remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) {
     const std::optional<posix::PathParent> parent = posix::open_parent(path);
     if (!parent) return posix::errno_error(errno, path);
-    Removal removal(parent->fd.get(), on_error);
-    posix::walk_tree(parent->fd.get(), parent->name, strip_trailing_separators(path, false), removal);
-    return removal.result();
+    const std::string top = strip_trailing_separators(path, false);
+    Removal removal(parent->fd.get(), on_error, watch);
+    posix::walk_tree(parent->fd.get(), parent->name, top, removal);
+    return removal.result(top);
 }
 
-void LinuxFileSystem::make_tree_writable(const std::string& path) {
+void LinuxFileSystem::make_tree_writable(const std::string& path, std::stop_token stop) {
     const std::optional<posix::PathParent> parent = posix::open_parent(path);
     if (!parent) return;
-    Unlocking unlocking;
+    Unlocking unlocking(std::move(stop));
     posix::walk_tree(parent->fd.get(), parent->name, path, unlocking);
 }
 

@@ -94,6 +94,7 @@ UninstallSite current_uninstall_site() {
     // An "uninstall" in a shared folder such as /usr/bin belongs to something else.
     if (const std::string uninstaller = site.install_dir + "/uninstall"; !site.refusal && is_executable_file(uninstaller)) {
         site.uninstaller = uninstaller;
+        site.uninstaller_reports_outcome = true;
     }
     site.script_path = temp + "/uninstall_quiva.sh";
     site.script_text = posix_uninstall_script(site.install_dir, program_desktop_entries());

@@ -1,5 +1,6 @@
 #include "platform/dir_listing.h"
 
+#include "platform/windows/windows_paths.h"
 #include "platform/windows/windows_text.h"
 
 #include <windows.h>
@@ -9,8 +10,6 @@
 namespace quiva {
 
 namespace {
-
-using win::widen;
 
 std::string narrow(const wchar_t* wide) {
     const int n = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
@@ -28,7 +27,9 @@ public:
     // Other handle calls come from the path-based defaults: a folder reached
     // through a reparse point is never listed, so no link is followed there either.
     Handle open_root(const std::string& path, FolderIdentity& identity, std::string& error) override {
-        const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+        // Resolved once: the folders below are named from this absolute path.
+        const std::string absolute = win::absolute_path(path);
+        const DWORD attributes = GetFileAttributesW(win::extended_path(absolute).c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             error = win::error_text(GetLastError());
             return kNoHandle;
@@ -37,16 +38,13 @@ public:
             error = win::error_text(ERROR_DIRECTORY);
             return kNoHandle;
         }
-        return DirListing::open_root(path, identity, error);
+        return DirListing::open_root(absolute, identity, error);
     }
 
     ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) override {
-        std::wstring pattern = widen(path);
-        if (pattern.empty() || (pattern.back() != L'\\' && pattern.back() != L'/')) pattern.push_back(L'\\');
-        pattern.push_back(L'*');
         WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
-                                    FIND_FIRST_EX_LARGE_FETCH);
+        HANDLE h = FindFirstFileExW(win::extended_pattern(path).c_str(), FindExInfoBasic, &data,
+                                    FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
         if (h == INVALID_HANDLE_VALUE) {
             return GetLastError() == ERROR_FILE_NOT_FOUND ? ListOutcome::complete : ListOutcome::failed;
         }
@@ -62,6 +60,9 @@ public:
                 entry.is_dir = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && !reparse;
                 if (!entry.is_dir) {
                     entry.size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+                    // The listing gives no allocation or link count: the length stands for both.
+                    entry.allocated = entry.size;
+                    entry.regular = !reparse;
                 }
                 if (!on_entry(entry)) {
                     outcome = ListOutcome::stopped;

@@ -1,38 +1,116 @@
 #include "platform/file_shell.h"
+#include "platform/windows/windows_paths.h"
+#include "platform/windows/windows_recycle_sink.h"
 #include "platform/windows/windows_text.h"
 
-#include <shellapi.h>
 #include <windows.h>
+#include <shellapi.h>
+#include <shlobj.h>
+#include <shobjidl.h>
+
+#include <thread>
 
 namespace quiva {
 
 namespace {
 
-// The recycle bin through SHFileOperationW, and the small shell icon.
+RecycleOutcome failure(std::string error) {
+    RecycleOutcome outcome;
+    outcome.kind = RecycleOutcome::Kind::failure;
+    outcome.error = std::move(error);
+    return outcome;
+}
+
+RecycleOutcome failure(HRESULT code) { return failure(win::error_text(static_cast<DWORD>(code))); }
+
+// The file-system path a shell item stands for; empty when it has none.
+std::string file_system_path(IShellItem* item) {
+    wchar_t* name = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &name)) || !name) return {};
+    const std::string path = win::narrow(name);
+    CoTaskMemFree(name);
+    return win::absolute_path(path);
+}
+
+// Names compared as NTFS does: case ignored, nothing else.
+bool same_path(const std::string& a, const std::string& b) {
+    const std::wstring wa = win::widen(a), wb = win::widen(b);
+    return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
+                                TRUE) == CSTR_EQUAL;
+}
+
+// The shell item of exactly this entry. The shell's own parsing may drop a
+// trailing dot or space, so an item standing for another path is refused.
+IShellItem* exact_item(const std::string& absolute, HRESULT& hr) {
+    for (const std::wstring& name : {win::extended_path(absolute), win::widen(absolute)}) {
+        IShellItem* item = nullptr;
+        hr = SHCreateItemFromParsingName(name.c_str(), nullptr, IID_PPV_ARGS(&item));
+        if (FAILED(hr)) continue;
+        if (same_path(file_system_path(item), absolute)) return item;
+        item->Release();
+        hr = HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
+    }
+    return nullptr;
+}
+
+// One recycle through IFileOperation on the calling thread, which is in a
+// single-threaded apartment. Recycled only: the sink vetoes any delete the bin
+// would not keep, and success needs the item the bin made for it.
+RecycleOutcome recycle_in_apartment(const std::string& absolute) {
+    HRESULT hr = S_OK;
+    IShellItem* item = exact_item(absolute, hr);
+    if (!item) return failure(hr);
+    IFileOperation* operation = nullptr;
+    hr = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&operation));
+    if (FAILED(hr)) {
+        item->Release();
+        return failure(hr);
+    }
+    auto* sink = new win::RecycleOnlySink();
+    hr = operation->SetOperationFlags(FOF_ALLOWUNDO | FOFX_RECYCLEONDELETE | FOF_NOCONFIRMATION | FOF_SILENT |
+                                      FOF_NOERRORUI | FOFX_EARLYFAILURE);
+    if (SUCCEEDED(hr)) hr = operation->DeleteItem(item, sink);
+    if (SUCCEEDED(hr)) hr = operation->PerformOperations();
+    BOOL aborted = FALSE;
+    if (SUCCEEDED(hr)) operation->GetAnyOperationsAborted(&aborted);
+    const win::RecycleReport report = sink->report();
+    sink->Release();
+    operation->Release();
+    item->Release();
+
+    if (report.vetoed) return failure(win::kBinRefused);
+    if (FAILED(hr)) return failure(hr);
+    if (FAILED(report.result)) return failure(report.result);
+    if (aborted || !report.in_bin) return failure(win::kBinRefused);
+    return {};
+}
+
+// The recycle bin through IFileOperation, and the small shell icon.
 class WindowsFileShell : public FileShell {
 public:
     RecycleOutcome move_to_recycle_bin(const std::string& absolute_path) override {
-        // The shell's list form: each entry NUL-ended, the list ended by an empty entry.
-        std::wstring from = win::widen(absolute_path);
-        from.push_back(L'\0');
-        from.push_back(L'\0');
-        SHFILEOPSTRUCTW op{};
-        op.hwnd = nullptr;
-        op.wFunc = FO_DELETE;
-        op.pFrom = from.c_str();
-        op.pTo = nullptr;
-        op.fFlags = FOF_ALLOWUNDO | FOF_NOCONFIRMATION;
-        op.lpszProgressTitle = nullptr;
+        const std::string path = win::absolute_path(absolute_path);
         RecycleOutcome outcome;
-        outcome.kind = RecycleOutcome::Kind::shell_code;
-        outcome.code = SHFileOperationW(&op);
+        // A thread of its own, so the apartment the shell needs never clashes
+        // with the caller's.
+        std::thread worker([&] {
+            const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+            if (FAILED(init)) {
+                outcome = failure(init);
+                return;
+            }
+            outcome = recycle_in_apartment(path);
+            CoUninitialize();
+        });
+        worker.join();
         return outcome;
     }
 
     std::optional<ShellIcon> small_icon(const std::string& path) override {
         SHFILEINFOW info{};
         const DWORD_PTR result =
-            SHGetFileInfoW(win::widen(path).c_str(), 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON);
+            SHGetFileInfoW(win::widen(win::absolute_path(path)).c_str(), 0, &info, sizeof(info),
+                           SHGFI_ICON | SHGFI_SMALLICON);
         if (result == 0 || info.hIcon == nullptr) return std::nullopt;
         return reinterpret_cast<ShellIcon>(info.hIcon);
     }

@@ -1,6 +1,6 @@
 #include "platform/followed_status.h"
 
-#include "platform/windows/windows_text.h"
+#include "platform/windows/windows_paths.h"
 
 #include <windows.h>
 
@@ -8,13 +8,11 @@ namespace quiva {
 
 namespace {
 
-using win::widen;
-
 // Opening without FILE_FLAG_OPEN_REPARSE_POINT resolves links and junctions.
 class WindowsFollowedStatusReader : public FollowedStatusReader {
 public:
     std::optional<FollowedStatus> read(const std::string& path) override {
-        HANDLE file = CreateFileW(widen(path).c_str(), FILE_READ_ATTRIBUTES,
+        HANDLE file = CreateFileW(win::extended_path(path).c_str(), FILE_READ_ATTRIBUTES,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (file == INVALID_HANDLE_VALUE) return std::nullopt;

@@ -5,13 +5,21 @@
 
 #include <winioctl.h>
 
+#include <cwctype>
+
 namespace quiva {
 
 namespace {
 
 class WindowsStorageQuery : public StorageQuery {
 public:
-    bool is_system_drive(const std::string& drive) override { return drive.rfind("C:", 0) == 0; }
+    // The drive Windows runs from, which is not always C:.
+    bool is_system_drive(const std::string& drive) override {
+        wchar_t folder[MAX_PATH + 1] = {};
+        const UINT n = GetSystemWindowsDirectoryW(folder, MAX_PATH + 1);
+        if (n < 2 || n > MAX_PATH || folder[1] != L':' || drive.size() < 2 || drive[1] != ':') return false;
+        return towupper(folder[0]) == towupper(static_cast<wchar_t>(static_cast<unsigned char>(drive[0])));
+    }
 
     std::optional<StorageFacts> query(const std::string& drive) override {
         const std::wstring path = L"\\\\.\\" + win::widen(drive.substr(0, 2));

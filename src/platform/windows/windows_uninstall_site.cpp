@@ -2,6 +2,7 @@
 #include "platform/uninstall_scripts.h"
 #include "platform/uninstall_site.h"
 
+#include "platform/windows/windows_paths.h"
 #include "platform/windows/windows_text.h"
 
 #include <windows.h>
@@ -41,7 +42,7 @@ std::string parent_folder(const std::string& path) {
 }
 
 bool is_file(const std::string& path) {
-    const DWORD attributes = GetFileAttributesW(widen(path).c_str());
+    const DWORD attributes = GetFileAttributesW(win::extended_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -66,7 +67,7 @@ UninstallSite current_uninstall_site() {
 }
 
 std::optional<std::string> write_uninstall_script(const std::string& path, const std::string& text) {
-    const std::wstring target = widen(path);
+    const std::wstring target = win::extended_path(path);
     const std::wstring temporary = target + L".tmp";
     HANDLE file = CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -1,0 +1,259 @@
+// What the page says before a delete, what it refuses, how a running delete
+// shows and stops, and closing the window during one.
+#include "file_actions/file_actions_support.h"
+
+#include "app/disk/delete_facts.h"
+#include "app/disk/delete_progress_panel.h"
+#include "engines/scan/file_info.h"
+#include "engines/scan/format_size.h"
+#include "widgets/animated_button.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <regex>
+
+namespace {
+
+// Hands each message box the code under test opens to the next step of a
+// script; a step returns false to be called again later (to wait for a text).
+class BoxScript : public QObject {
+public:
+    using Step = std::function<bool(QMessageBox&)>;
+    explicit BoxScript(std::vector<Step> steps) : _steps(std::move(steps)) {
+        connect(&_timer, &QTimer::timeout, this, [this] { poll(); });
+        _timer.start(5);
+    }
+    int boxes = 0;
+    bool all_used() const { return _next == _steps.size(); }
+
+private:
+    void poll() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || box == _answered) return;
+        if (box != _current) {
+            _current = box;
+            ++boxes;
+        }
+        if (_next >= _steps.size()) {
+            box->close();
+        } else if (!_steps[_next](*box)) {
+            return;
+        } else {
+            ++_next;
+        }
+        _answered = box;
+    }
+    std::vector<Step> _steps;
+    std::size_t _next = 0;
+    QPointer<QMessageBox> _current;
+    QPointer<QMessageBox> _answered;
+    QTimer _timer;
+};
+
+BoxScript::Step answer(QMessageBox::StandardButton button, std::vector<QString>* texts = nullptr) {
+    return [button, texts](QMessageBox& box) {
+        if (texts) texts->push_back(box.text() + "|" + box.informativeText());
+        box.button(button)->click();
+        return true;
+    };
+}
+
+std::uint64_t entries_below(const std::string& top) {
+    std::uint64_t n = 0;
+    for (auto it = std::filesystem::recursive_directory_iterator(top); it != std::filesystem::recursive_directory_iterator();
+         ++it)
+        ++n;
+    return n;
+}
+
+// `folders` folders of `files` empty files below `top`.
+void make_wide_tree(const std::string& top, int folders, int files) {
+    for (int d = 0; d < folders; ++d) {
+        const std::string dir = top + "/d" + std::to_string(d);
+        make_dir(dir);
+        for (int f = 0; f < files; ++f) write_file(dir + "/f" + std::to_string(f), 0);
+    }
+}
+
+class DeleteWatchTest : public ::testing::Test {
+protected:
+    DriveTree tree;
+    std::shared_ptr<FakeDiskStats> stats = one_drive_stats(tree.root);
+    std::unique_ptr<DiskWindow> window = std::make_unique<DiskWindow>(stats);
+    DiskPageView* page = &window->page();
+
+    void SetUp() override {
+        window->file_operations = std::make_shared<quiva::FileOperations>();
+        page->_on_drive_selected(QByteArray::fromStdString(tree.root));
+    }
+    void TearDown() override {
+        window.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(tree.root, ec);
+    }
+    void scan_and_wait() {
+        page->_scan_directory();
+        ASSERT_TRUE(wait_until([&] { return window->status().startsWith(QStringLiteral("扫描完成:")); }));
+    }
+    std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
+    quiva::FileInfoPtr cached_node(const std::string& rel) {
+        return quiva::find_node(page->model().tree_of(tree.root)->root, at(rel));
+    }
+};
+
+}  // namespace
+
+TEST_F(DeleteWatchTest, TheQuestionSaysWhatWillGoFromTheTreeOrFromACountOnAWorker) {
+    scan_and_wait();
+    // Not in the scan tree: counted after the question shows.
+    make_dir(at("late/a"));
+    write_file(at("late/a/b.txt"), 5000);
+    std::vector<QString> seen;
+    QString first_late;
+    BoxScript script({
+        answer(QMessageBox::No, &seen),
+        answer(QMessageBox::No, &seen),
+        [&](QMessageBox& box) {
+            if (first_late.isEmpty()) first_late = box.informativeText();
+            if (box.informativeText() == QStringLiteral("文件夹，正在统计…")) return false;
+            seen.push_back(box.text() + "|" + box.informativeText());
+            box.button(QMessageBox::No)->click();
+            return true;
+        },
+        answer(QMessageBox::No, &seen),
+    });
+    page->_delete_path(at("Folder"));
+    page->_force_delete_path(at("notes.txt"));
+    page->_delete_path(at("late"));
+    page->_move_to_recycle(at("Folder/deep"));
+    ASSERT_TRUE(script.all_used());
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], QStringLiteral("确定要删除 Folder 吗？|文件夹，共 3 项，2.93 KB"));
+    EXPECT_EQ(seen[1], QStringLiteral("确定要强制删除 notes.txt 吗？\n此操作无法撤销！|文件，1.95 KB"));
+    EXPECT_EQ(first_late, QStringLiteral("文件夹，正在统计…"));
+    EXPECT_EQ(seen[2], QStringLiteral("确定要删除 late 吗？|文件夹，共 2 项，4.88 KB"));
+    EXPECT_EQ(seen[3].toStdString(), "确定要将 deep 移到回收站吗？|文件夹，共 1 项，1000.0 B");
+    EXPECT_TRUE(std::filesystem::exists(at("late/a/b.txt")));
+    EXPECT_TRUE(std::filesystem::exists(at("Folder/deep/x.bin")));
+}
+
+TEST_F(DeleteWatchTest, RootsTheHomeAndSystemFoldersAreRefusedBeforeAnyQuestion) {
+    scan_and_wait();
+    const std::string home = std::getenv("HOME");
+    write_file(home + "/keep.txt", 10);
+    struct Case {
+        std::function<void()> run;
+        QString title;
+        QString text;
+    };
+    const std::vector<Case> cases = {
+        {[&] { page->_delete_path(home); }, QStringLiteral("删除失败"),
+         QStringLiteral("'%1' 是当前用户的主目录（或包含它），不能删除").arg(QString::fromStdString(home))},
+        {[&] { page->_force_delete_path("/"); }, QStringLiteral("删除失败"),
+         QStringLiteral("'/' 是驱动器或文件系统的根目录（挂载点），不能删除")},
+        {[&] { page->_move_to_recycle("/usr"); }, QStringLiteral("移动失败"), QStringLiteral("'/usr' 是系统文件夹，不能删除")},
+    };
+    for (const Case& c : cases) {
+        BoxAnswerer boxes({BoxAnswerer::Answer::ok});
+        c.run();
+        ASSERT_EQ(boxes.seen.size(), 1u);
+        EXPECT_EQ(boxes.seen[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(boxes.seen[0].title, c.title);
+        EXPECT_EQ(boxes.seen[0].text, c.text);
+    }
+    EXPECT_TRUE(std::filesystem::exists(home + "/keep.txt"));
+}
+
+TEST(DeleteFacts, AFolderTheTreeNeverListedIsCountedOnDisk) {
+    // A mount point or a folder the time limit cut off: empty in the tree, not on disk.
+    auto mount = quiva::make_file_info("mnt", "/d/mnt", 0, true);
+    mount->unlisted = true;
+    std::vector<quiva::FileInfoPtr> children{mount, quiva::make_file_info("f", "/d/f", 10, false)};
+    auto top = quiva::make_file_info("d", "/d", 10, true, std::move(children));
+    EXPECT_FALSE(facts_from_tree(*mount, false));
+    EXPECT_FALSE(facts_from_tree(*top, false));
+    mount->unlisted = false;
+    const std::optional<DeleteFacts> listed = facts_from_tree(*top, false);
+    ASSERT_TRUE(listed && listed->entries);
+    EXPECT_EQ(*listed->entries, 2u);
+}
+
+TEST_F(DeleteWatchTest, ARunningDeleteShowsItsProgressAndItsStopKeepsWhatIsLeftInTheTree) {
+    make_wide_tree(at("big"), 100, 999);
+    scan_and_wait();
+    const std::uint64_t root_size_before = page->model().tree_of(tree.root)->root->size;
+    BoxScript script({answer(QMessageBox::Yes)});
+    page->_delete_path(at("big"));
+    ASSERT_TRUE(page->delete_progress->following());
+    // Shown after half a second, with the count of the scan tree.
+    ASSERT_TRUE(wait_until([&] { return !page->delete_progress->isHidden() || !page->delete_progress->following(); }));
+    ASSERT_TRUE(page->delete_progress->following()) << "the delete ended before it could be watched";
+    const std::regex running("正在删除 big：已删除 [0-9]+ / 100000 项");
+    EXPECT_TRUE(std::regex_match(window->status().toStdString(), running)) << window->status().toStdString();
+    EXPECT_EQ(page->delete_progress->stop_button->text(), QStringLiteral("■ 停止"));
+
+    page->delete_progress->stop_button->click();
+    ASSERT_TRUE(wait_until([&] { return !page->delete_progress->following(); }));
+    EXPECT_TRUE(page->delete_progress->isHidden());
+
+    const std::regex stopped("已停止删除 big：已删除 ([0-9]+) 项，剩余 ([0-9]+) 项");
+    std::smatch m;
+    const std::string status = window->status().toStdString();
+    ASSERT_TRUE(std::regex_match(status, m, stopped)) << status;
+    const std::uint64_t removed = std::stoull(m[1]);
+    const std::uint64_t left = std::stoull(m[2]);
+    EXPECT_GT(removed, 0u);
+    EXPECT_EQ(left, entries_below(at("big")));
+    EXPECT_EQ(removed + left, 100000u);
+    // The tree holds what is left: the folders still there, and no more.
+    const quiva::FileInfoPtr big = cached_node("big");
+    ASSERT_TRUE(big);
+    std::size_t folders_left = 0;
+    for (const auto& e : std::filesystem::directory_iterator(at("big"))) folders_left += e.is_directory() ? 1 : 0;
+    EXPECT_EQ(big->children.size(), folders_left);
+    EXPECT_EQ(page->model().tree_of(tree.root)->root->size, root_size_before);  // empty files: no bytes went
+}
+
+TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {
+    make_wide_tree(at("big"), 100, 999);
+    std::vector<QString> close_question;
+    BoxScript script({
+        answer(QMessageBox::Yes),
+        // "继续删除": the window stays and the delete goes on.
+        [&](QMessageBox& box) {
+            close_question.push_back(box.windowTitle());
+            close_question.push_back(box.defaultButton()->text());
+            box.button(QMessageBox::No)->click();
+            return true;
+        },
+        // Enter takes the default: stop and close.
+        [&](QMessageBox& box) {
+            QTest::keyClick(&box, Qt::Key_Return);
+            return true;
+        },
+    });
+    page->_delete_path(at("big"));
+    ASSERT_TRUE(page->delete_progress->following());
+    window->show();
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(page->delete_progress->following() || !std::filesystem::exists(at("big")));
+    ASSERT_EQ(close_question.size(), 2u);
+    EXPECT_EQ(close_question[0], QStringLiteral("删除正在进行"));
+    EXPECT_EQ(close_question[1], QStringLiteral("停止并关闭"));
+    if (!page->delete_progress->following()) GTEST_SKIP() << "the delete ended before the window closed";
+
+    EXPECT_TRUE(window->close());
+    QElapsedTimer gone;
+    gone.start();
+    window.reset();  // the page joins its workers here
+    EXPECT_LT(gone.elapsed(), 5000);
+    const std::uint64_t left = entries_below(at("big"));
+    EXPECT_GT(left, 0u);
+    QTest::qWait(300);
+    EXPECT_EQ(entries_below(at("big")), left) << "something went on deleting after the window was gone";
+}
