@@ -5,6 +5,7 @@
 // line, so the same program measures any version of the page.
 //
 // Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER
+// (DELETE_FOLDER-2 is deleted while the user switches drives.)
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
@@ -43,7 +44,10 @@ public:
     std::optional<quiva::CpuFreq> cpu_freq() override { return _real->cpu_freq(); }
     quiva::VirtualMemory virtual_memory() override { return _real->virtual_memory(); }
     quiva::SwapMemory swap_memory() override { return _real->swap_memory(); }
-    std::vector<quiva::Partition> disk_partitions() override { return {{_root, _root, "bench", "rw"}}; }
+    std::vector<quiva::Partition> disk_partitions() override {
+        return {{_root, _root, "bench", "rw"}, {_second, _second, "bench", "rw"}};
+    }
+    std::string _second;
     quiva::DiskUsage disk_usage(const std::string& path) override { return _real->disk_usage(path); }
     quiva::NetIoCounters net_io_counters() override { return {}; }
     std::vector<quiva::Connection> net_connections() override { return {}; }
@@ -163,7 +167,10 @@ int main(int argc, char** argv) {
                       stop_folder = argv[6];
     const QString keyword = QString::fromLocal8Bit(argv[3]);
 
-    BenchWindow window(std::make_shared<OneDriveStats>(quiva::default_system_stats(), drive));
+    auto stats = std::make_shared<OneDriveStats>(quiva::default_system_stats(), drive);
+    // A second drive to switch to: the big folder stands for one.
+    stats->_second = big;
+    BenchWindow window(stats);
     window.show();
     if (!spin_until([&] { return window.disk_page_view != nullptr && window.status_label != nullptr; }, 30000)) {
         std::fprintf(stderr, "the disk page was not built\n");
@@ -235,6 +242,27 @@ int main(int argc, char** argv) {
              page._delete_path(delete_folder);
          },
          [&] { return listed(); }},
+        {"switch drives during a delete",
+         [&] {
+             page._load_directory(drive);
+             spin_until(listed);
+             answer_yes_soon();
+             page._force_delete_path(delete_folder + "-2");
+             page._show_drives_view();
+             page._on_drive_selected(QByteArray::fromStdString(big));
+             spin_until(listed);
+             page._show_drives_view();
+             page._on_drive_selected(QByteArray::fromStdString(drive));
+         },
+         [&] { return page.model().pending_actions().empty() && page.model().listed_node() != nullptr; }},
+        {"navigate during a scan",
+         [&] {
+             page._scan_directory();
+             page._load_directory(big);
+             spin_until(listed);
+             page._navigate_up();
+         },
+         [&] { return !page.model().scanning() && status().startsWith(QStringLiteral("扫描完成")); }},
         {"move a file to the trash",
          [&] {
              window.status_label->setText(QStringLiteral("bench"));
@@ -272,7 +300,7 @@ int main(int argc, char** argv) {
         const bool finished = spin_until(step.done);
         const qint64 ms = wall.elapsed();
         const qint64 gap = heartbeat.stop();
-        if (gap > 100) ++over;
+        if (gap > 50) ++over;
         std::printf("| %s | %lld | %lld |%s\n", step.name, static_cast<long long>(ms), static_cast<long long>(gap),
                     finished ? "" : " (did not finish)");
         std::fflush(stdout);

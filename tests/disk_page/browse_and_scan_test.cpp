@@ -10,6 +10,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <sys/mount.h>
 #include <sys/wait.h>
 #include <QVBoxLayout>
 
@@ -50,17 +51,17 @@ protected:
 TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
     ASSERT_EQ(window.drive_widgets.size(), 1);
     select_drive();
-    EXPECT_EQ(*window.current_drive, tree.root);
+    EXPECT_EQ(*page.model().drive(), tree.root);
     EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
     EXPECT_EQ(page.disk_stack->currentIndex(), 1);
     EXPECT_EQ(row_count(page.file_tree), 0);
-    EXPECT_EQ(page.disk_space_bar->value, 60);
+    ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == 60; }));
 
     scan_and_wait();
     EXPECT_FALSE(page.scan_progress->isVisible());
     EXPECT_EQ(window.status(), QStringLiteral("扫描完成: %1 - 5.86 KB").arg(QString::fromStdString(tree.name())));
-    ASSERT_EQ(window.scan_results_cache.count(tree.root), 1u);
-    EXPECT_EQ(window.scan_results_cache[tree.root], window.scan_result);
+    ASSERT_TRUE(tree_of(page, tree.root));
+    EXPECT_EQ(tree_of(page, tree.root), page.model().listed_node());
 
     const auto list = rows(page.file_tree);
     ASSERT_EQ(list.size(), 6u);
@@ -81,6 +82,8 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
         EXPECT_EQ(list[i]->text(1), QString::fromUtf8(expected[i].size));
         EXPECT_EQ(list[i]->text(2), QString::fromUtf8(expected[i].share));
         EXPECT_EQ(DiskPageView::row_is_directory(list[i]), expected[i].dir);
+        // Read on a worker for the rows shown.
+        EXPECT_TRUE(wait_until([&] { return !list[i]->text(3).isEmpty(); }));
         EXPECT_TRUE(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d$").match(list[i]->text(3)).hasMatch())
             << list[i]->text(3).toStdString();
     }
@@ -104,38 +107,34 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
     };
     EXPECT_EQ(legend_text(0), QStringLiteral("Folder: 2.93 KB"));
     EXPECT_EQ(legend_text(5), QStringLiteral("剩余空间: 40.0 GB"));
+    // Listing and painting the scan's rows made no handle for them.
+    EXPECT_TRUE(page.model().listed_node()->children.only_in_arena());
 }
 
 TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     select_drive();
     scan_and_wait();
     page._on_item_double_clicked(row_named(page.file_tree, at("notes.txt")));  // a file: nothing
-    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(*page.model().folder(), tree.root);
 
     page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
     EXPECT_EQ(window.status(), QStringLiteral("加载中..."));
     EXPECT_EQ(row_count(page.file_tree), 0);  // the listing itself is deferred
     wait_for_listing();
-    EXPECT_EQ(*window.current_path, at("Folder"));
+    EXPECT_EQ(*page.model().folder(), at("Folder"));
     EXPECT_EQ(page.path_label->text().toStdString(), at("Folder"));
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: Folder - 2.93 KB"));
     const auto list = rows(page.file_tree);
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), at("Folder/inner.TXT"));
     EXPECT_EQ(list[0]->text(2), QStringLiteral("███████░░░░░ 66.7%"));  // 7.999…, truncated
-    EXPECT_EQ(window.current_tree_node->path(), at("Folder"));
+    EXPECT_EQ(page.model().listed_node()->path(), at("Folder"));
 
     page._navigate_up();
     wait_for_listing();
-    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(*page.model().folder(), tree.root);
     EXPECT_EQ(row_count(page.file_tree), 6);
 
-    // A root is its own parent: nothing happens.
-    window.current_path = "/";
-    window.status_label->setText("unchanged");
-    page._navigate_up();
-    EXPECT_EQ(*window.current_path, "/");
-    EXPECT_EQ(window.status(), QStringLiteral("unchanged"));
 }
 
 TEST_F(DiskPageTest, UpStaysOnTheDrive) {
@@ -144,9 +143,9 @@ TEST_F(DiskPageTest, UpStaysOnTheDrive) {
     const QString before = window.status();
     page._navigate_up();  // the drive's own root: nothing above it on this drive
     QTest::qWait(50);
-    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(*page.model().folder(), tree.root);
     EXPECT_EQ(window.status(), before);
-    EXPECT_EQ(window.current_tree_node, window.scan_result);
+    EXPECT_EQ(page.model().listed_node(), tree_of(page, tree.root));
 }
 
 TEST_F(DiskPageTest, AScanCutShortSaysSoAndAgainWhenItsTreeIsReused) {
@@ -154,7 +153,8 @@ TEST_F(DiskPageTest, AScanCutShortSaysSoAndAgainWhenItsTreeIsReused) {
     auto root = quiva::make_file_info(tree.name(), tree.root, 3000, true);
     root->children.push_back(quiva::make_file_info("notes.txt", at("notes.txt"), 3000, false));
     root->scan_incomplete = true;
-    page._on_scan_result(root);
+    page.model().set_tree(tree.root, {root});
+    select_drive();
     const QString expected = QStringLiteral("扫描完成: %1 - 2.93 KB（已达扫描时间上限，结果不完整）")
                                  .arg(QString::fromStdString(tree.name()));
     EXPECT_EQ(window.status(), expected);
@@ -164,7 +164,7 @@ TEST_F(DiskPageTest, AScanCutShortSaysSoAndAgainWhenItsTreeIsReused) {
     EXPECT_EQ(window.status(), expected);
     // A complete scan says nothing more.
     root->scan_incomplete = false;
-    page._display_scan_result(root);
+    select_drive();
     EXPECT_EQ(window.status(), QStringLiteral("扫描完成: %1 - 2.93 KB").arg(QString::fromStdString(tree.name())));
 }
 
@@ -173,7 +173,7 @@ TEST_F(DiskPageTest, DoubleClickOnAFolderDeletedMeanwhileDoesNothing) {
     scan_and_wait();
     std::filesystem::remove_all(at("Folder"));
     page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
-    EXPECT_EQ(*window.current_path, tree.root);
+    EXPECT_EQ(*page.model().folder(), tree.root);
     EXPECT_EQ(row_count(page.file_tree), 6);
 }
 
@@ -183,14 +183,16 @@ TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
     page._search_files();
     EXPECT_TRUE(window.status().startsWith(QStringLiteral("正在搜索:")));
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
-    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到匹配项"));
+    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到 3 个匹配项"));
     const auto list = rows(page.file_tree);
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), at("txt_old"));
     EXPECT_EQ(list[0]->text(0), QStringLiteral("📁 txt_old"));
     EXPECT_EQ(list[0]->text(1), QStringLiteral("--"));
     EXPECT_EQ(list[0]->text(2), QStringLiteral("文件夹"));
-    EXPECT_TRUE(list[0]->text(3).isEmpty());
+    EXPECT_EQ(list[0]->text(3).toStdString(), tree.root);  // the folder it is in
+    EXPECT_EQ(page.file_tree->model()->columnCount(), 5);
+    EXPECT_EQ(page.file_tree->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("所在文件夹"));
     EXPECT_EQ(DiskPageView::row_path(list[1]), at("notes.txt"));
     EXPECT_EQ(list[1]->text(1), QStringLiteral("1.95 KB"));
     EXPECT_EQ(list[1]->text(2), QStringLiteral(".TXT"));
@@ -297,7 +299,7 @@ TEST_F(DiskPageTest, StopDuringAScanReportsCancellation) {
     EXPECT_EQ(window.status(), QStringLiteral("正在停止扫描..."));
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
     EXPECT_FALSE(page.scan_progress->isVisibleTo(&page));
-    EXPECT_EQ(window.scan_results_cache.count(tree.root), 0u);
+    EXPECT_FALSE(tree_of(page, tree.root));
 
     window.status_label->setText("idle");
     page._stop_scan();  // nothing runs: nothing changes
@@ -328,72 +330,107 @@ TEST_F(DiskPageTest, WindowKeepsRespondingWhileAScanRuns) {
     ASSERT_TRUE(wait_until([&] { return !window.disk_scanner->is_running(); }));
 }
 
-TEST_F(DiskPageTest, SubFolderScanReplacesTheDrivesCachedTree) {
+TEST_F(DiskPageTest, ASubFolderScanIsGraftedIntoTheDrivesTree) {
     select_drive();
     scan_and_wait();
+    const quiva::FileInfoPtr drive_tree = tree_of(page, tree.root);
+    write_file(at("Folder/more.bin"), 4000);
     page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
     wait_for_listing();
     scan_and_wait();
-    EXPECT_EQ(window.scan_results_cache[tree.root]->path(), at("Folder"));
-
-    // The drive's root is not in that tree: it is read from disk, never shown as empty.
-    const QString root_status = QStringLiteral("当前目录: %1 - 2.93 KB").arg(QString::fromStdString(tree.name()));
-    auto expect_root_from_disk = [&] {
-        EXPECT_EQ(window.status(), root_status);
-        const auto list = rows(page.file_tree);
-        ASSERT_EQ(list.size(), 6u);
-        EXPECT_EQ(DiskPageView::row_path(list[0]), at("notes.txt"));  // files by size, folders unsized
-        EXPECT_EQ(list[0]->text(2), QStringLiteral("███████░░░░░ 66.7%"));  // 7.999…, truncated
-        const ListRow folder = row_named(page.file_tree, at("Folder"));
-        ASSERT_TRUE(folder.index.isValid());
-        EXPECT_EQ(folder->text(1), QStringLiteral("--"));
-        EXPECT_TRUE(folder->text(2).isEmpty());
-        EXPECT_TRUE(DiskPageView::row_is_directory(folder));
-    };
+    // The drive keeps its tree; the folder's subtree and every size above it changed.
+    ASSERT_EQ(tree_of(page, tree.root), drive_tree);
+    EXPECT_EQ(drive_tree->size, 10000u);
     page._navigate_up();
     wait_for_listing();
-    expect_root_from_disk();
-    EXPECT_EQ(window.scan_results_cache[tree.root]->path(), at("Folder"));  // the cache is untouched
-
-    page._show_drives_view();
-    EXPECT_FALSE(window.current_drive.has_value());
-    EXPECT_FALSE(window.current_path.has_value());
-    select_drive();
-    wait_for_listing();
-    EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
-    expect_root_from_disk();
-
-    // Below, the scanned folder lists from its tree again.
-    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
-    wait_for_listing();
-    EXPECT_EQ(window.status(), QStringLiteral("当前目录: Folder - 2.93 KB"));
-    EXPECT_EQ(row_named(page.file_tree, at("Folder/deep"))->text(1), QStringLiteral("1000.0 B"));
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 9.77 KB").arg(QString::fromStdString(tree.name())));
+    const auto list = rows(page.file_tree);
+    ASSERT_EQ(DiskPageView::row_path(list[0]), at("Folder"));
+    EXPECT_EQ(list[0]->text(1), QStringLiteral("6.84 KB"));
 }
 
-TEST_F(DiskPageTest, ResultWithoutASelectedDriveIsShownButNotCached) {
+TEST_F(DiskPageTest, ADriveOpenedBeforeAScanIsReadFromDiskWithAHint) {
+    write_file(at("Folder/big.bin"), 7000);
+    select_drive();
+    wait_for_listing();
+    EXPECT_EQ(window.status(),
+              QStringLiteral("当前目录: %1（尚未扫描，文件夹大小未知：点击「◆ 扫描目录」统计）").arg(QString::fromStdString(tree.name())));
+    ASSERT_EQ(row_count(page.file_tree), 6);
+    const ListRow folder = row_named(page.file_tree, at("Folder"));
+    ASSERT_TRUE(folder.index.isValid());
+    EXPECT_EQ(folder->text(1), QStringLiteral("--"));
+    EXPECT_TRUE(folder->text(2).isEmpty());
+    // No file gets a share of a total nobody knows.
+    EXPECT_TRUE(row_named(page.file_tree, at("notes.txt"))->text(2).isEmpty());
+    // The chart leaves the unknown sizes out.
+    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
+    for (const auto& slice : page.pie_chart->data) EXPECT_NE(slice.label, QStringLiteral("Folder"));
+}
+
+TEST_F(DiskPageTest, AScanResultLandsOnItsFolderWhenTheUserHasMovedOn) {
+    select_drive();
+    page._load_directory(at("Folder"));
+    wait_for_listing();
+    page._scan_directory();
+    page._navigate_up();  // while the scan runs
+    ASSERT_TRUE(wait_until([&] { return !page.model().scanning(); }));
+    ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("notes.txt")).index.isValid(); }));
+    QTest::qWait(50);
+    EXPECT_EQ(*page.model().folder(), tree.root);
+    EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
+    // The root's rows, not the scanned folder's, are under the root's label.
+    EXPECT_TRUE(row_named(page.file_tree, at("notes.txt")).index.isValid());
+    EXPECT_FALSE(row_named(page.file_tree, at("Folder/inner.TXT")).index.isValid());
+    // The scan is kept for its folder.
+    ASSERT_TRUE(tree_of(page, tree.root));
+    EXPECT_EQ(tree_of(page, tree.root)->path(), at("Folder"));
+}
+
+TEST_F(DiskPageTest, AMountInsideTheDriveIsReadFromDiskWhenOpenedAndSearchStaysOnTheDrive) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    make_dir(at("mnt"));
+    if (::mount("quiva-test", at("mnt").c_str(), "tmpfs", 0, nullptr) != 0) GTEST_SKIP() << "no tmpfs here";
+    struct Unmount {
+        std::string path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{at("mnt")};
+    write_file(at("mnt/inside.txt"), 1000);
     select_drive();
     scan_and_wait();
-    const quiva::FileInfoPtr result = window.scan_result;
-    window.scan_results_cache.clear();
-    window.current_drive.reset();
-    page._on_scan_result(result);
-    EXPECT_TRUE(window.scan_results_cache.empty());
-    EXPECT_EQ(row_count(page.file_tree), 6);
-    EXPECT_EQ(window.scan_result, result);
+    const ListRow mount = row_named(page.file_tree, at("mnt"));
+    ASSERT_TRUE(mount.index.isValid());
+    EXPECT_EQ(mount->text(1), QStringLiteral("--"));
+    EXPECT_TRUE(mount->text(2).isEmpty());
+    page._on_item_double_clicked(mount);
+    ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("mnt/inside.txt")).index.isValid(); }));
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: mnt - 1000.0 B"));
+
+    page._load_directory(tree.root);
+    wait_for_listing();
+    page.search_input->setText("inside");
+    page._search_files();
+    ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
+    EXPECT_EQ(row_count(page.file_tree), 0);
 }
 
 TEST_F(DiskPageTest, ProgressTextsAndMissingPath) {
     select_drive();
+    const auto ticket = page.model().begin_scan();
+    ASSERT_TRUE(ticket);
     const struct {
         double eta;
         const char* text;
     } cases[] = {{12.7, "扫描中 (预计剩余: 12秒)"}, {0.4, "扫描中 (预计剩余: 0秒)"}, {0.0, "扫描中"}};
     for (const auto& c : cases) {
-        page._on_scan_progress(42, QStringLiteral("扫描中"), c.eta);
+        page.model().scan_progress(*ticket, 42, "扫描中", c.eta);
         EXPECT_EQ(window.status(), QString::fromUtf8(c.text));
         EXPECT_EQ(page.scan_progress->value(), 42);
     }
-    window.current_path.reset();
+    // A report of another scan changes nothing.
+    page.model().scan_progress(ScanTicket{ticket->id + 100, ticket->drive, ticket->path}, 7, "old", 0);
+    EXPECT_EQ(page.scan_progress->value(), 42);
+    page.model().scan_failed(*ticket, "扫描已取消");
+    page._show_drives_view();
     page._scan_directory();
     EXPECT_EQ(window.status(), QStringLiteral("错误: 未选择扫描路径"));
 }

@@ -19,16 +19,19 @@
 
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 // Partitions and usage as a test sets them; every other query answers nothing.
+// Usage is read on the page's workers: queries are serialised.
 class FakeDiskStats : public BlankSystemStats {
 public:
     std::vector<quiva::Partition> partitions;
     std::map<std::string, quiva::DiskUsage> usage;  // by queried path; absent: the query fails
     std::vector<std::string> queried;
+    std::mutex lock;
 
     void add_drive(const std::string& mount, quiva::DiskUsage u) {
         partitions.push_back({mount, mount, "ext4", "rw"});
@@ -38,6 +41,7 @@ public:
 
     std::vector<quiva::Partition> disk_partitions() override { return partitions; }
     quiva::DiskUsage disk_usage(const std::string& path) override {
+        std::lock_guard guard(lock);
         queried.push_back(path);
         const auto it = usage.find(path);
         if (it == usage.end()) throw std::runtime_error("drive not ready");
@@ -152,6 +156,12 @@ struct ListRow {
     operator QModelIndex() const { return index; }
     QString text(int column) const { return index.siblingAtColumn(column).data().toString(); }
 };
+
+// The tree the page holds for `drive`; null when it has none.
+inline quiva::FileInfoPtr tree_of(const DiskPageView& page, const std::string& drive) {
+    const HeldTree* tree = page.model().tree_of(drive);
+    return tree ? tree->root : nullptr;
+}
 
 inline int row_count(const QTreeView* list) { return list->model()->rowCount(); }
 

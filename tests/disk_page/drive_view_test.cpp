@@ -26,7 +26,7 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     EXPECT_EQ(window.drive_widgets[0]->drive, QByteArray("/"));
     EXPECT_EQ(window.drive_widgets[1]->drive, QByteArray("/media/someone/A long removable volume"));
     EXPECT_EQ(page.disk_stack->currentIndex(), 0);
-    EXPECT_FALSE(window.current_drive.has_value());
+    EXPECT_FALSE(page.model().drive().has_value());
     // Cards then one stretch.
     EXPECT_EQ(page.drives_layout->count(), 3);
     EXPECT_NE(page.drives_layout->itemAt(2)->spacerItem(), nullptr);
@@ -34,8 +34,8 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     // Pressing a card, with any button, opens the browser for that drive.
     window.show();
     QTest::mouseClick(window.drive_widgets[1], Qt::RightButton);
-    EXPECT_EQ(*window.current_drive, "/media/someone/A long removable volume");
-    EXPECT_EQ(*window.current_path, *window.current_drive);
+    EXPECT_EQ(*page.model().drive(), "/media/someone/A long removable volume");
+    EXPECT_EQ(*page.model().folder(), *page.model().drive());
     EXPECT_EQ(page.disk_stack->currentIndex(), 1);
 }
 
@@ -49,27 +49,23 @@ TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColour) {
         const char* color;
     } cases[] = {{90.9, 90, "#ffaa00"}, {91.0, 91, "#ff3333"}, {70.9, 70, "#00ff41"}, {71.0, 71, "#ffaa00"}};
     for (const auto& c : cases) {
-        stats->usage["/data/"] = usage_of(100 * GiB, 50 * GiB, c.percent);
-        window.current_drive = "/data";
-        page._update_disk_space_display();
+        page._update_disk_space_display(usage_of(100 * GiB, 50 * GiB, c.percent));
         EXPECT_EQ(page.disk_space_bar->value, c.value) << c.percent;
         EXPECT_EQ(page.disk_space_bar->bar_color, QColor(c.color)) << c.percent;
     }
-    // The root path gets one separator, never a second.
-    stats->queried.clear();
-    window.current_drive = "/";
-    stats->usage["/"] = usage_of(100 * GiB, 50 * GiB, 50.0);
-    page._update_disk_space_display();
-    EXPECT_EQ(stats->queried, std::vector<std::string>{"/"});
+    // Unreadable usage: the bar drops to 0.
+    page._update_disk_space_display(std::nullopt);
+    EXPECT_EQ(page.disk_space_bar->value, 0);
 
-    // Unreadable usage: the bar drops to 0. No drive: 0 as well.
-    window.current_drive = "/gone";
-    page._update_disk_space_display();
-    EXPECT_EQ(page.disk_space_bar->value, 0);
-    page.disk_space_bar->setValue(40);
-    window.current_drive.reset();
-    page._update_disk_space_display();
-    EXPECT_EQ(page.disk_space_bar->value, 0);
+    // The usage is read off the GUI thread for the drive's root, with one separator.
+    stats->usage["/"] = usage_of(100 * GiB, 50 * GiB, 50.0);
+    stats->partitions.push_back({"/", "/", "ext4", "rw"});
+    page._on_drive_selected("/");
+    ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == 50; }));
+    std::lock_guard guard(stats->lock);
+    EXPECT_EQ(stats->queried.back(), "/");
+    ASSERT_TRUE(page.model().drive_free());
+    EXPECT_EQ(*page.model().drive_free(), 50 * GiB);
 }
 
 TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMark) {
@@ -85,8 +81,8 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     ASSERT_TRUE(window.disk_scanner->is_running());
     page._show_drives_view();
     EXPECT_FALSE(window.disk_scanner->is_running());
-    EXPECT_FALSE(window.current_drive.has_value());
-    EXPECT_FALSE(window.current_path.has_value());
+    EXPECT_FALSE(page.model().drive().has_value());
+    EXPECT_FALSE(page.model().folder().has_value());
     EXPECT_EQ(page.disk_stack->currentIndex(), 0);
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
 
@@ -96,7 +92,7 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     page._show_drives_view();
     ASSERT_EQ(window.drive_widgets.size(), 1);
     EXPECT_TRUE(window.drive_widgets[0]->is_scanned);
-    EXPECT_TRUE(window.scan_result != nullptr);  // kept on return
+    EXPECT_TRUE(tree_of(page, tree.root));  // kept on return
 }
 
 TEST(DiskDriveView, InterruptedSwitchLeavesNoOpacityEffect) {
@@ -114,6 +110,29 @@ TEST(DiskDriveView, InterruptedSwitchLeavesNoOpacityEffect) {
     QTest::qWait(120);  // the incoming view's effect goes 50 ms after the end
     EXPECT_EQ(page.drives_view_widget->graphicsEffect(), nullptr);
     EXPECT_EQ(page.files_view_widget->graphicsEffect(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DiskDriveView, TheDiskPagesStatusStaysOnTheDiskPage) {
+    DriveTree tree;
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive(tree.root, usage_of(100 * GiB, 50 * GiB, 50.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    window._switch_tab(QStringLiteral("disk"));
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("当前目录: ")); }));
+    const QString disk_status = window.status();
+    window._switch_tab(QStringLiteral("network"));
+    EXPECT_EQ(window.status(), QStringLiteral("就绪"));
+    page._refresh_disk_view();  // work of the disk page finishing meanwhile
+    QTest::qWait(100);
+    EXPECT_EQ(window.status(), QStringLiteral("就绪"));
+    window._switch_tab(QStringLiteral("disk"));
+    EXPECT_EQ(window.status(), disk_status);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "engines/fileops/file_operations.h"
 #include "engines/scan/file_info.h"
+#include "widgets/pie_chart_widget.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,7 +46,8 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
                                                        size, false));
         root->size += size;
     }
-    page._on_scan_result(root);
+    page.model().set_tree(tree.root, {root});
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
     ASSERT_EQ(row_count(page.file_tree), kEntries);
     const auto first = rows(page.file_tree).front();
     const auto last = rows(page.file_tree).back();
@@ -54,7 +56,8 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
     EXPECT_EQ(DiskPageView::row_path(last), tree.root + "/e99000");  // smallest, last seen
     EXPECT_EQ(last->text(1), QStringLiteral("0 B"));
     EXPECT_TRUE(last->text(2).isEmpty());
-    EXPECT_EQ(last->text(3), QStringLiteral("--"));  // no such file on disk
+    // No such file on disk: read on a worker, shown when it answers.
+    EXPECT_TRUE(wait_until([&] { return rows(page.file_tree).back()->text(3) == QStringLiteral("--"); }));
     // The full path is the row's tooltip.
     EXPECT_EQ(first.index.data(Qt::ToolTipRole).toString().toStdString(), tree.root + "/e999");
 }
@@ -77,7 +80,7 @@ TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
     const auto list = rows(page.file_tree);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), tree.root + "/notes.txt");
-    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到匹配项"));
+    EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到 1 个匹配项"));
 
     // A navigation cancels a running search too: its results never arrive.
     page.search_input->setText(QStringLiteral("f"));
@@ -89,6 +92,31 @@ TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
     EXPECT_EQ(row_count(page.file_tree), 7);  // the folder itself, read from disk
     for (const auto& row : rows(page.file_tree))
         EXPECT_EQ(DiskPageView::row_path(row).find("/many/"), std::string::npos);
+}
+
+TEST(DiskListWorkers, StopEndsASearchWithItsCountAndTheChartKeepsTheSearchedFolder) {
+    DriveTree tree;
+    make_files(tree.root + "/many", 20000);
+    DiskWindow window(stats_for(tree.root));
+    DiskPageView& page = window.page();
+    auto root = quiva::make_file_info(tree.name(), tree.root, 10, true);
+    root->children.push_back(quiva::make_file_info("notes.txt", tree.root + "/notes.txt", 10, false));
+    page.model().set_tree(tree.root, {root});
+    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
+    const auto chart = page.pie_chart->data;
+
+    page.search_input->setText(QStringLiteral("f"));
+    page._search_files();
+    ASSERT_TRUE(page.is_searching());
+    page._stop_scan();
+    EXPECT_FALSE(page.is_searching());
+    const int found = row_count(page.file_tree);
+    EXPECT_EQ(window.status(), QStringLiteral("搜索已停止，找到 %1 个匹配项").arg(found));
+    QTest::qWait(150);  // nothing more arrives
+    EXPECT_EQ(row_count(page.file_tree), found);
+    EXPECT_EQ(page.pie_chart->data.size(), chart.size());
+    EXPECT_EQ(page.pie_chart->data[0].label, chart[0].label);
 }
 
 TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {

@@ -45,12 +45,11 @@ protected:
 };
 
 TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
-    page._update_pie_chart({{"a", 5}, {"b", 8}, {"c", 7}, {"d", 6}, {"e", 4}});
+    page._update_pie_chart({{"a", 5}, {"b", 8}, {"c", 7}, {"d", 6}, {"e", 4}}, std::nullopt);
     EXPECT_EQ(labels(), (std::vector<QString>{"b", "c", "d", "a", "e"}));
     EXPECT_EQ(page.pie_chart->data[4].color, QStringLiteral("#88cc00"));
 
-    page._update_pie_chart({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8},
-                            {DiskPageView::free_space_key, 1024}});
+    page._update_pie_chart({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8}}, 1024);
     ASSERT_EQ(page.pie_chart->data.size(), 7u);
     EXPECT_EQ(page.pie_chart->data[5].label, QStringLiteral("其他"));
     EXPECT_EQ(page.pie_chart->data[5].value, 6.0);  // 3 + 2 + 1
@@ -60,42 +59,50 @@ TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
                                               "其他: 6.0 B", "剩余空间: 1.0 KB"}));
 
     // An empty map leaves everything as it is.
-    page._update_pie_chart({});
+    page._update_pie_chart({}, std::nullopt);
     EXPECT_EQ(page.pie_chart->data.size(), 7u);
 }
 
 TEST_F(ShareChartTest, LegendNamesAndZeroSizes) {
     const std::string twenty = "一二三四五六七八九十abcdefghij";        // 20 code points
     const std::string twenty_one = "一二三四五六七八九十abcdefghijk";  // 21
-    page._update_pie_chart({{twenty, 0}, {twenty_one, 0}});
+    page._update_pie_chart({{twenty, 0}, {twenty_one, 0}}, std::nullopt);
     EXPECT_TRUE(page.pie_chart->spans().empty());  // nothing to draw
     EXPECT_EQ(legend(), (std::vector<QString>{QString::fromStdString(twenty) + ": 0 B",
                                               QStringLiteral("一二三四五六七八九十abcdefg...: 0 B")}));
 }
 
-TEST_F(ShareChartTest, CollectedItemsKeepFirstPlaceAndLaterSize) {
-    const auto node = folder({{"x", 10}, {"y", 5}, {"x", 3}});
-    const auto items = page._collect_directory_items(node);
-    EXPECT_EQ(items, (DiskPageView::Items{{"x", 3}, {"y", 5}}));
-    EXPECT_TRUE(page._collect_directory_items(folder({})).empty());
+// A child is a child whatever its name; the free space is the drive's alone.
+TEST_F(ShareChartTest, AChildNamedLikeTheFreeSpaceIsAChildAndTheFreeSpaceComesFromTheDrive) {
+    page.model().set_tree("/data", {folder({{"a", 10}, {"【剩余空间】", 7}})});
+    page._on_drive_selected("/data");
+    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 3; })) << labels().size();
+    EXPECT_EQ(labels(), (std::vector<QString>{"a", "【剩余空间】", "剩余空间"}));
+    EXPECT_EQ(page.pie_chart->data[1].value, 7.0);
+    EXPECT_EQ(page.pie_chart->data[2].value, double(40 * GiB));
+
+    // Unreadable usage: no free-space slice.
+    page._show_drives_view();
+    {
+        std::lock_guard guard(stats->lock);
+        stats->usage.clear();
+    }
+    page._on_drive_selected("/data");
+    ASSERT_TRUE(wait_until([&] { return labels() == std::vector<QString>{"a", "【剩余空间】"}; }));
 }
 
-TEST_F(ShareChartTest, FreeSpaceEntryComesFromTheDriveOrFromAChildOfThatName) {
-    window.current_drive = "/data";
-    page._update_pie_chart_async(folder({{"a", 10}, {"【剩余空间】", 7}}));
-    EXPECT_EQ(labels(), (std::vector<QString>{"a", "剩余空间"}));
-    EXPECT_EQ(page.pie_chart->data[1].value, double(40 * GiB));
-
-    window.current_drive = "/unreadable";
-    page._update_pie_chart_async(folder({{"a", 10}, {"【剩余空间】", 7}}));
-    EXPECT_EQ(labels(), (std::vector<QString>{"a", "剩余空间"}));
-    EXPECT_EQ(page.pie_chart->data[1].value, 7.0);
-
-    // A tree without children: only the free-space ring.
-    window.current_drive = "/data";
-    page._update_pie_chart_async(folder({}));
-    EXPECT_EQ(labels(), (std::vector<QString>{"剩余空间"}));
-    EXPECT_EQ(page.pie_chart->spans(), std::vector<int>{5728});
+TEST_F(ShareChartTest, AChartForAFolderLeftBehindIsNeverDrawn) {
+    auto root = folder({{"a", 10}});
+    auto sub = quiva::make_file_info("sub", "/data/sub", 5, true);
+    sub->children.push_back(quiva::make_file_info("inner", "/data/sub/inner", 5, false));
+    root->children.push_back(sub);
+    root->size += 5;
+    page.model().set_tree("/data", {root});
+    page._on_drive_selected("/data");
+    page._load_directory("/data/sub");  // before the root's chart is due
+    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
+    QTest::qWait(120);
+    EXPECT_EQ(labels(), (std::vector<QString>{"inner", "剩余空间"}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // shows and stops, and closing the window during one.
 #include "file_actions/file_actions_support.h"
 
+#include "app/disk/delete_facts.h"
 #include "app/disk/delete_progress_panel.h"
 #include "engines/scan/file_info.h"
 #include "engines/scan/format_size.h"
@@ -101,7 +102,7 @@ protected:
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
     quiva::FileInfoPtr cached_node(const std::string& rel) {
-        return quiva::find_node(window->scan_results_cache.at(tree.root), at(rel));
+        return quiva::find_node(page->model().tree_of(tree.root)->root, at(rel));
     }
 };
 
@@ -168,10 +169,24 @@ TEST_F(DeleteWatchTest, RootsTheHomeAndSystemFoldersAreRefusedBeforeAnyQuestion)
     EXPECT_TRUE(std::filesystem::exists(home + "/keep.txt"));
 }
 
+TEST(DeleteFacts, AFolderTheTreeNeverListedIsCountedOnDisk) {
+    // A mount point or a folder the time limit cut off: empty in the tree, not on disk.
+    auto mount = quiva::make_file_info("mnt", "/d/mnt", 0, true);
+    mount->unlisted = true;
+    std::vector<quiva::FileInfoPtr> children{mount, quiva::make_file_info("f", "/d/f", 10, false)};
+    auto top = quiva::make_file_info("d", "/d", 10, true, std::move(children));
+    EXPECT_FALSE(facts_from_tree(*mount, false));
+    EXPECT_FALSE(facts_from_tree(*top, false));
+    mount->unlisted = false;
+    const std::optional<DeleteFacts> listed = facts_from_tree(*top, false);
+    ASSERT_TRUE(listed && listed->entries);
+    EXPECT_EQ(*listed->entries, 2u);
+}
+
 TEST_F(DeleteWatchTest, ARunningDeleteShowsItsProgressAndItsStopKeepsWhatIsLeftInTheTree) {
     make_wide_tree(at("big"), 100, 999);
     scan_and_wait();
-    const std::uint64_t root_size_before = window->scan_results_cache.at(tree.root)->size;
+    const std::uint64_t root_size_before = page->model().tree_of(tree.root)->root->size;
     BoxScript script({answer(QMessageBox::Yes)});
     page->_delete_path(at("big"));
     ASSERT_TRUE(page->delete_progress->following());
@@ -201,7 +216,7 @@ TEST_F(DeleteWatchTest, ARunningDeleteShowsItsProgressAndItsStopKeepsWhatIsLeftI
     std::size_t folders_left = 0;
     for (const auto& e : std::filesystem::directory_iterator(at("big"))) folders_left += e.is_directory() ? 1 : 0;
     EXPECT_EQ(big->children.size(), folders_left);
-    EXPECT_EQ(window->scan_results_cache.at(tree.root)->size, root_size_before);  // empty files: no bytes went
+    EXPECT_EQ(page->model().tree_of(tree.root)->root->size, root_size_before);  // empty files: no bytes went
 }
 
 TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {

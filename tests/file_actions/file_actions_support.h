@@ -2,6 +2,7 @@
 
 #include "disk_page/disk_page_support.h"
 #include "engines/fileops/file_operations.h"
+#include "platform/file_opener.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,9 +11,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
 
 #include <deque>
+#include <mutex>
 #include <functional>
 
 // Statistics with `root` as the only drive: 100 GiB, 40 GiB free.
@@ -64,11 +65,21 @@ private:
     QTimer _timer;
 };
 
-// Receives the file URLs the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// Stands in for xdg-open: records what it was asked to open, from any thread.
+class FakeOpener : public quiva::FileOpener {
 public:
-    std::vector<QUrl> urls;
-public slots:
-    void handle(const QUrl& url) { urls.push_back(url); }
+    quiva::OpenOutcome answer{true, {}};
+    quiva::OpenOutcome open(const std::string& path) override {
+        std::lock_guard lock(_lock);
+        _opened.push_back(path);
+        return answer;
+    }
+    std::vector<std::string> opened() {
+        std::lock_guard lock(_lock);
+        return _opened;
+    }
+
+private:
+    std::mutex _lock;
+    std::vector<std::string> _opened;
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -67,7 +69,7 @@ protected:
         QCoreApplication::sendPostedEvents(&page, QEvent::MetaCall);
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
-    const quiva::FileInfoPtr& cached() { return window.scan_results_cache.at(tree.root); }
+    quiva::FileInfoPtr cached() { return tree_of(page, tree.root); }
     quiva::FileInfoPtr cached_node(const std::string& rel) { return quiva::find_node(cached(), at(rel)); }
     std::vector<std::string> listed_paths() {
         std::vector<std::string> out;
@@ -119,7 +121,7 @@ TEST_F(FileActionsTest, NoOrClosingTheQuestionDeletesNothing) {
     }
 }
 
-TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndPrunesWithoutChangingSizes) {
+TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndEveryFolderAboveShrinks) {
     scan_and_wait();
     const std::uint64_t root_size = cached()->size;
     BoxAnswerer boxes({Answer::yes});
@@ -131,9 +133,10 @@ TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndPrunesWithoutChangingSizes)
     wait_for_listing();
     EXPECT_FALSE(listed("notes.txt"));
     EXPECT_TRUE(listed("Folder"));
-    EXPECT_EQ(cached()->size, root_size);
-    // The listed folder still counts the removed file.
-    EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 5.86 KB").arg(QString::fromStdString(tree.name())));
+    EXPECT_EQ(cached()->size, root_size - 2000);
+    EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 3.91 KB").arg(QString::fromStdString(tree.name())));
+    // Shares follow the remaining total: Folder is 3000 of 4000.
+    EXPECT_EQ(row_named(page.file_tree, at("Folder"))->text(2), QStringLiteral("█████████░░░ 75.0%"));
 }
 
 TEST_F(FileActionsTest, ForceDeletingAFolderPrunesItsWholeSubtree) {
@@ -146,12 +149,12 @@ TEST_F(FileActionsTest, ForceDeletingAFolderPrunesItsWholeSubtree) {
     EXPECT_FALSE(exists(at("Folder")));
     EXPECT_FALSE(cached_node("Folder"));
     EXPECT_FALSE(cached_node("Folder/deep/x.bin"));
-    EXPECT_EQ(cached()->size, 6000u);
+    EXPECT_EQ(cached()->size, 3000u);
     wait_for_listing();
     EXPECT_FALSE(listed("Folder"));
 }
 
-TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndTheFolderIsListedAgain) {
+TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndLeavesTheResults) {
     scan_and_wait();
     const quiva::FileInfoPtr folder = cached_node("Folder");
     ASSERT_TRUE(folder);
@@ -163,14 +166,15 @@ TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndTheFolderIsListedA
     settle();
     EXPECT_FALSE(exists(at("Folder/inner.TXT")));
     EXPECT_FALSE(cached_node("Folder/inner.TXT"));
-    EXPECT_EQ(folder->size, 3000u);
+    EXPECT_EQ(folder->size, 1000u);
+    EXPECT_EQ(cached()->size, 4000u);
     EXPECT_EQ(folder->children.size(), 1u);
-    wait_for_listing();
-    EXPECT_TRUE(listed("Folder"));
-    EXPECT_TRUE(listed("notes.txt"));
+    QTest::qWait(50);
+    EXPECT_TRUE(page.file_model->is_search());
+    EXPECT_TRUE(listed_paths().empty());
 }
 
-TEST_F(FileActionsTest, ASearchResultWithoutATreeKeepsItsRow) {
+TEST_F(FileActionsTest, ASearchResultWithoutATreeLeavesTheList) {
     search(QStringLiteral("notes"));
     ASSERT_EQ(listed_paths(), std::vector<std::string>{at("notes.txt")});
     BoxAnswerer boxes({Answer::yes});
@@ -179,11 +183,11 @@ TEST_F(FileActionsTest, ASearchResultWithoutATreeKeepsItsRow) {
     EXPECT_FALSE(exists(at("notes.txt")));
     EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
     QTest::qWait(50);
-    EXPECT_EQ(listed_paths(), std::vector<std::string>{at("notes.txt")});
+    EXPECT_TRUE(listed_paths().empty());
     EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
 }
 
-TEST_F(FileActionsTest, AfterTheLastChildGoesASearchResultPrunesNothing) {
+TEST_F(FileActionsTest, AfterTheLastChildGoesASearchResultIsStillPruned) {
     scan_and_wait();
     page._load_directory(at("Folder/deep"));
     wait_for_listing();
@@ -200,8 +204,7 @@ TEST_F(FileActionsTest, AfterTheLastChildGoesASearchResultPrunesNothing) {
     settle();
     EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要将 archive.tar.gz 移到回收站吗？"));
     EXPECT_FALSE(exists(at("archive.tar.gz")));
-    // The listed node is the emptied folder, so the cached tree keeps the entry.
-    EXPECT_TRUE(cached_node("archive.tar.gz"));
+    EXPECT_FALSE(cached_node("archive.tar.gz"));
 }
 
 TEST_F(FileActionsTest, FailuresShowTheirWarningAndChangeNothing) {
@@ -257,57 +260,50 @@ TEST_F(FileActionsTest, WithoutTheEngineTheActionWarnsAndChangesNothing) {
     EXPECT_TRUE(cached_node("notes.txt"));
 }
 
-TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheDesktopByTheirBytes) {
+TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheOpenerByTheirBytes) {
     scan_and_wait();
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "handle");
+    auto opener = std::make_shared<FakeOpener>();
+    page.opener = opener;
     const std::string odd = at("odd/bad\xff\xfe-name");
     page._open_path(odd);
     page._open_path(at("notes.txt"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(catcher.urls.size(), 2u);
-    EXPECT_EQ(QByteArray::fromPercentEncoding(catcher.urls[0].path(QUrl::FullyEncoded).toLatin1()).toStdString(),
-              std::string("/") + odd.substr(1));
-    EXPECT_EQ(catcher.urls[1].toLocalFile().toStdString(), at("notes.txt"));
+    ASSERT_TRUE(wait_until([&] { return opener->opened().size() == 2; }));
+    // Each open runs on its own worker: their order is not fixed.
+    std::vector<std::string> opened = opener->opened();
+    std::sort(opened.begin(), opened.end());
+    std::vector<std::string> expected{odd, at("notes.txt")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
 
     page._open_path(at("Folder"));
-    EXPECT_EQ(*window.current_path, at("Folder"));
+    EXPECT_EQ(*page.model().folder(), at("Folder"));
     wait_for_listing();
     EXPECT_TRUE(listed("Folder/inner.TXT"));
 
-    // A folder the tree does not know.
+    // A folder the tree does not know is read from disk.
     std::filesystem::create_directory(at("Folder/new"));
+    write_file(at("Folder/new/n.txt"), 10);
     page._open_path(at("Folder/new"));
     wait_for_listing();
-    EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
+    EXPECT_TRUE(listed("Folder/new/n.txt"));
 }
 
-TEST_F(FileActionsTest, OpenFailuresShowTheOpenWarning) {
-    // Offscreen there is no desktop to open a file with.
+TEST_F(FileActionsTest, AnOpenerThatFailsOrAMissingFileShowsTheOpenWarning) {
+    auto opener = std::make_shared<FakeOpener>();
+    opener->answer = {false, "xdg-open: no method available for opening 'notes.txt'"};
+    page.opener = opener;
+    wait_for_listing();
     BoxAnswerer boxes({Answer::ok, Answer::ok});
     page._open_path(at("notes.txt"));
-    page._open_path(at("missing.txt"));
-    ASSERT_EQ(boxes.seen.size(), 2u);
+    ASSERT_TRUE(wait_until([&] { return boxes.seen.size() == 1; }));
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("打开失败"));
-    EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("无法打开文件: ")));
-    EXPECT_EQ(boxes.seen[1].title, QStringLiteral("打开失败"));
-    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
-    // The status line says it too, with the same reason as the box.
-    EXPECT_EQ(window.status(), boxes.seen[1].text);
-}
-
-TEST_F(FileActionsTest, AnOpenerThatCannotBeReachedIsReportedNotIgnored) {
-    // A handler that cannot take the URL stands for a missing or failing opener.
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "no_such_slot");
-    BoxAnswerer boxes({Answer::ok});
-    page._open_path(at("notes.txt"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    ASSERT_EQ(boxes.seen.size(), 1u);
-    EXPECT_EQ(boxes.seen[0].title, QStringLiteral("打开失败"));
-    EXPECT_TRUE(boxes.seen[0].text.startsWith(QStringLiteral("无法打开文件: ")));
-    EXPECT_GT(boxes.seen[0].text.size(), QStringLiteral("无法打开文件: ").size());
+    EXPECT_EQ(boxes.seen[0].text, QStringLiteral("无法打开文件: xdg-open: no method available for opening 'notes.txt'"));
     EXPECT_EQ(window.status(), boxes.seen[0].text);
+
+    page._open_path(at("missing.txt"));
+    ASSERT_TRUE(wait_until([&] { return boxes.seen.size() == 2; }));
+    EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
+    EXPECT_EQ(opener->opened().size(), 1u);
 }
 
 TEST_F(FileActionsTest, EnterAndEscapeAnswerNoToTheIrreversibleQuestions) {

@@ -120,7 +120,9 @@ TEST(ScanBoundaries, MountPointsOfOtherFileSystemsAreEmptyFoldersUnlessCrossingI
             EXPECT_TRUE(mount->is_directory) << name;
             EXPECT_EQ(mount->size, 0u) << name;
             EXPECT_TRUE(mount->children.empty()) << name;
+            EXPECT_TRUE(mount->unlisted) << name;  // its size says nothing of what it holds
         }
+        EXPECT_FALSE(child_named(tree, "sub")->unlisted);
         const FileInfoPtr crossed = scan(r, true);
         ASSERT_TRUE(crossed);
         EXPECT_EQ(crossed->size, 1020u);

@@ -52,6 +52,11 @@ std::optional<DeleteFacts> facts_from_tree(const quiva::FileInfo& node, bool sca
     while (!pending.empty()) {
         const quiva::FileInfo& dir = *pending.back();
         pending.pop_back();
+        // A folder the tree never listed (another file system, a cut scan) holds more than it shows.
+        if (dir.is_directory && dir.unlisted) {
+            whole = false;
+            continue;
+        }
         if (dir.children.only_in_arena()) {
             whole = count_in_arena(*dir.children.arena(), dir.children.arena_node(), entries) && whole;
             continue;

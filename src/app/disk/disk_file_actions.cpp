@@ -5,9 +5,7 @@
 #include "app/disk/delete_progress_text.h"
 #include "app/disk/delete_question.h"
 #include "app/disk/disk_fs_queries.h"
-#include "app/disk/stopped_delete_tree.h"
 #include "app/disk/file_list_model.h"
-#include "app/disk/file_list_rows.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "engines/scan/format_size.h"
@@ -17,109 +15,63 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
-#include <QDesktopServices>
-#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeView>
-#include <QUrl>
 
 #include <cstring>
-#include <functional>
+#include <optional>
 
 namespace {
-
-// One of the three confirmed actions of the menu.
-struct ConfirmedAction {
-    DeleteQuestion question;
-    QString failure_title;
-    // A delete that can be followed and stopped (not the recycle-bin move).
-    bool watchable;
-    std::function<quiva::OperationResult(const quiva::FileOperations&, const std::string&, quiva::RemovalWatch*)> run;
-};
 
 QString name_of(const std::string& path) {
     return DiskPageView::display_name(quiva::last_path_component(path));
 }
 
-// A file URL that carries the path's exact bytes, percent-encoded, so a name
-// that is not UTF-8 still reaches the opener unchanged.
-QUrl file_url(const std::string& path) {
-    if (QDir::separator() == u'\\') return QUrl::fromLocalFile(QString::fromStdString(path));
-    const QByteArray bytes = QByteArray::fromStdString(path).toPercentEncoding("/");
-    return QUrl::fromEncoded("file://" + bytes, QUrl::StrictMode);
+// The question, the operation and the failure title of each confirmed action.
+struct ActionTexts {
+    QString question_title;
+    QString question_text;  // %1: the name
+    QString failure_title;
+    bool irreversible;  // a warning, and Enter or Escape answers No
+};
+
+ActionTexts texts_of(FileActionKind kind) {
+    switch (kind) {
+        case FileActionKind::remove:
+            return {QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？"), QStringLiteral("删除失败"), true};
+        case FileActionKind::force_remove:
+            return {QStringLiteral("确认强制删除"), QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！"),
+                    QStringLiteral("删除失败"), true};
+        case FileActionKind::recycle:
+            break;
+    }
+    return {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？"), QStringLiteral("移动失败"), false};
 }
 
-// The facts of the path from the scan tree, when the tree holds it whole.
-std::optional<DeleteFacts> tree_facts(const MainWindow& window, const std::string& path) {
-    const quiva::FileInfoPtr& root = window.scan_result;
-    if (!root) return std::nullopt;
-    const quiva::FileInfoPtr node = quiva::find_node(root, path);
+// A delete can be followed and stopped; the recycle-bin move cannot.
+bool watchable(FileActionKind kind) { return kind != FileActionKind::recycle; }
+
+quiva::OperationResult run_operation(const quiva::FileOperations& ops, FileActionKind kind, const std::string& path,
+                                     quiva::RemovalWatch* watch) {
+    switch (kind) {
+        case FileActionKind::remove: return ops.delete_path(path, watch);
+        case FileActionKind::force_remove: return ops.force_delete(path, watch);
+        case FileActionKind::recycle: break;
+    }
+    return ops.move_to_recycle_bin(path);
+}
+
+// The facts of the path from the current drive's tree, when it holds it whole.
+std::optional<DeleteFacts> tree_facts(const DiskModel& model, const std::string& path) {
+    if (!model.drive()) return std::nullopt;
+    const HeldTree* held = model.tree_of(*model.drive());
+    if (!held) return std::nullopt;
+    const quiva::FileInfoPtr node = quiva::find_node(held->root, path, model.rules());
     if (!node) return std::nullopt;
-    return facts_from_tree(*node, root->scan_incomplete);
-}
-
-void run_confirmed(DiskPageView& page, const std::string& path, const ConfirmedAction& action) {
-    MainWindow& window = page.window;
-    // Refused places are refused before anything is asked.
-    if (window.file_operations) {
-        if (const std::optional<std::string> refusal = window.file_operations->deletion_refusal(path)) {
-            QMessageBox::warning(&window, action.failure_title, QString::fromStdString(*refusal));
-            return;
-        }
-    }
-    if (action.watchable && page.delete_progress->following()) {
-        QMessageBox::information(&window, action.question.title,
-                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(page.delete_progress->name()));
-        return;
-    }
-    DeleteFacts facts;
-    if (!ask_delete_question(&window, page.jobs, action.question, path, tree_facts(window, path), facts)) return;
-
-    if (!window.file_operations) {
-        QMessageBox::warning(&window, action.failure_title, QStringLiteral("文件操作模块不可用"));
-        return;
-    }
-    // The operation may take long (a big folder): it runs on a worker, and its
-    // result comes back to the page, which joins the worker before it goes.
-    // The delete has a stop of its own (the page's "■ 停止"); the page going
-    // away stops it too, and then nothing more is counted.
-    DiskPageView* self = &page;
-    std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
-    auto watch = std::make_shared<quiva::RemovalWatch>();
-    std::stop_source delete_stop;
-    watch->stop = delete_stop.get_token();
-    page.jobs.start([self, operations, path, action, watch, delete_stop](std::stop_token page_going) {
-        std::stop_callback link(page_going, [delete_stop]() mutable { delete_stop.request_stop(); });
-        quiva::OperationResult result{false, {}};
-        try {
-            result = action.run(*operations, path, watch.get());
-        } catch (const std::exception& e) {
-            result = {false, e.what()};
-        }
-        const bool stopped = watch->stopped.load();
-        std::shared_ptr<FolderCount> remains;
-        if (stopped && !page_going.stop_requested()) remains = std::make_shared<FolderCount>(count_folder(path, page_going));
-        const QString message = QString::fromStdString(result.second);
-        const bool ok = result.first;
-        const std::uint64_t removed = watch->removed.load();
-        QMetaObject::invokeMethod(
-            self,
-            [self, path, ok, message, title = action.failure_title, watched = action.watchable, stopped, removed,
-             remains] {
-                // A recycle-bin move may end while a delete is being watched.
-                if (watched) self->delete_progress->finish();
-                if (stopped) {
-                    self->_on_delete_stopped(path, removed, remains);
-                } else {
-                    self->_on_action_done(path, ok, message, title);
-                }
-            },
-            Qt::QueuedConnection);
-    });
-    if (action.watchable) page.delete_progress->follow(name_of(path), watch, facts.entries, delete_stop);
+    return facts_from_tree(*node, held->root->scan_incomplete);
 }
 
 }  // namespace
@@ -133,12 +85,14 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
                             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"]));
     connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { _open_path(path); });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("删除")), &QAction::triggered, this,
-            [this, path] { _delete_path(path); });
-    connect(menu->addAction(QStringLiteral("强制删除")), &QAction::triggered, this,
-            [this, path] { _force_delete_path(path); });
-    connect(menu->addAction(QStringLiteral("移到回收站")), &QAction::triggered, this,
-            [this, path] { _move_to_recycle(path); });
+    const bool allowed = _model.file_actions_allowed();
+    QAction* remove = menu->addAction(QStringLiteral("删除"));
+    QAction* force = menu->addAction(QStringLiteral("强制删除"));
+    QAction* recycle = menu->addAction(QStringLiteral("移到回收站"));
+    for (QAction* action : {remove, force, recycle}) action->setEnabled(allowed);
+    connect(remove, &QAction::triggered, this, [this, path] { _delete_path(path); });
+    connect(force, &QAction::triggered, this, [this, path] { _force_delete_path(path); });
+    connect(recycle, &QAction::triggered, this, [this, path] { _move_to_recycle(path); });
     return menu;
 }
 
@@ -156,117 +110,123 @@ void DiskPageView::_open_path(const std::string& path) {
         _load_directory(path);
         return;
     }
-    QString error;
-    if (!quiva::path_exists(path)) {
-        error = QString::fromLocal8Bit(std::strerror(ENOENT));
-    } else if (!QDesktopServices::openUrl(file_url(path))) {
-        error = QStringLiteral("No application is associated with the file");
-    }
-    if (error.isEmpty()) return;
-    const QString text = QStringLiteral("无法打开文件: %1").arg(error);
-    _set_status(text);
-    QMessageBox::warning(&window, QStringLiteral("打开失败"), text);
+    if (!opener) return;
+    DiskPageView* self = this;
+    std::shared_ptr<quiva::FileOpener> run = opener;
+    jobs.start([self, run, path](std::stop_token) {
+        quiva::OpenOutcome outcome;
+        if (!quiva::path_exists(path)) {
+            outcome.error = std::strerror(ENOENT);
+        } else {
+            try {
+                outcome = run->open(path);
+            } catch (const std::exception& e) {
+                outcome = {false, e.what()};
+            }
+        }
+        if (outcome.ok) return;
+        const QString text = QStringLiteral("无法打开文件: %1").arg(QString::fromLocal8Bit(outcome.error.c_str()));
+        QMetaObject::invokeMethod(
+            self,
+            [self, text] {
+                self->_model.set_status(text.toStdString());
+                QMessageBox::warning(&self->window, QStringLiteral("打开失败"), text);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void DiskPageView::_delete_path(const std::string& path) {
-    run_confirmed(*this, path,
-                  {{QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？").arg(name_of(path)), true},
-                   QStringLiteral("删除失败"),
-                   true,
-                   [](const quiva::FileOperations& ops, const std::string& p, quiva::RemovalWatch* w) {
-                       return ops.delete_path(p, w);
-                   }});
-}
+void DiskPageView::_delete_path(const std::string& path) { _run_confirmed_action(path, FileActionKind::remove); }
 
 void DiskPageView::_force_delete_path(const std::string& path) {
-    run_confirmed(*this, path,
-                  {{QStringLiteral("确认强制删除"),
-                    QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！").arg(name_of(path)), true},
-                   QStringLiteral("删除失败"),
-                   true,
-                   [](const quiva::FileOperations& ops, const std::string& p, quiva::RemovalWatch* w) {
-                       return ops.force_delete(p, w);
-                   }});
+    _run_confirmed_action(path, FileActionKind::force_remove);
 }
 
-void DiskPageView::_move_to_recycle(const std::string& path) {
-    run_confirmed(*this, path,
-                  {{QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？").arg(name_of(path)), false},
-                   QStringLiteral("移动失败"),
-                   false,
-                   [](const quiva::FileOperations& ops, const std::string& p, quiva::RemovalWatch*) {
-                       return ops.move_to_recycle_bin(p);
-                   }});
-}
+void DiskPageView::_move_to_recycle(const std::string& path) { _run_confirmed_action(path, FileActionKind::recycle); }
 
-void DiskPageView::_remove_item_from_scan_result(const std::string& path) {
-    const quiva::FileInfoPtr node = window.current_tree_node;
-    if (!node || node->children.empty()) return;
-    quiva::remove_children_with_path(*node, path);
-    if (!window.current_drive) return;
-    const auto cached = window.scan_results_cache.find(*window.current_drive);
-    if (cached != window.scan_results_cache.end()) _remove_item_from_tree(cached->second, path);
-}
-
-void DiskPageView::_remove_item_from_tree(const quiva::FileInfoPtr& node, const std::string& path) {
-    // Iterative over the whole tree, so a deep chain cannot exhaust the stack.
-    quiva::remove_path_from_tree(node, path);
-}
-
-void DiskPageView::_on_action_done(const std::string& path, bool ok, const QString& message,
-                                   const QString& failure_title) {
-    if (!ok) {
-        QMessageBox::warning(&window, failure_title, message);
+void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind kind) {
+    const ActionTexts texts = texts_of(kind);
+    // Refused places are refused before anything is asked.
+    if (window.file_operations) {
+        if (const std::optional<std::string> refusal = window.file_operations->deletion_refusal(path)) {
+            QMessageBox::warning(&window, texts.failure_title, QString::fromStdString(*refusal));
+            return;
+        }
+    }
+    const bool watched = watchable(kind);
+    if (watched && delete_progress->following()) {
+        QMessageBox::information(&window, texts.question_title,
+                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(delete_progress->name()));
         return;
     }
-    _remove_item_from_scan_result(path);
-    if (!file_model->is_search()) {
-        // The listed folder loses the row; nothing else in it changed.
-        file_model->remove_path(path);
-        _set_status(message);
-        const std::uint64_t generation = _listing_generation;
-        QTimer::singleShot(0, this, [this, generation] {
-            if (generation == _listing_generation) _show_listed_folder_status();
-        });
+    const DeleteQuestion question{texts.question_title, texts.question_text.arg(name_of(path)), texts.irreversible};
+    DeleteFacts facts;
+    if (!ask_delete_question(&window, jobs, question, path, tree_facts(_model, path), facts)) return;
+    if (!window.file_operations) {
+        QMessageBox::warning(&window, texts.failure_title, QStringLiteral("文件操作模块不可用"));
         return;
     }
-    _refresh_current_view();
-    _set_status(message);
+    // The operation may take long (a big folder): it runs on a worker, and its
+    // result goes to the drive and folder it was started on, whatever is shown then.
+    // A delete has a stop of its own (the page's "■ 停止"); the page going away
+    // stops it too, and then nothing more is counted.
+    const ActionTicket ticket = _model.begin_action(path, kind);
+    DiskPageView* self = this;
+    std::shared_ptr<quiva::FileOperations> operations = window.file_operations;
+    auto watch = std::make_shared<quiva::RemovalWatch>();
+    std::stop_source delete_stop;
+    watch->stop = delete_stop.get_token();
+    jobs.start([self, operations, ticket, watched, watch, delete_stop,
+                title = texts.failure_title](std::stop_token page_going) {
+        std::stop_callback link(page_going, [delete_stop]() mutable { delete_stop.request_stop(); });
+        quiva::OperationResult result{false, {}};
+        try {
+            result = run_operation(*operations, ticket.kind, ticket.path, watch.get());
+        } catch (const std::exception& e) {
+            result = {false, e.what()};
+        }
+        const bool stopped = watch->stopped.load();
+        std::shared_ptr<FolderCount> remains;
+        if (stopped && !page_going.stop_requested())
+            remains = std::make_shared<FolderCount>(count_folder(ticket.path, page_going));
+        const std::uint64_t removed = watch->removed.load();
+        QMetaObject::invokeMethod(
+            self,
+            [self, ticket, result, title, watched, stopped, removed, remains] {
+                // A recycle-bin move may end while a delete is being watched.
+                if (watched) self->delete_progress->finish();
+                if (stopped) {
+                    self->_on_delete_stopped(ticket, removed, remains);
+                    return;
+                }
+                self->_model.finish_action(ticket, result.first, result.second);
+                if (!result.first) {
+                    QMessageBox::warning(&self->window, title, QString::fromStdString(result.second));
+                    return;
+                }
+                if (self->_model.source() == DiskModel::Source::search) return;
+                // The message shows first; the listed folder's own text follows.
+                const std::optional<std::string> folder = self->_model.folder();
+                QTimer::singleShot(0, self, [self, folder] {
+                    if (self->_model.folder() == folder && self->_model.source() != DiskModel::Source::search)
+                        self->_model.set_status(self->_model.listing_status());
+                });
+            },
+            Qt::QueuedConnection);
+    });
+    if (watched) delete_progress->follow(name_of(path), watch, facts.entries, delete_stop);
 }
 
-void DiskPageView::_show_listed_folder_status() {
-    const quiva::FileInfoPtr node = window.current_tree_node;
-    if (node && file_model->rowCount() > 0) {
-        _set_status(QStringLiteral("当前目录: %1 - %2")
-                        .arg(display_name(node->name()), QString::fromStdString(quiva::format_size(node->size))));
-        QTimer::singleShot(50, this, [this, node] { _update_pie_chart_async(node); });
-    } else {
-        _set_status(QStringLiteral("该目录为空或无法访问"));
-        _clear_pie_chart();
-    }
-}
-
-void DiskPageView::_on_delete_stopped(const std::string& path, std::uint64_t removed,
+void DiskPageView::_on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
                                       const std::shared_ptr<FolderCount>& remains) {
     std::optional<std::uint64_t> left;
+    quiva::FileInfoPtr what_is_left;
     if (remains && remains->tree) {
         left = remains->entries;
-        // The tree keeps what is left and drops by what went.
-        keep_only_remains(window.scan_result, path, remains->tree);
-        if (window.current_drive) {
-            const auto cached = window.scan_results_cache.find(*window.current_drive);
-            if (cached != window.scan_results_cache.end() && cached->second != window.scan_result)
-                keep_only_remains(cached->second, path, remains->tree);
-        }
-        _refresh_current_view();
+        what_is_left = remains->tree;
     }
-    const QString text = QString::fromStdString(delete_stopped_line(name_of(path).toStdString(), removed, left));
-    _set_status(text);
-    // What went and what is left stays on the line after the listing's own text.
-    const std::uint64_t generation = _listing_generation;
-    QTimer::singleShot(0, this, [this, text, generation] {
-        if (generation == _listing_generation) _set_status(text);
-    });
+    _model.finish_stopped_delete(ticket, what_is_left,
+                                 delete_stopped_line(name_of(ticket.path).toStdString(), removed, left));
 }
 
 bool DiskPageView::confirm_close_during_delete() {
@@ -283,8 +243,4 @@ bool DiskPageView::confirm_close_during_delete() {
     if (box.exec() != QMessageBox::Yes) return false;
     delete_progress->stop();
     return true;
-}
-
-void DiskPageView::_refresh_current_view() {
-    if (window.current_path && window.scan_result) _load_directory(*window.current_path);
 }

@@ -1,9 +1,11 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/file_list_model.h"
 #include "app/disk/display_name.h"
 #include "app/shell/main_window.h"
 #include "widgets/stack_fade.h"
+#include "widgets/pie_chart_widget.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -14,7 +16,11 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QModelIndex>
+#include <QProgressBar>
+#include <QTreeView>
 #include <QVBoxLayout>
+
+#include <vector>
 
 DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(parent), window(window_) {
     auto* layout = new QVBoxLayout(this);
@@ -33,8 +39,12 @@ DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(paren
     _load_drive_cards();
     disk_stack->addWidget(_create_files_view());
     disk_stack->setCurrentIndex(0);
-    window.current_drive.reset();
-    window.current_path.reset();
+
+    opener = quiva::default_file_opener();
+    _chart_timer = new QTimer(this);
+    _chart_timer->setSingleShot(true);
+    connect(_chart_timer, &QTimer::timeout, this, &DiskPageView::_draw_chart);
+    _model.set_listener([this](unsigned changes) { _on_model_changed(changes); });
 }
 
 DiskPageView::~DiskPageView() {
@@ -57,8 +67,54 @@ bool DiskPageView::row_is_directory(const QModelIndex& index) {
 
 QString DiskPageView::display_name(const std::string& bytes) { return display_name_of(bytes); }
 
-void DiskPageView::_set_status(const QString& text) {
-    if (window.status_label != nullptr) window.status_label->setText(text);
+void DiskPageView::_show_status() {
+    if (window.status_label != nullptr && _shown) window.status_label->setText(display_name(_model.status()));
+}
+
+void DiskPageView::set_shown(bool shown) {
+    _shown = shown;
+    if (window.status_label == nullptr) return;
+    if (shown && !_model.status().empty())
+        _show_status();
+    else if (!shown)
+        window.status_label->setText(QStringLiteral("就绪"));
+}
+
+void DiskPageView::_on_model_changed(unsigned changes) {
+    if (changes & DiskModel::kStatus) _show_status();
+    if (changes & DiskModel::kPath) {
+        const QString path = _model.folder() ? display_name(*_model.folder()) : QString();
+        path_label->setText(path);
+        path_label->setToolTip(path);
+    }
+    if (changes & DiskModel::kListing) {
+        const bool was_search = file_model->is_search();
+        file_model->reload();
+        if (was_search != file_model->is_search()) {
+            // Search rows have a narrow type column and a wide folder column.
+            const std::vector<int> widths = file_model->is_search() ? std::vector<int>{280, 90, 90, 270, 140}
+                                                                    : std::vector<int>{280, 90, 220, 140};
+            for (std::size_t i = 0; i < widths.size(); ++i) file_tree->setColumnWidth(int(i), widths[i]);
+        }
+        if (_model.source() != DiskModel::Source::search) {
+            // Drawn once the list shows; a newer listing replaces a pending update.
+            _chart_timer->stop();
+            if (_model.listed_node() && !_model.listed_node()->children.empty())
+                _chart_timer->start(50);
+            else
+                _clear_pie_chart();
+        }
+    } else if (changes & DiskModel::kSearch) {
+        file_model->take_appended();
+    }
+    if (changes & DiskModel::kScan) {
+        scan_progress->setVisible(_model.scanning());
+        scan_progress->setValue(_model.scanning() ? _model.scan_percent() : 0);
+    }
+    if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
+        _model.listed_node() && !_model.listed_node()->children.empty() &&
+        _model.source() != DiskModel::Source::search)
+        _draw_chart();  // the free space arrived after the chart was drawn
 }
 
 void DiskPageView::_animate_disk_view_switch(int from_index, int to_index) {

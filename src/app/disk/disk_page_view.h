@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/disk/background_jobs.h"
+#include "app/disk/disk_model.h"
+#include "platform/file_opener.h"
+#include "platform/system_stats.h"
 #include "engines/scan/file_info.h"
 
 #include <QByteArray>
@@ -10,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -37,8 +41,9 @@ class QVBoxLayout;
 class SegmentedProgressBar;
 
 // The disk analysis page: the drive cards (view 0) and the file browser with
-// scan control, search and the share chart (view 1). The disk state itself
-// lives in MainWindow so that every part of the page sees one copy.
+// scan control, search and the share chart (view 1). Its state is the
+// DiskModel; the widgets draw it and the handlers forward clicks to it and
+// start the workers whose results it routes.
 class DiskPageView : public QWidget {
     Q_OBJECT
 public:
@@ -47,7 +52,6 @@ public:
 
     // Name and size in bytes of a folder's direct children, in first-seen order.
     using Items = std::vector<std::pair<std::string, std::uint64_t>>;
-    static constexpr const char* free_space_key = "【剩余空间】";
 
     // A list row's exact path bytes (whatever the name's encoding) and its
     // directory flag, as the model gives them in column 0 under UserRole and UserRole + 1.
@@ -58,34 +62,33 @@ public:
     static QString display_name(const std::string& bytes);
 
     MainWindow& window;
+    // Whether the page is the one shown: only then is the status line its own.
+    void set_shown(bool shown);
+    DiskModel& model() { return _model; }
+    const DiskModel& model() const { return _model; }
+    // Opens files with their application; tests put a fake here.
+    std::shared_ptr<quiva::FileOpener> opener;
 
     // Drive selection view.
     void _load_drive_cards();
     void _on_drive_selected(const QByteArray& drive);
     void _show_drives_view();
     void _animate_disk_view_switch(int from_index, int to_index);
-    void _update_disk_space_display();
+    void _update_disk_space_display(std::optional<quiva::DiskUsage> usage);
 
     // File browser.
     void _load_directory(const std::string& path);
-    void _do_load_directory(const std::string& path);
-    quiva::FileInfoPtr _find_node_in_scan_result(const quiva::FileInfoPtr& root,
-                                                 const std::string& path) const;
-    void _display_scan_result(const quiva::FileInfoPtr& result);
     void _on_item_double_clicked(const QModelIndex& index);
     void _navigate_up();
     void _refresh_disk_view();
     void _search_files();
     void _scan_directory();
+    // "■ 停止": the running scan, else the running search.
     void _stop_scan();
-    void _on_scan_progress(int progress, const QString& message, double eta);
-    void _on_scan_result(const quiva::FileInfoPtr& result);
-    void _on_scan_error(const QString& error_message);
 
     // Share chart.
-    void _update_pie_chart_async(const quiva::FileInfoPtr& node);
-    Items _collect_directory_items(const quiva::FileInfoPtr& node) const;
-    void _update_pie_chart(Items items);
+    // `others`: bytes of entries left out of `items`, counted into "其他".
+    void _update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others = 0);
     void _clear_pie_chart();
 
     // --- file actions ---
@@ -97,15 +100,6 @@ public:
     void _delete_path(const std::string& path);
     void _force_delete_path(const std::string& path);
     void _move_to_recycle(const std::string& path);
-    // Prunes a deleted path from the listed node and the drive's cached tree.
-    void _remove_item_from_scan_result(const std::string& path);
-    void _remove_item_from_tree(const quiva::FileInfoPtr& node, const std::string& path);
-    void _refresh_current_view();
-    // What a file action's worker reports, back on the GUI thread.
-    void _on_action_done(const std::string& path, bool ok, const QString& message, const QString& failure_title);
-    // A delete stopped by the user: what went, and a count of what is left
-    // (null when none could be made), back on the GUI thread.
-    void _on_delete_stopped(const std::string& path, std::uint64_t removed, const std::shared_ptr<FolderCount>& remains);
     // Asked when the window closes: during a delete, whether to stop it
     // (the default) and close, or go on. Returns whether the window may close.
     bool confirm_close_during_delete();
@@ -116,7 +110,7 @@ public:
     // Work off the GUI thread: searches, listings read from disk, file actions.
     // Joined when the page goes, before anything they report to.
     BackgroundJobs jobs;
-    bool is_searching() const;
+    bool is_searching() const { return _model.searching(); }
 
     QStackedWidget* disk_stack = nullptr;
     QWidget* drives_view_widget = nullptr;
@@ -146,21 +140,31 @@ private:
     QWidget* _create_files_view();
     QWidget* _create_files_toolbar();
     QWidget* _create_chart_column();
-    void _set_status(const QString& text);
+    void _on_model_changed(unsigned changes);
+    void _show_status();
     void _clear_legend();
     void _add_legend_row(const QString& color, const QString& text);
-    void _show_listing(const quiva::FileInfoPtr& node, bool folder_sizes_known);
-    void _list_from_disk(const std::string& path);
+    void _draw_chart();
+    // Lists the ticket's folder: from the tree on the next turn, else from disk.
+    void _start_listing(const ListingTicket& ticket);
+    void _list_from_disk(const ListingTicket& ticket);
+    void _read_drive_usage(const std::string& drive);
     // Stops a running search and drops a pending listing: a new list is coming.
     void _stop_list_work();
     void _drain_search();
-    void _show_listed_folder_status();
-    std::string _drive_root_path() const;
+    void _run_confirmed_action(const std::string& path, FileActionKind kind);
+    // A delete stopped by the user: what went, and a count of what is left
+    // (null when none could be made), back on the GUI thread.
+    void _on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
+                            const std::shared_ptr<FolderCount>& remains);
 
-    std::uint64_t _listing_generation = 0;
+    DiskModel _model;
+    bool _shown = true;
     std::shared_ptr<SearchFeed> _search_feed;
+    ListingTicket _search_ticket;
     std::stop_source _search_stop;
     std::stop_source _listing_stop;
-    QString _search_keyword;
     QTimer* _search_timer = nullptr;
+    // One pending chart update: a new listing replaces it.
+    QTimer* _chart_timer = nullptr;
 };

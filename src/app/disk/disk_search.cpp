@@ -4,7 +4,6 @@
 #include "app/disk/file_list_model.h"
 #include "app/shell/main_window.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -13,13 +12,11 @@
 namespace {
 
 // How often found matches are taken into the list while a search runs.
-constexpr int kBatchMs = 50;
+constexpr int kBatchMs = 25;
 // Rows taken per tick: a burst of matches from one folder never holds the window long.
-constexpr std::size_t kSearchRowsPerTick = 10000;
+constexpr std::size_t kSearchRowsPerTick = 4000;
 
 }  // namespace
-
-bool DiskPageView::is_searching() const { return _search_feed != nullptr; }
 
 void DiskPageView::_search_files() {
     const QString keyword = search_input->text().trimmed();
@@ -28,13 +25,8 @@ void DiskPageView::_search_files() {
         return;
     }
     _stop_list_work();
-    file_model->clear();
-    file_model->append_hits({});
-    _set_status(QStringLiteral("正在搜索: %1...").arg(keyword));
-    if (!window.current_path) {
-        _set_status(QStringLiteral("未找到匹配 '%1' 的文件或文件夹").arg(keyword));
-        return;
-    }
+    const auto ticket = _model.begin_search(keyword.toStdString());
+    if (!ticket) return;
     if (_search_timer == nullptr) {
         _search_timer = new QTimer(this);
         _search_timer->setInterval(kBatchMs);
@@ -42,8 +34,8 @@ void DiskPageView::_search_files() {
     }
     auto feed = std::make_shared<SearchFeed>();
     _search_feed = feed;
-    _search_keyword = keyword;
-    const std::string top = *window.current_path;
+    _search_ticket = *ticket;
+    const std::string top = ticket->folder;
     const QString needle = keyword.toLower();
     _search_stop = jobs.start([feed, top, needle](std::stop_token stop) { run_search(top, needle, stop, *feed); });
     _search_timer->start();
@@ -56,7 +48,6 @@ void DiskPageView::_drain_search() {
     }
     std::vector<SearchHit> hits;
     bool finished = false;
-    bool found = false;
     QString error;
     {
         std::lock_guard lock(_search_feed->mutex);
@@ -69,16 +60,11 @@ void DiskPageView::_drain_search() {
             pending.erase(pending.begin(), cut);
         }
         finished = _search_feed->finished && pending.empty();
-        found = _search_feed->found;
         error = _search_feed->error;
     }
-    file_model->append_hits(std::move(hits));
+    _model.add_search_hits(_search_ticket, std::move(hits));
     if (!finished) return;
     _search_timer->stop();
     _search_feed.reset();
-    if (!error.isEmpty())
-        _set_status(QStringLiteral("搜索失败: %1").arg(error));
-    else
-        _set_status(found ? QStringLiteral("搜索完成，找到匹配项")
-                          : QStringLiteral("未找到匹配 '%1' 的文件或文件夹").arg(_search_keyword));
+    _model.finish_search(_search_ticket, error.toStdString());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/disk/file_list_model.h"
+#include "app/disk/disk_model.h"
 
 #include <QString>
 
@@ -15,11 +15,11 @@ struct SearchFeed {
     std::mutex mutex;
     std::vector<SearchHit> pending;
     bool finished = false;
-    bool found = false;
     QString error;  // set when the walk failed
 };
 
-// Walks `top` the browser's way (top-down, each folder's matching folders, then
-// its files, links to folders not entered, unreadable folders skipped) and
-// feeds every name that contains `needle` (already lower-cased), until done or stopped.
+// Walks `top` as a scan does (top-down, on its file system only, links not
+// entered, unreadable folders skipped) and feeds every name that contains
+// `needle` (already lower-cased), each folder's matching folders before its
+// matching files, until done or stopped.
 void run_search(const std::string& top, const QString& needle, std::stop_token stop, SearchFeed& feed);

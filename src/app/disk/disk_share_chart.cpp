@@ -8,11 +8,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <string_view>
-#include <unordered_map>
 #include <exception>
 
 namespace {
@@ -31,61 +30,19 @@ QString legend_name(const QString& name) {
 
 QString size_text(std::uint64_t bytes) { return QString::fromStdString(quiva::format_size(bytes)); }
 
-void set_item(DiskPageView::Items& items, const std::string& name, std::uint64_t size) {
-    for (auto& entry : items) {
-        if (entry.first == name) {
-            entry.second = size;
-            return;
-        }
-    }
-    items.emplace_back(name, size);
-}
-
 }  // namespace
 
-DiskPageView::Items DiskPageView::_collect_directory_items(const quiva::FileInfoPtr& node) const {
-    Items items;
-    if (!node) return items;
-    // By name, so a folder of 100,000 entries costs one pass, not one per pair.
-    std::unordered_map<std::string_view, std::size_t> place;
-    place.reserve(node->children.size());
-    for (const auto& child : node->children) {
-        if (!child) continue;
-        const auto [it, fresh] = place.try_emplace(child->name(), items.size());
-        if (fresh)
-            items.emplace_back(child->name(), child->size);
-        else
-            items[it->second].second = child->size;
-    }
-    return items;
-}
-
-void DiskPageView::_update_pie_chart_async(const quiva::FileInfoPtr& node) {
+void DiskPageView::_draw_chart() {
     try {
-        Items items = _collect_directory_items(node);
-        if (window.current_drive && window.system_stats) {
-            try {
-                const quiva::DiskUsage usage = window.system_stats->disk_usage(_drive_root_path());
-                set_item(items, free_space_key, usage.free);
-            } catch (const std::exception&) {
-                // Free space unknown: no free-space slice.
-            }
-        }
-        _update_pie_chart(std::move(items));
+        DiskModel::ChartInput input = _model.chart_input();
+        _update_pie_chart(std::move(input.largest), _model.drive_free(), input.others);
     } catch (...) {
         console_line(QStringLiteral("更新饼图失败: %1").arg(failure_text(std::current_exception())));
     }
 }
 
-void DiskPageView::_update_pie_chart(Items items) {
-    if (items.empty()) return;
-    std::uint64_t free_space = 0;
-    const auto free_entry = std::find_if(items.begin(), items.end(),
-                                         [](const auto& e) { return e.first == free_space_key; });
-    if (free_entry != items.end()) {
-        free_space = free_entry->second;
-        items.erase(free_entry);
-    }
+void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others) {
+    if (items.empty() && !free_space) return;
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
     _clear_legend();
@@ -96,15 +53,14 @@ void DiskPageView::_update_pie_chart(Items items) {
         slices.push_back({name, double(items[i].second), QString::fromLatin1(kRankColors[i])});
         _add_legend_row(kRankColors[i], QStringLiteral("%1: %2").arg(legend_name(name), size_text(items[i].second)));
     }
-    std::uint64_t others = 0;
     for (std::size_t i = ranked; i < items.size(); ++i) others += items[i].second;
     if (others > 0) {
         slices.push_back({QStringLiteral("其他"), double(others), QString::fromLatin1(kOtherColor)});
         _add_legend_row(kOtherColor, QStringLiteral("其他: %1").arg(size_text(others)));
     }
-    if (free_space > 0) {
-        slices.push_back({QStringLiteral("剩余空间"), double(free_space), QString::fromLatin1(kFreeColor)});
-        _add_legend_row(kFreeColor, QStringLiteral("剩余空间: %1").arg(size_text(free_space)));
+    if (free_space && *free_space > 0) {
+        slices.push_back({QStringLiteral("剩余空间"), double(*free_space), QString::fromLatin1(kFreeColor)});
+        _add_legend_row(kFreeColor, QStringLiteral("剩余空间: %1").arg(size_text(*free_space)));
     }
     pie_chart->set_data(std::move(slices));
 }
@@ -137,6 +93,7 @@ void DiskPageView::_clear_legend() {
 }
 
 void DiskPageView::_clear_pie_chart() {
+    _chart_timer->stop();
     pie_chart->set_data({});
     _clear_legend();
 }

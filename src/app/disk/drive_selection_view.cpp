@@ -17,8 +17,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
-#include <cstdio>
+#include <QMetaObject>
+
 #include <exception>
 
 QWidget* DiskPageView::_create_drives_view() {
@@ -77,7 +77,7 @@ void DiskPageView::_load_drive_cards() {
     for (const auto& partition : partitions) {
         try {
             const quiva::DiskUsage usage = window.system_stats->disk_usage(partition.mountpoint);
-            const bool is_scanned = window.scan_results_cache.count(partition.device) > 0;
+            const bool is_scanned = _model.has_tree(partition.device);
             auto* card = new BatteryDriveWidget(QByteArray::fromStdString(partition.device), usage,
                                                 is_scanned);
             connect(card, &BatteryDriveWidget::clicked, this, &DiskPageView::_on_drive_selected);
@@ -90,57 +90,50 @@ void DiskPageView::_load_drive_cards() {
     drives_layout->addStretch();
 }
 
-std::string DiskPageView::_drive_root_path() const {
-    return quiva::child_prefix(*window.current_drive, quiva::native_path_rules());
-}
-
-void DiskPageView::_update_disk_space_display() {
-    if (!window.current_drive) {
+void DiskPageView::_update_disk_space_display(std::optional<quiva::DiskUsage> usage) {
+    if (!usage) {
         disk_space_bar->setValue(0);
         return;
     }
-    QString drive_path = QStringLiteral("N/A");
-    try {
-        const std::string root = _drive_root_path();
-        drive_path = display_name(root);
-        if (!window.system_stats) throw std::runtime_error("no system statistics");
-        const quiva::DiskUsage usage = window.system_stats->disk_usage(root);
-        const int percent = int(usage.percent);
-        QString color = CYBERPUNK_COLORS["accent"];
-        if (percent > 90) color = QStringLiteral("#ff3333");
-        else if (percent > 70) color = QStringLiteral("#ffaa00");
-        disk_space_bar->setColor(color);
-        disk_space_bar->setValue(percent);
-    } catch (...) {
-        console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(failure_text(std::current_exception())));
-        console_line(QStringLiteral("current_drive: %1").arg(display_name(*window.current_drive)));
-        console_line(QStringLiteral("drive_path: %1").arg(drive_path));
-        std::fprintf(stderr, "Traceback: DiskPageView::_update_disk_space_display\n");
-        disk_space_bar->setValue(0);
-    }
+    const int percent = int(usage->percent);
+    QString color = CYBERPUNK_COLORS["accent"];
+    if (percent > 90) color = QStringLiteral("#ff3333");
+    else if (percent > 70) color = QStringLiteral("#ffaa00");
+    disk_space_bar->setColor(color);
+    disk_space_bar->setValue(percent);
+}
+
+void DiskPageView::_read_drive_usage(const std::string& drive) {
+    const std::shared_ptr<quiva::SystemStats> stats = window.system_stats;
+    if (!stats) return;
+    const std::string root = quiva::child_prefix(drive, quiva::native_path_rules());
+    DiskPageView* self = this;
+    jobs.start([self, stats, drive, root](std::stop_token) {
+        std::optional<quiva::DiskUsage> usage;
+        try {
+            usage = stats->disk_usage(root);
+        } catch (const std::exception& e) {
+            console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(QString::fromUtf8(e.what())));
+        }
+        // The page joins this thread before it goes, so it is alive while this posts.
+        QMetaObject::invokeMethod(
+            self,
+            [self, drive, usage] {
+                if (self->_model.drive() != drive) return;
+                self->_update_disk_space_display(usage);
+                self->_model.set_drive_free(drive, usage ? std::optional<std::uint64_t>(usage->free) : std::nullopt);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 void DiskPageView::_on_drive_selected(const QByteArray& drive) {
     const std::string text = drive.toStdString();
-    window.current_drive = text;
-    window.current_path = text;
     if (window.sound_manager) window.sound_manager->play_click();
-    _update_disk_space_display();
-
     _stop_list_work();
-    file_model->clear();
-    path_label->setText(display_name(text));
-    _clear_pie_chart();
-
-    const auto cached = window.scan_results_cache.find(text);
-    if (cached != window.scan_results_cache.end()) {
-        window.scan_result = cached->second;
-        // A tree of a sub-folder does not hold the drive's own entries.
-        if (_find_node_in_scan_result(cached->second, text) == cached->second)
-            _display_scan_result(cached->second);
-        else
-            _load_directory(text);
-    }
+    disk_space_bar->setValue(0);
+    if (const auto ticket = _model.open_drive(text)) _start_listing(*ticket);
+    _read_drive_usage(text);
     _animate_disk_view_switch(0, 1);
 }
 
@@ -148,8 +141,7 @@ void DiskPageView::_show_drives_view() {
     if (window.sound_manager) window.sound_manager->play_click();
     if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
     _stop_list_work();
+    _model.close_drive();
     _load_drive_cards();
     _animate_disk_view_switch(1, 0);
-    window.current_drive.reset();
-    window.current_path.reset();
 }

@@ -4,7 +4,9 @@
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
-#include "app/disk/file_list_rows.h"
+#include "app/disk/disk_texts.h"
+#include "engines/scan/folder_walk.h"
+#include "engines/scan/tree_edit.h"
 #include "app/shell/main_window.h"
 #include "engines/scan/format_size.h"
 #include "engines/scan/path_rules.h"
@@ -32,26 +34,6 @@ namespace {
 // than the one the widths were chosen for, so no label is cut off.
 void set_width_at_least(QPushButton* button, int width) {
     button->setFixedWidth(std::max(width, button->sizeHint().width()));
-}
-
-QString size_text(std::uint64_t bytes) { return QString::fromStdString(quiva::format_size(bytes)); }
-
-// The folder above `path`; a root is its own parent, a bare name has none.
-std::string parent_directory(std::string path, char sep) {
-    while (path.size() > 1 && path.back() == sep) path.pop_back();
-    const auto cut = path.rfind(sep);
-    if (cut == std::string::npos) return {};
-    if (cut == 0) return std::string(1, sep);
-    return path.substr(0, cut);
-}
-
-// True when `path` is `root` or lies below it (exact bytes, trailing separators ignored).
-bool is_inside(const std::string& path, const std::string& root) {
-    const auto& rules = quiva::native_path_rules();
-    const std::string prefix = quiva::child_prefix(root, rules);
-    std::string bare = prefix;
-    if (bare.size() > 1) bare.pop_back();
-    return path == bare || path.compare(0, prefix.size(), prefix) == 0;
 }
 
 }  // namespace
@@ -126,7 +108,8 @@ QWidget* DiskPageView::_create_files_view() {
     scan_progress->hide();
     layout->addWidget(scan_progress);
     delete_progress = new DeleteProgressPanel;
-    connect(delete_progress, &DeleteProgressPanel::progress_text, this, &DiskPageView::_set_status);
+    connect(delete_progress, &DeleteProgressPanel::progress_text, this,
+            [this](const QString& text) { _model.set_status(text.toStdString()); });
     layout->addWidget(delete_progress);
 
     auto* search_row = new QHBoxLayout;
@@ -147,7 +130,7 @@ QWidget* DiskPageView::_create_files_view() {
     layout->addLayout(search_row);
 
     auto* content = new QHBoxLayout;
-    file_model = new FileListModel(this);
+    file_model = new FileListModel(_model, this);
     file_tree = new QTreeView;
     file_tree->setModel(file_model);
     // Equal rows let the view place 100,000 rows without asking each one its height.
@@ -193,21 +176,17 @@ QWidget* DiskPageView::_create_files_view() {
 
 void DiskPageView::_load_directory(const std::string& path) {
     _stop_list_work();
-    window.current_path = path;
-    path_label->setText(display_name(path));
-    path_label->setToolTip(display_name(path));
-    file_model->clear();
-    _update_disk_space_display();
-    _set_status(QStringLiteral("加载中..."));
-    const std::uint64_t generation = _listing_generation;
-    QTimer::singleShot(0, this, [this, path, generation] {
-        // A newer listing, search or scan has taken the list meanwhile.
-        if (generation == _listing_generation) _do_load_directory(path);
+    _start_listing(_model.open_folder(path));
+}
+
+void DiskPageView::_start_listing(const ListingTicket& ticket) {
+    QTimer::singleShot(0, this, [this, ticket] {
+        // The model drops the ticket when a newer listing, search or scan has taken the list.
+        if (!_model.list_from_tree(ticket)) _list_from_disk(ticket);
     });
 }
 
 void DiskPageView::_stop_list_work() {
-    ++_listing_generation;
     _listing_stop.request_stop();
     if (_search_feed) {
         _search_stop.request_stop();
@@ -216,78 +195,33 @@ void DiskPageView::_stop_list_work() {
     if (_search_timer != nullptr) _search_timer->stop();
 }
 
-void DiskPageView::_do_load_directory(const std::string& path) {
-    try {
-        const quiva::FileInfoPtr node = _find_node_in_scan_result(window.scan_result, path);
-        if (node) {
-            _show_listing(node, true);
-        } else {
-            // Not in the cached tree: read the folder itself rather than call it empty.
-            _list_from_disk(path);
-        }
-    } catch (...) {
-        _set_status(QStringLiteral("加载目录失败: %1").arg(failure_text(std::current_exception())));
-    }
-}
-
-void DiskPageView::_show_listing(const quiva::FileInfoPtr& node, bool folder_sizes_known) {
-    if (node && quiva::has_children(*node)) {
-        file_model->show_children(*node, folder_sizes_known);
-        window.current_tree_node = node;
-        QTimer::singleShot(50, this, [this, node] { _update_pie_chart_async(node); });
-        _set_status(QStringLiteral("当前目录: %1 - %2").arg(display_name(node->name()), size_text(node->size)));
-    } else {
-        file_model->clear();
-        _set_status(QStringLiteral("该目录为空或无法访问"));
-        _clear_pie_chart();
-    }
-}
-
-void DiskPageView::_list_from_disk(const std::string& path) {
-    const std::uint64_t generation = _listing_generation;
+void DiskPageView::_list_from_disk(const ListingTicket& ticket) {
     DiskPageView* self = this;
-    _listing_stop = jobs.start([self, path, generation](std::stop_token stop) {
-        auto entries = quiva::list_folder(path, stop);
+    _listing_stop = jobs.start([self, ticket](std::stop_token stop) {
+        const auto& rules = quiva::native_path_rules();
+        auto entries = quiva::read_folder(*quiva::default_dir_listing(), ticket.folder, stop);
         if (stop.stop_requested()) return;
         quiva::FileInfoPtr node;
         if (entries) {
-            const auto& rules = quiva::native_path_rules();
-            auto prefix = std::make_shared<const std::string>(quiva::child_prefix(path, rules));
+            auto prefix = std::make_shared<const std::string>(quiva::child_prefix(ticket.folder, rules));
             std::uint64_t total = 0;
             std::vector<quiva::FileInfoPtr> children;
             children.reserve(entries->size());
             for (auto& e : *entries) {
                 total += e.size;
-                children.push_back(quiva::make_file_info(prefix, std::move(e.name), e.size, e.is_directory));
+                auto child = quiva::make_file_info(prefix, std::move(e.name), e.size, e.is_directory);
+                // Read from disk, a folder's own total is unknown.
+                child->unlisted = e.is_directory;
+                children.push_back(std::move(child));
             }
-            node = quiva::make_file_info(quiva::directory_name(path, rules), path, total, true, std::move(children));
+            node = quiva::make_file_info(quiva::directory_name(ticket.folder, rules), ticket.folder, total, true,
+                                         std::move(children));
+            quiva::sort_children_largest_first(*node);
         }
         // The page joins this thread before it goes, so it is alive while this posts.
         QMetaObject::invokeMethod(
-            self,
-            [self, node, generation] {
-                if (generation == self->_listing_generation) self->_show_listing(node, false);
-            },
-            Qt::QueuedConnection);
+            self, [self, node, ticket] { self->_model.apply_disk_listing(ticket, node); }, Qt::QueuedConnection);
     });
-}
-
-quiva::FileInfoPtr DiskPageView::_find_node_in_scan_result(const quiva::FileInfoPtr& root,
-                                                           const std::string& path) const {
-    return quiva::find_node(root, path);
-}
-
-void DiskPageView::_display_scan_result(const quiva::FileInfoPtr& result) {
-    _stop_list_work();
-    file_model->clear();
-    window.scan_result = result;
-    window.current_tree_node = result;
-    if (!result) return;
-    if (quiva::has_children(*result)) file_model->show_children(*result);
-    QString done = QStringLiteral("扫描完成: %1 - %2").arg(display_name(result->name()), size_text(result->size));
-    if (result->scan_incomplete) done += QStringLiteral("（已达扫描时间上限，结果不完整）");
-    _set_status(done);
-    QTimer::singleShot(100, this, [this, result] { _update_pie_chart_async(result); });
 }
 
 void DiskPageView::_on_item_double_clicked(const QModelIndex& index) {
@@ -297,16 +231,11 @@ void DiskPageView::_on_item_double_clicked(const QModelIndex& index) {
 }
 
 void DiskPageView::_navigate_up() {
-    if (!window.current_path) return;
-    const std::string parent = parent_directory(*window.current_path, quiva::native_path_rules().separator);
-    if (parent.empty() || parent == *window.current_path) return;
-    // The drive is its mount point: up never leaves it.
-    if (window.current_drive && !is_inside(parent, *window.current_drive)) return;
-    _load_directory(parent);
+    if (const auto parent = _model.parent_folder()) _load_directory(*parent);
 }
 
 void DiskPageView::_refresh_disk_view() {
-    if (!window.current_path) return;
-    _load_directory(*window.current_path);
-    _set_status(QStringLiteral("目录已刷新"));
+    if (!_model.folder()) return;
+    _load_directory(*_model.folder());
+    _model.set_status(disk_texts::refreshed());
 }

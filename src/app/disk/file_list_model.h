@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/scan/file_info.h"
+#include "app/disk/disk_model.h"
 
 #include <QAbstractTableModel>
 
@@ -9,33 +9,28 @@
 #include <string>
 #include <vector>
 
-// One match of a search, found on the search worker.
-struct SearchHit {
-    std::string path;      // exact bytes
-    std::size_t name_at;   // where the name starts in `path`
-    bool is_directory;
-    std::uint64_t size;    // files only
-};
+class StampReader;
 
-// The browser's flat list: a tree node's children, largest first, or search
-// matches in the order found. Cells are made when the view asks for them, so a
-// folder of any size lists at once; modification times are read then too.
+// The browser's list as Qt sees it: the rows of the disk model's listing (the
+// listed folder's children, largest first) or its search matches. Cells are
+// made when the view asks for them; modification times are read on a worker
+// for the rows shown, so a folder of any size lists at once.
+// A share bar and its percentage, rounded as printf rounds ("6.2%" for 1/16).
+QString share_text(std::uint64_t size, std::uint64_t total);
+
 class FileListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     static constexpr int PathRole = Qt::UserRole;             // QByteArray, exact bytes
     static constexpr int IsDirectoryRole = Qt::UserRole + 1;  // bool
 
-    explicit FileListModel(QObject* parent = nullptr);
+    explicit FileListModel(const DiskModel& disk, QObject* parent = nullptr);
+    ~FileListModel() override;
 
-    void clear();
-    // Lists `node`'s children. Without folder sizes (a listing read from disk)
-    // folders show "--" and no share.
-    void show_children(const quiva::FileInfo& node, bool folder_sizes_known = true);
-    // Appends search matches; turns the list into a search list if it is not one.
-    void append_hits(std::vector<SearchHit> hits);
-    // Removes the rows whose path is `path`; shares follow the remaining total.
-    int remove_path(const std::string& path);
+    // Takes the model's rows anew.
+    void reload();
+    // Takes the search rows the model appended since.
+    void take_appended();
 
     bool is_search() const { return _search; }
     std::string path_at(int row) const;
@@ -47,18 +42,18 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
 private:
-    static constexpr std::int64_t unread = std::numeric_limits<std::int64_t>::min();
-    static constexpr std::int64_t unreadable = unread + 1;
+    static constexpr std::int64_t unread = std::numeric_limits<std::int64_t>::min() + 1;
+    static constexpr std::int64_t asked = unread + 1;
 
     QVariant tree_cell(int row, int column) const;
     QVariant search_cell(int row, int column) const;
     QString modification_text(int row) const;
-    void recount_total();
+    void stamp_read(quint64 generation, int row, qint64 stamp);
 
+    const DiskModel& _disk;
+    StampReader* _stamps_reader;
     bool _search = false;
-    bool _folder_sizes_known = true;
-    std::vector<quiva::FileInfoPtr> _nodes;
-    std::uint64_t _total = 1;
+    int _rows = 0;
+    quint64 _generation = 0;
     mutable std::vector<std::int64_t> _stamps;
-    std::vector<SearchHit> _hits;
 };

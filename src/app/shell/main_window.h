@@ -87,13 +87,7 @@ public:
     // --- disk page state ---
     // Partitions and their usage; tests put a fake here before the page is built.
     std::shared_ptr<quiva::SystemStats> system_stats = quiva::default_system_stats();
-    // Drive text and listed folder, exact bytes; empty while the drives are shown.
-    std::optional<std::string> current_drive;
-    std::optional<std::string> current_path;
-    std::shared_ptr<quiva::FileInfo> scan_result;
-    std::shared_ptr<quiva::FileInfo> current_tree_node;
-    // Per drive text, the tree of the last scan finished while it was selected.
-    std::map<std::string, std::shared_ptr<quiva::FileInfo>> scan_results_cache;
+    // Everything else the disk page knows lives in its DiskModel.
     QList<BatteryDriveWidget*> drive_widgets;
     DiskPageView* disk_page_view = nullptr;  // set by _create_disk_page
     // --- end disk page state ---

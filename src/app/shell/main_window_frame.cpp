@@ -1,5 +1,7 @@
 #include "app/shell/main_window.h"
 
+#include "app/disk/disk_page_view.h"
+
 #include "app/shell/sound_manager.h"
 #include "widgets/animated_button.h"
 #include "widgets/stack_fade.h"
@@ -163,6 +165,8 @@ void MainWindow::_switch_tab(const QString& tab_id) {
     if (stack == nullptr) return;
     const int index = page_index(tab_id);
     if (index == stack->currentIndex()) return;
+    // The status line belongs to the page shown: the disk page's text leaves with it.
+    if (disk_page_view != nullptr) disk_page_view->set_shown(stack->widget(index) == disk_page_view);
     _animate_page_switch(stack->currentIndex(), index);
 }
 

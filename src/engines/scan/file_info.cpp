@@ -35,6 +35,7 @@ std::vector<FileInfoPtr>& ChildList::made() const {
         const TreeNode& child = arena.node(index);
         auto handle = std::make_shared<FileInfo>(prefix, std::string(arena.name(child.name_ref())), child.size,
                                                  child.is_directory());
+        handle->unlisted = child.is_directory() && !child.listed();
         handle->unreadable = child.unreadable();
         if (child.child_count > 0) {
             handle->children._arena = _arena;
@@ -65,6 +66,7 @@ FileInfo::FileInfo(const FileInfo& other)
       is_directory(other.is_directory),
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
+      unlisted(other.unlisted),
       unreadable(other.unreadable),
       children(other.children),
       _prefix(other._prefix),
@@ -77,6 +79,7 @@ FileInfo::FileInfo(FileInfo&& other) noexcept
       is_directory(other.is_directory),
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
+      unlisted(other.unlisted),
       unreadable(other.unreadable),
       children(std::move(other.children)),
       _prefix(std::move(other._prefix)),
@@ -97,6 +100,7 @@ FileInfo& FileInfo::operator=(FileInfo&& other) noexcept {
     is_directory = other.is_directory;
     _path_is_prefix = other._path_is_prefix;
     scan_incomplete = other.scan_incomplete;
+    unlisted = other.unlisted;
     unreadable = other.unreadable;
     children = std::move(other.children);
     children._owner = this;

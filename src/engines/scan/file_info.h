@@ -125,6 +125,9 @@ public:
     // Set on the root of a scan that the time limit cut short: folders not yet
     // listed are missing from the totals.
     bool scan_incomplete = false;
+    // A folder whose entries the tree does not hold (another file system, or
+    // not reached before the time limit): its size says nothing of its contents.
+    bool unlisted = false;
     // A folder of a scan that could not be listed: it shows as empty but is not.
     bool unreadable = false;
 

@@ -1,0 +1,391 @@
+#include "app/disk/disk_model.h"
+
+#include "app/disk/disk_texts.h"
+#include "app/disk/stopped_delete_tree.h"
+#include "engines/scan/scan_arena.h"
+#include "engines/scan/tree_edit.h"
+
+#include <algorithm>
+
+DiskModel::DiskModel(quiva::PathRules rules) : _rules(rules) {}
+
+void DiskModel::notify(unsigned changes) {
+    if (_listener && changes != 0) _listener(changes);
+}
+
+void DiskModel::set_status(std::string text) {
+    _status = std::move(text);
+    notify(kStatus);
+}
+
+// ---------------------------------------------------------------- drives
+
+std::optional<ListingTicket> DiskModel::open_drive(const std::string& drive) {
+    _drive = drive;
+    _drive_free.reset();
+    const ListingTicket ticket = open_folder(drive);
+    notify(kDrive);
+    if (const HeldTree* tree = tree_of(drive); tree && tree->root->path_equals(drive)) {
+        show_node(tree->root, Source::tree);
+        set_status(disk_texts::scan_done(tree->root->name(), tree->root->size, tree->root->scan_incomplete));
+        return std::nullopt;
+    }
+    return ticket;
+}
+
+void DiskModel::close_drive() {
+    new_listing();
+    _searching = false;
+    _drive.reset();
+    _folder.reset();
+    _drive_free.reset();
+    _source = Source::none;
+    _node.reset();
+    _hits.clear();
+    notify(kDrive | kPath | kListing);
+}
+
+const HeldTree* DiskModel::tree_of(const std::string& drive) const {
+    const auto it = _trees.find(drive);
+    return it == _trees.end() || !it->second.root ? nullptr : &it->second;
+}
+
+HeldTree* DiskModel::tree_slot(const std::string& drive) {
+    const auto it = _trees.find(drive);
+    return it == _trees.end() || !it->second.root ? nullptr : &it->second;
+}
+
+void DiskModel::set_tree(const std::string& drive, HeldTree tree) {
+    _trees[drive] = std::move(tree);
+    notify(kTrees);
+}
+
+void DiskModel::set_drive_free(const std::string& drive, std::optional<std::uint64_t> free_bytes) {
+    if (!_drive || *_drive != drive) return;
+    _drive_free = free_bytes;
+    notify(kDrive);
+}
+
+// ---------------------------------------------------------------- listing
+
+ListingTicket DiskModel::new_listing() {
+    ++_listing;
+    return {_listing, _drive.value_or(std::string()), _folder.value_or(std::string())};
+}
+
+bool DiskModel::is_current(const ListingTicket& ticket) const {
+    return ticket.listing == _listing && _drive.value_or(std::string()) == ticket.drive &&
+           _folder.value_or(std::string()) == ticket.folder;
+}
+
+ListingTicket DiskModel::open_folder(const std::string& path) {
+    _folder = path;
+    _searching = false;
+    _source = Source::none;
+    _node.reset();
+    _hits.clear();
+    _share_total.reset();
+    _status = disk_texts::loading();
+    notify(kPath | kListing | kStatus);
+    return new_listing();
+}
+
+bool DiskModel::list_from_tree(const ListingTicket& ticket) {
+    if (!is_current(ticket)) return true;  // nothing to read for a listing nobody waits for
+    const HeldTree* tree = tree_of(ticket.drive);
+    if (!tree) return false;
+    quiva::FileInfoPtr node = quiva::find_node(tree->root, ticket.folder, _rules);
+    if (!node || !node->is_directory || node->unlisted) return false;
+    show_node(std::move(node), Source::tree);
+    set_status(listing_status());
+    return true;
+}
+
+bool DiskModel::apply_disk_listing(const ListingTicket& ticket, quiva::FileInfoPtr node, const std::string& error) {
+    if (!is_current(ticket)) return false;
+    if (!error.empty()) {
+        set_status(disk_texts::load_failed(error));
+        return true;
+    }
+    if (node) quiva::sort_children_largest_first(*node);
+    show_node(std::move(node), Source::disk);
+    set_status(listing_status());
+    return true;
+}
+
+void DiskModel::show_node(quiva::FileInfoPtr node, Source source) {
+    ++_listing;  // a pending listing or search of the same folder is now stale
+    _searching = false;
+    _hits.clear();
+    _node = std::move(node);
+    _source = _node ? source : Source::none;
+    // A scan's storage is sorted already; a tree made or edited elsewhere is sorted once.
+    if (_node && source == Source::tree && !_node->children.only_in_arena())
+        quiva::sort_children_largest_first(*_node);
+    _row_prefix = _node ? quiva::child_prefix(_node->path(), _rules) : std::string();
+    recount_share_total();
+    notify(kListing);
+}
+
+void DiskModel::recount_share_total() {
+    _share_total.reset();
+    if (!_node) return;
+    std::uint64_t total = 0;
+    bool known = true;
+    const std::size_t rows = _node->children.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Row r = row(i);
+        if (r.size_known()) {
+            total += r.size;
+        } else if (_source == Source::disk) {
+            known = false;
+        }
+    }
+    if (known) _share_total = total;
+}
+
+std::string DiskModel::listing_status() const {
+    if (!_node || _node->children.empty()) return disk_texts::empty_or_unreadable();
+    if (_source == Source::disk && !_share_total)
+        return disk_texts::current_folder_unsized(_node->name(), _drive && has_tree(*_drive));
+    return disk_texts::current_folder(_node->name(), _node->size);
+}
+
+void DiskModel::refresh_status(const std::string& text) { set_status(text); }
+
+DiskModel::Row DiskModel::row(std::size_t index) const {
+    const quiva::ChildList& children = _node->children;
+    if (children.only_in_arena()) {
+        const quiva::ScanArena& arena = *children.arena();
+        const quiva::TreeNode& child = arena.node(arena.node(children.arena_node()).first_child + std::uint32_t(index));
+        return {arena.name(child.name_ref()), child.size, child.is_directory(), child.is_directory() && !child.listed()};
+    }
+    const quiva::FileInfo& child = *children[index];
+    return {child.name(), child.size, child.is_directory, child.unlisted};
+}
+
+std::string DiskModel::row_path(std::size_t index) const {
+    if (_source == Source::search) return _hits[index].path;
+    const std::string_view name = row(index).name;
+    return _row_prefix + std::string(name);
+}
+
+DiskModel::ChartInput DiskModel::chart_input() const {
+    ChartInput input;
+    if (!_node) return input;
+    // Rows are largest first: the first five known sizes are the five largest.
+    const std::size_t rows = _node->children.size();
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Row r = row(i);
+        if (!r.size_known()) continue;
+        if (input.largest.size() < 5)
+            input.largest.emplace_back(std::string(r.name), r.size);
+        else
+            input.others += r.size;
+    }
+    return input;
+}
+
+bool DiskModel::inside(const std::string& path, const std::string& folder) const {
+    if (path == folder) return true;
+    const std::string prefix = quiva::child_prefix(folder, _rules);
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::optional<std::string> DiskModel::parent_folder() const {
+    if (!_folder || !_drive) return std::nullopt;
+    std::string path = *_folder;
+    while (path.size() > 1 && path.back() == _rules.separator) path.pop_back();
+    const auto cut = path.rfind(_rules.separator);
+    if (cut == std::string::npos) return std::nullopt;
+    std::string parent = cut == 0 ? std::string(1, _rules.separator) : path.substr(0, cut);
+    if (parent == *_folder || parent.size() >= path.size()) return std::nullopt;
+    // The drive is its mount point: up never leaves it.
+    if (!inside(parent, *_drive)) return std::nullopt;
+    return parent;
+}
+
+std::size_t DiskModel::row_count() const {
+    if (_source == Source::search) return _hits.size();
+    return _node ? _node->children.size() : 0;
+}
+
+// ---------------------------------------------------------------- scan
+
+std::optional<ScanTicket> DiskModel::begin_scan() {
+    if (_scan) {
+        set_status(disk_texts::scan_running());
+        return std::nullopt;
+    }
+    if (!_folder) {
+        set_status(disk_texts::scan_no_path());
+        return std::nullopt;
+    }
+    _scan = ScanTicket{++_next_id, _drive.value_or(std::string()), *_folder};
+    _scan_percent = 0;
+    new_listing();
+    _searching = false;
+    _source = Source::none;
+    _node.reset();
+    _hits.clear();
+    _status = disk_texts::scan_started(*_folder);
+    notify(kScan | kListing | kStatus);
+    return _scan;
+}
+
+void DiskModel::scan_progress(const ScanTicket& ticket, int percent, const std::string& message, double eta) {
+    if (!_scan || _scan->id != ticket.id) return;
+    _scan_percent = percent;
+    _status = disk_texts::scan_progress(message, eta);
+    notify(kScan | kStatus);
+}
+
+void DiskModel::scan_stopping() {
+    if (_scan) set_status(disk_texts::scan_stopping());
+}
+
+void DiskModel::scan_failed(const ScanTicket& ticket, const std::string& message) {
+    if (!_scan || _scan->id != ticket.id) return;
+    _scan.reset();
+    _status = message;
+    notify(kScan | kStatus);
+}
+
+void DiskModel::apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree) {
+    if (!_scan || _scan->id != ticket.id) return;
+    _scan.reset();
+    if (!tree) {
+        notify(kScan);
+        return;
+    }
+    if (!ticket.drive.empty()) {
+        HeldTree* held = tree_slot(ticket.drive);
+        const bool grafted = held && !held->imported && !held->root->path_equals(ticket.path) &&
+                             inside(ticket.path, held->root->path()) &&
+                             quiva::graft_subtree(held->root, tree, _rules);
+        if (!grafted) _trees[ticket.drive] = HeldTree{tree, false};
+    }
+    unsigned changes = kScan | kTrees | kStatus;
+    const bool here = _drive.value_or(std::string()) == ticket.drive && _folder;
+    if (here && _source != Source::search) {
+        if (*_folder == ticket.path) {
+            show_node(tree, Source::tree);
+        } else if (const HeldTree* held = tree_of(ticket.drive)) {
+            // Still below or above the scanned folder: list it again from the tree.
+            quiva::FileInfoPtr node = quiva::find_node(held->root, *_folder, _rules);
+            if (node && node->is_directory && !node->unlisted) show_node(std::move(node), Source::tree);
+        }
+    }
+    if (_source != Source::search) _status = disk_texts::scan_done(tree->name(), tree->size, tree->scan_incomplete);
+    notify(changes);
+}
+
+// ---------------------------------------------------------------- search
+
+std::optional<ListingTicket> DiskModel::begin_search(const std::string& keyword) {
+    _keyword = keyword;
+    _hits.clear();
+    // The chart and the listed folder stay: the search is of that folder.
+    const ListingTicket ticket = new_listing();
+    _source = Source::search;
+    if (!_folder) {
+        _searching = false;
+        _status = disk_texts::search_none(keyword);
+        notify(kListing | kStatus);
+        return std::nullopt;
+    }
+    _searching = true;
+    _status = disk_texts::searching(keyword);
+    notify(kListing | kStatus);
+    return ticket;
+}
+
+bool DiskModel::add_search_hits(const ListingTicket& ticket, std::vector<SearchHit> hits) {
+    if (!_searching || !is_current(ticket)) return false;
+    if (hits.empty()) return true;
+    _hits.insert(_hits.end(), std::make_move_iterator(hits.begin()), std::make_move_iterator(hits.end()));
+    notify(kSearch);
+    return true;
+}
+
+void DiskModel::finish_search(const ListingTicket& ticket, const std::string& error) {
+    if (!_searching || !is_current(ticket)) return;
+    _searching = false;
+    if (!error.empty())
+        _status = disk_texts::search_failed(error);
+    else if (_hits.empty())
+        _status = disk_texts::search_none(_keyword);
+    else
+        _status = disk_texts::search_done(_hits.size());
+    notify(kStatus);
+}
+
+void DiskModel::stop_search() {
+    if (!_searching) return;
+    new_listing();
+    _searching = false;
+    _status = disk_texts::search_stopped(_hits.size());
+    notify(kStatus);
+}
+
+// ---------------------------------------------------------------- file actions
+
+bool DiskModel::file_actions_allowed() const {
+    if (!_drive) return true;
+    const HeldTree* tree = tree_of(*_drive);
+    return !tree || !tree->imported;
+}
+
+ActionTicket DiskModel::begin_action(const std::string& path, FileActionKind kind) {
+    ActionTicket ticket{++_next_id, _drive.value_or(std::string()), path, kind};
+    _actions.push_back(ticket);
+    return ticket;
+}
+
+void DiskModel::remove_from_listing(const std::string& path) {
+    if (_source == Source::search) {
+        std::erase_if(_hits, [&](const SearchHit& hit) { return inside(hit.path, path); });
+        return;
+    }
+    if (!_node) return;
+    if (_source == Source::disk) {
+        // A folder read from disk is no drive tree: take the row out here.
+        quiva::remove_and_shrink(_node, path, _rules);
+    }
+    recount_share_total();
+}
+
+void DiskModel::finish_action(const ActionTicket& ticket, bool ok, const std::string& message) {
+    std::erase_if(_actions, [&](const ActionTicket& a) { return a.id == ticket.id; });
+    if (!ok) return;
+    if (HeldTree* tree = tree_slot(ticket.drive)) {
+        if (inside(tree->root->path(), ticket.path)) {
+            _trees.erase(ticket.drive);  // the scanned folder itself went
+        } else {
+            quiva::remove_and_shrink(tree->root, ticket.path, _rules);
+        }
+    }
+    remove_from_listing(ticket.path);
+    _status = message;
+    notify(kTrees | kListing | kStatus);
+}
+
+void DiskModel::finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
+                                      const std::string& message) {
+    std::erase_if(_actions, [&](const ActionTicket& a) { return a.id == ticket.id; });
+    unsigned changes = kStatus;
+    if (remains) {
+        if (HeldTree* tree = tree_slot(ticket.drive)) {
+            keep_only_remains(tree->root, ticket.path, remains);
+            changes |= kTrees;
+        }
+        // The listed folder may be the one stopped or lie above it: new rows or sizes.
+        if (_source == Source::tree && _node) {
+            quiva::FileInfoPtr node = _node;
+            show_node(std::move(node), Source::tree);
+        }
+        changes |= kListing;
+    }
+    _status = message;
+    notify(changes);
+}

@@ -1,0 +1,213 @@
+#pragma once
+
+// The disk page's state without Qt: the drives and each one's last tree, the
+// current folder and where its listing comes from, the running scan and search,
+// and the file actions under way. The page's widgets draw it and forward the
+// user's clicks; workers report to it through tickets that name the drive and
+// folder they were started for, so a late result lands there or nowhere.
+// GUI thread only.
+
+#include "engines/scan/file_info.h"
+#include "engines/scan/path_rules.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One match of a search, found on the search worker.
+struct SearchHit {
+    std::string path;     // exact bytes
+    std::size_t name_at;  // where the name starts in `path`
+    bool is_directory;
+    std::uint64_t size;   // files only
+};
+
+// A drive's tree: from a scan of this machine, or read from a file (then file
+// actions do not apply to it).
+struct HeldTree {
+    quiva::FileInfoPtr root;
+    bool imported = false;
+};
+
+// What a listing or search worker was started for. Stale once the user has
+// moved on (another listing, search, scan or drive).
+struct ListingTicket {
+    std::uint64_t listing = 0;
+    std::string drive;
+    std::string folder;
+};
+
+struct ScanTicket {
+    std::uint64_t id = 0;
+    std::string drive;
+    std::string path;
+};
+
+enum class FileActionKind { remove, force_remove, recycle };
+
+struct ActionTicket {
+    std::uint64_t id = 0;
+    std::string drive;
+    std::string path;
+    FileActionKind kind = FileActionKind::remove;
+};
+
+class DiskModel {
+public:
+    enum class Source { none, tree, disk, search };
+    // What changed, for the view's redraw.
+    enum Change : unsigned {
+        kDrive = 1,     // drive opened or closed, drive usage
+        kListing = 2,   // the list's rows or sizes
+        kStatus = 4,
+        kScan = 8,      // scan started, progressed or ended
+        kSearch = 16,   // search rows appended (only appended)
+        kTrees = 32,    // a drive's tree
+        kPath = 64,     // the current folder
+    };
+    using Listener = std::function<void(unsigned changes)>;
+
+    explicit DiskModel(quiva::PathRules rules = quiva::native_path_rules());
+    void set_listener(Listener listener) { _listener = std::move(listener); }
+
+    // --- drives ---
+    // Opens a drive at its root: from its tree when that lists the root,
+    // otherwise read from disk (returns the ticket for that listing).
+    std::optional<ListingTicket> open_drive(const std::string& drive);
+    void close_drive();
+    const std::optional<std::string>& drive() const { return _drive; }
+    const HeldTree* tree_of(const std::string& drive) const;
+    bool has_tree(const std::string& drive) const { return tree_of(drive) != nullptr; }
+    void set_tree(const std::string& drive, HeldTree tree);
+    // Free bytes of the current drive, read off the GUI thread.
+    void set_drive_free(const std::string& drive, std::optional<std::uint64_t> free_bytes);
+    std::optional<std::uint64_t> drive_free() const { return _drive_free; }
+
+    // --- the current folder ---
+    const std::optional<std::string>& folder() const { return _folder; }
+    // Makes `path` the current folder and empties the list; the listing itself
+    // follows through list_from_tree or a disk listing with the ticket.
+    ListingTicket open_folder(const std::string& path);
+    // Lists the ticket's folder from its drive's tree; false when the tree
+    // does not list it (then it is read from disk).
+    bool list_from_tree(const ListingTicket& ticket);
+    // A folder read from disk (null: unreadable); folders in it are unlisted.
+    bool apply_disk_listing(const ListingTicket& ticket, quiva::FileInfoPtr node, const std::string& error = {});
+    void refresh_status(const std::string& text);
+    // The folder above the current one on this drive; absent at the drive's root.
+    std::optional<std::string> parent_folder() const;
+    // The last component of the current path, for the label.
+    Source source() const { return _source; }
+    // The listed folder (tree or disk); its children are the rows, largest first.
+    const quiva::FileInfoPtr& listed_node() const { return _node; }
+    // Sum of the rows whose size is known; absent when some row's is not (a
+    // folder read from disk), so no row gets a share of an unknown total.
+    std::optional<std::uint64_t> share_total() const { return _share_total; }
+    static bool size_known(const quiva::FileInfo& row) { return !(row.is_directory && row.unlisted); }
+
+    // One row of the listed folder, read straight from the scan's storage while
+    // no handle exists for it, so listing a big folder makes none.
+    struct Row {
+        std::string_view name;
+        std::uint64_t size = 0;
+        bool is_directory = false;
+        bool unlisted = false;
+        bool size_known() const { return !(is_directory && unlisted); }
+    };
+    Row row(std::size_t index) const;
+    std::string row_path(std::size_t index) const;
+
+    // The chart's input: the five largest rows of known size, the sum of the
+    // other known sizes.
+    struct ChartInput {
+        std::vector<std::pair<std::string, std::uint64_t>> largest;
+        std::uint64_t others = 0;
+    };
+    ChartInput chart_input() const;
+
+    // --- scan ---
+    // For the current folder; absent (with the reason on the status line) when none.
+    std::optional<ScanTicket> begin_scan();
+    bool scanning() const { return _scan.has_value(); }
+    int scan_percent() const { return _scan_percent; }
+    void scan_progress(const ScanTicket& ticket, int percent, const std::string& message, double eta);
+    // Puts the tree under the ticket's drive (in place of the scanned folder
+    // when the drive's tree holds it) and shows it where the user still is.
+    void apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree);
+    void scan_failed(const ScanTicket& ticket, const std::string& message);
+    void scan_stopping();
+    // The scanner has no scan running: a scan the model still waits for will not report.
+    void forget_scan() { _scan.reset(); }
+
+    // --- search ---
+    std::optional<ListingTicket> begin_search(const std::string& keyword);
+    bool searching() const { return _searching; }
+    bool add_search_hits(const ListingTicket& ticket, std::vector<SearchHit> hits);
+    void finish_search(const ListingTicket& ticket, const std::string& error);
+    // The user's stop: what was found stays listed.
+    void stop_search();
+    const std::vector<SearchHit>& search_hits() const { return _hits; }
+    // The folder the search walks (the chart keeps showing it).
+    std::size_t row_count() const;
+
+    // --- file actions ---
+    ActionTicket begin_action(const std::string& path, FileActionKind kind);
+    // A success takes the path out of its drive's tree (every folder above it
+    // shrinks by its size), out of the listed folder and out of search rows.
+    void finish_action(const ActionTicket& ticket, bool ok, const std::string& message);
+    // A delete the user stopped: the ticket's folder in its drive's tree takes
+    // `remains` (what is left, counted on disk; null when no count was made) and
+    // every folder above it drops by what went.
+    void finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
+                               const std::string& message);
+    const std::vector<ActionTicket>& pending_actions() const { return _actions; }
+    bool file_actions_allowed() const;
+
+    // --- status line ---
+    const std::string& status() const { return _status; }
+    void set_status(std::string text);
+    // The listed folder's own status text ("当前目录: …").
+    std::string listing_status() const;
+
+    const quiva::PathRules& rules() const { return _rules; }
+
+private:
+    void notify(unsigned changes);
+    ListingTicket new_listing();
+    bool is_current(const ListingTicket& ticket) const;
+    void show_node(quiva::FileInfoPtr node, Source source);
+    void recount_share_total();
+    bool inside(const std::string& path, const std::string& folder) const;
+    HeldTree* tree_slot(const std::string& drive);
+    void remove_from_listing(const std::string& path);
+
+    quiva::PathRules _rules;
+    Listener _listener;
+
+    std::map<std::string, HeldTree> _trees;
+    std::optional<std::string> _drive;
+    std::optional<std::uint64_t> _drive_free;
+    std::optional<std::string> _folder;
+
+    std::uint64_t _listing = 0;
+    Source _source = Source::none;
+    quiva::FileInfoPtr _node;
+    std::optional<std::uint64_t> _share_total;
+    std::string _row_prefix;
+
+    std::optional<ScanTicket> _scan;
+    std::uint64_t _next_id = 0;
+    int _scan_percent = 0;
+
+    bool _searching = false;
+    std::string _keyword;
+    std::vector<SearchHit> _hits;
+
+    std::vector<ActionTicket> _actions;
+    std::string _status;
+};

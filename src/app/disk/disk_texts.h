@@ -1,0 +1,34 @@
+#pragma once
+
+// Every text the disk model puts on the status line, in one place so that a
+// translation changes only this file. UTF-8; names and paths are exact bytes
+// (the view makes them printable).
+
+#include <cstdint>
+#include <string>
+
+namespace disk_texts {
+
+std::string loading();
+std::string current_folder(const std::string& name, std::uint64_t size);
+// A folder whose total is not known (read from disk: its sub-folders are not summed).
+std::string current_folder_unsized(const std::string& name, bool drive_scanned);
+std::string empty_or_unreadable();
+std::string load_failed(const std::string& error);
+std::string refreshed();
+
+std::string scan_done(const std::string& name, std::uint64_t size, bool cut_short);
+std::string scan_started(const std::string& path);
+std::string scan_running();
+std::string scan_no_path();
+std::string scan_unavailable();
+std::string scan_progress(const std::string& message, double eta_seconds);
+std::string scan_stopping();
+
+std::string searching(const std::string& keyword);
+std::string search_done(std::size_t found);
+std::string search_none(const std::string& keyword);
+std::string search_failed(const std::string& error);
+std::string search_stopped(std::size_t found);
+
+}  // namespace disk_texts
