@@ -259,7 +259,12 @@ int main(int argc, char** argv) {
          [&] {
              page._scan_directory();
              page._load_directory(big);
-             spin_until(listed);
+             // While the scan runs its progress owns the status line, so the
+             // listing is seen in the model, not in the status text.
+             spin_until([&] {
+                 const auto& node = page.model().listed_node();
+                 return node != nullptr && node->path_equals(big);
+             });
              page._navigate_up();
          },
          [&] { return !page.model().scanning() && status().startsWith(QStringLiteral("扫描完成")); }},
