@@ -1,12 +1,6 @@
 # System libraries the Qt-free core links against: on Windows the API import
 # libraries the backends call, elsewhere what pkg-config finds.
 function(quiva_link_system_libraries target)
-  # zlib unpacks gzip-compressed export files; without it only plain ones open.
-  find_package(ZLIB QUIET)
-  if(ZLIB_FOUND)
-    target_link_libraries(${target} PUBLIC ZLIB::ZLIB)
-    target_compile_definitions(${target} PRIVATE QUIVA_HAVE_ZLIB=1)
-  endif()
   if(WIN32)
     target_link_libraries(${target} PUBLIC
       ole32 oleaut32 wbemuuid shell32 advapi32 uuid iphlpapi ws2_32 powrprof)
@@ -19,5 +13,14 @@ function(quiva_link_system_libraries target)
   pkg_check_modules(LIBPCI IMPORTED_TARGET libpci)
   if(LIBPCI_FOUND)
     target_link_libraries(${target} PUBLIC PkgConfig::LIBPCI)
+  endif()
+endfunction()
+
+# zlib unpacks gzip-compressed export files; without it only plain ones open.
+function(quiva_link_zlib target)
+  find_package(ZLIB QUIET)
+  if(ZLIB_FOUND)
+    target_link_libraries(${target} PUBLIC ZLIB::ZLIB)
+    target_compile_definitions(${target} PRIVATE QUIVA_HAVE_ZLIB=1)
   endif()
 endfunction()

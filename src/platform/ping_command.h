@@ -14,7 +14,4 @@ bool is_valid_ping_host(const std::string& host);
 // Throws std::invalid_argument for a host that fails is_valid_ping_host.
 CommandLine ping_command(const std::string& host);
 
-// The command's standard output as UTF-8 text.
-std::string ping_output_text(const std::string& raw);
-
 }  // namespace quiva

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@ struct CommandLine {
 struct ProcessResult {
     bool started = false;    // false: the program could not be started (see `error`)
     bool timed_out = false;  // the time limit passed; the child was killed
+    bool stopped = false;    // the caller asked to stop; the child was killed
     bool exited = false;     // ended by itself with `exit_code` (not killed by a signal)
     int exit_code = -1;
     int pid = -1;            // the child's process id, once started
@@ -27,12 +29,14 @@ struct ProcessResult {
     std::string error;       // why it could not start, when it could not
 };
 
-// Runs a command to its end or to the time limit, capturing its output.
-// On the limit the child (and the process group it leads) is killed and reaped.
+// Runs a command to its end, to the time limit or until `stop` turns true
+// (looked at every few milliseconds), capturing its output. On the limit or a
+// stop the child (and the process group it leads) is killed and reaped.
 class ProcessRunner {
 public:
     virtual ~ProcessRunner() = default;
-    virtual ProcessResult run(const CommandLine& command, std::chrono::milliseconds time_limit) = 0;
+    virtual ProcessResult run(const CommandLine& command, std::chrono::milliseconds time_limit,
+                              const std::atomic<bool>* stop = nullptr) = 0;
 };
 
 // The real backend of this platform.

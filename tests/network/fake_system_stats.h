@@ -54,7 +54,8 @@ class FakeRunner : public quiva::ProcessRunner {
 public:
     quiva::ProcessResult result;
     std::vector<quiva::CommandLine> commands;
-    quiva::ProcessResult run(const quiva::CommandLine& command, std::chrono::milliseconds) override {
+    quiva::ProcessResult run(const quiva::CommandLine& command, std::chrono::milliseconds,
+                             const std::atomic<bool>* = nullptr) override {
         commands.push_back(command);
         return result;
     }

@@ -20,8 +20,9 @@ class RecordingRunner : public ProcessRunner {
 public:
     std::shared_ptr<ProcessRunner> real = default_process_runner();
     std::atomic<int> last_pid{-1};
-    ProcessResult run(const CommandLine& command, std::chrono::milliseconds limit) override {
-        ProcessResult r = real->run(command, limit);
+    ProcessResult run(const CommandLine& command, std::chrono::milliseconds limit,
+                      const std::atomic<bool>* stop = nullptr) override {
+        ProcessResult r = real->run(command, limit, stop);
         last_pid = r.pid;
         return r;
     }

@@ -87,3 +87,21 @@ TEST(ProcessRunner, KilledBySignalIsNotAnExit) {
     EXPECT_FALSE(r.exited);
     EXPECT_FALSE(r.timed_out);
 }
+
+TEST(ProcessRunner, AStopRequestEndsTheChildLongBeforeItsLimit) {
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(200ms);
+        stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = default_process_runner()->run({"sh", {"-c", "sleep 60 & echo $!; wait"}, {}}, 60s, &stop);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_FALSE(r.exited);
+    EXPECT_LT(took, 30s);  // far below the minute the child would take
+    EXPECT_EQ(::kill(r.pid, 0), -1);
+}

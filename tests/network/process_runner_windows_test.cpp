@@ -73,3 +73,20 @@ TEST(ProcessRunnerWindows, TimeLimitEndsTheChildAndWhatItStarted) {
     }
     EXPECT_EQ(after, before);
 }
+
+TEST(ProcessRunnerWindows, AStopRequestEndsTheChildLongBeforeItsLimit) {
+    std::atomic<bool> stop{false};
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(300ms);
+        stop = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const ProcessResult r = default_process_runner()->run({"cmd", {"/c", "ping -n 31 127.0.0.1"}, {}}, 60s, &stop);
+    const auto took = std::chrono::steady_clock::now() - start;
+    stopper.join();
+    EXPECT_TRUE(r.started);
+    EXPECT_TRUE(r.stopped);
+    EXPECT_FALSE(r.timed_out);
+    EXPECT_FALSE(r.exited);
+    EXPECT_LT(took, 20s);  // the ping alone would take 30 s
+}

@@ -17,6 +17,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+
+#include <signal.h>
 
 using quiva::CommandLine;
 using quiva::NetworkMonitor;
@@ -279,4 +282,20 @@ TEST(NetworkPageView, HangingProbeIsAbandonedAfterFiveSeconds) {
     ASSERT_TRUE(wait_for([&] { return text(page.network_cards["ping"]) != "--"; }, 9000));
     EXPECT_GE(clock.elapsed(), 4900);
     EXPECT_EQ(text(page.network_cards["ping"]), "-- ms");
+}
+
+TEST(NetworkPageView, ClosingThePageEndsAProbeUnderWay) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pid_file = dir.filePath("pid");
+    auto page = std::make_unique<NetworkPage>(monitor_probing_with("echo $$ > '" + pid_file.toStdString() + "'; exec sleep 60"));
+    page->_test_ping();
+    int pid = 0;
+    ASSERT_TRUE(wait_for([&] {
+        QFile file(pid_file);
+        if (file.open(QIODevice::ReadOnly)) pid = file.readAll().trimmed().toInt();
+        return pid > 0;
+    }));
+    page.reset();
+    EXPECT_TRUE(wait_for([&] { return ::kill(pid, 0) != 0; }, 3000));  // killed and reaped, not left for a minute
 }

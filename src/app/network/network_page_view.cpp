@@ -108,7 +108,7 @@ void NetworkPage::_start_probe(std::function<void(int, bool)> done) {
     } catch (const std::exception&) {
         // A target that could pass for an option is never run; the probe fails.
     }
-    auto* probe = new PingProbe(command, this);
+    auto* probe = new PingProbe(_monitor, command, this);
     connect(probe, &PingProbe::finished, this, [done = std::move(done)](int ms, bool under_one) { done(ms, under_one); });
     probe->start();
 }

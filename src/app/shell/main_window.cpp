@@ -65,7 +65,7 @@ void trace_line(int step, std::exception_ptr error) {
         type = typeid(e).name();
     } catch (...) {
     }
-    std::fprintf(stderr, "Traceback: MainWindow::do_load_step, step %d: %s: %s\n", step, type,
+    std::fprintf(stderr, "Stack trace: MainWindow::do_load_step, step %d: %s: %s\n", step, type,
                  failure_text(error).toUtf8().constData());
     std::fflush(stderr);
 }

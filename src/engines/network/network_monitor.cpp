@@ -169,11 +169,19 @@ std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
 
 int NetworkMonitor::test_ping(const std::string& host) const {
     try {
-        const ProcessResult result = _runner->run(_ping_builder(host), ping_time_limit);
-        if (!result.started || result.timed_out || !result.exited) return -1;
-        return parse_ping_output(result.exit_code, result.output);
+        return run_ping(_ping_builder(host)).ms;
     } catch (...) {
         return -1;
+    }
+}
+
+PingReading NetworkMonitor::run_ping(const CommandLine& command, const std::atomic<bool>* stop) const {
+    try {
+        const ProcessResult result = _runner->run(command, ping_time_limit, stop);
+        if (!result.started || !result.exited) return {};
+        return read_ping_output(result.exit_code, result.output);
+    } catch (...) {
+        return {};
     }
 }
 

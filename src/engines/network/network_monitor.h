@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engines/network/ping_result.h"
 #include "platform/ping_command.h"
 #include "platform/process_runner.h"
 #include "platform/system_stats.h"
@@ -70,6 +71,9 @@ public:
 
     // Blocks up to 5 s; -1 on any failure.
     int test_ping(const std::string& host = ping_host_setting()) const;
+    // Runs one probe command to its reading; blocks up to 5 s, or until `stop`
+    // turns true. A failure or a stop reads -1.
+    PingReading run_ping(const CommandLine& command, const std::atomic<bool>* stop = nullptr) const;
     // The probe command for `host`, for callers that run it themselves (asynchronously).
     // Throws std::invalid_argument for a host that could be read as an option.
     CommandLine ping_command_for(const std::string& host) const { return _ping_builder(host); }

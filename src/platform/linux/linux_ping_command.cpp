@@ -11,7 +11,4 @@ CommandLine ping_command(const std::string& host) {
     return CommandLine{"ping", {"-n", "-c", "1", "-W", "2", host}, {{"LC_ALL", "C"}}};
 }
 
-// LC_ALL=C keeps the reply ASCII.
-std::string ping_output_text(const std::string& raw) { return raw; }
-
 }  // namespace quiva

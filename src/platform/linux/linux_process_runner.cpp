@@ -92,7 +92,8 @@ bool reap(pid_t pid, int& status, bool wait) {
 
 }  // namespace
 
-ProcessResult LinuxProcessRunner::run(const CommandLine& command, std::chrono::milliseconds time_limit) {
+ProcessResult LinuxProcessRunner::run(const CommandLine& command, std::chrono::milliseconds time_limit,
+                                       const std::atomic<bool>* stop) {
     using clock = std::chrono::steady_clock;
     ProcessResult result;
     if (command.program.empty()) {
@@ -160,13 +161,19 @@ ProcessResult LinuxProcessRunner::run(const CommandLine& command, std::chrono::m
     while (!exited) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
         if (left <= 0) break;
+        if (stop && stop->load()) {
+            result.stopped = true;
+            break;
+        }
         pollfd fds[3];
         nfds_t n = 0;
         if (out_open) fds[n++] = {out_read.get(), POLLIN, 0};
         if (err_open) fds[n++] = {err_read.get(), POLLIN, 0};
         if (pidfd.get() >= 0) fds[n++] = {pidfd.get(), POLLIN, 0};
-        // Without a pidfd the exit is noticed by polling waitpid every 20 ms.
-        const int wait_ms = pidfd.get() >= 0 ? static_cast<int>(left) : static_cast<int>(std::min<long long>(left, 20));
+        // Without a pidfd the exit is noticed by polling waitpid every 20 ms,
+        // and a stop request by waking as often.
+        const bool poll_often = pidfd.get() < 0 || stop;
+        const int wait_ms = static_cast<int>(poll_often ? std::min<long long>(left, 20) : left);
         const int ready = ::poll(fds, n, wait_ms);
         if (ready < 0 && errno != EINTR) break;
         if (out_open) out_open = drain(out_read.get(), result.output);
@@ -179,12 +186,12 @@ ProcessResult LinuxProcessRunner::run(const CommandLine& command, std::chrono::m
         if (out_open) drain(out_read.get(), result.output);
         if (err_open) drain(err_read.get(), result.error_output);
     } else {
-        result.timed_out = true;
+        result.timed_out = !result.stopped;
         ::kill(-pid, SIGKILL);
         ::kill(pid, SIGKILL);
         reap(pid, status, true);
     }
-    if (!result.timed_out && WIFEXITED(status)) {
+    if (exited && WIFEXITED(status)) {
         result.exited = true;
         result.exit_code = WEXITSTATUS(status);
     }

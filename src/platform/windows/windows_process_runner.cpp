@@ -77,7 +77,8 @@ struct Handle {
 
 class WindowsProcessRunner : public ProcessRunner {
 public:
-    ProcessResult run(const CommandLine& command, std::chrono::milliseconds time_limit) override {
+    ProcessResult run(const CommandLine& command, std::chrono::milliseconds time_limit,
+                      const std::atomic<bool>* stop = nullptr) override {
         using clock = std::chrono::steady_clock;
         ProcessResult result;
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -135,6 +136,10 @@ public:
             if (exited) break;  // what the child wrote before it ended is read
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0) break;
+            if (stop && stop->load()) {
+                result.stopped = true;
+                break;
+            }
             // Anonymous pipes cannot be waited on; they are looked at every 10 ms.
             exited = WaitForSingleObject(process.h, static_cast<DWORD>(std::min<long long>(left, 10))) == WAIT_OBJECT_0;
         }
@@ -145,7 +150,7 @@ public:
             result.exited = true;
             result.exit_code = static_cast<int>(code);
         } else {
-            result.timed_out = true;
+            result.timed_out = !result.stopped;
             if (in_job) TerminateJobObject(job.h, 1);
             TerminateProcess(process.h, 1);
             WaitForSingleObject(process.h, INFINITE);
