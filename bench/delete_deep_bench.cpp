@@ -12,14 +12,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 namespace {
 
+// The high-water mark of this program's own pages: getrusage's maximum
+// would carry over the pages of whatever forked it.
 long peak_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    long kib = -1;
+    while (status >> key)
+        if (key == "VmHWM:" && status >> kib) break;
+    return kib;
 }
 
 // User and system processor seconds: on a busy machine, steadier than wall time.
