@@ -79,6 +79,12 @@ struct ForcedRemoval {
     bool path_moved = false;   // the path no longer names that folder
 };
 
+// Undoes, when it ends, what FileSystem::reach changed.
+class ReachGuard {
+public:
+    virtual ~ReachGuard() = default;
+};
+
 // Tree walks never follow a symbolic link, never enter or remove a mount
 // point, and hold a bounded number of open folders at any depth.
 class FileSystem {
@@ -137,6 +143,11 @@ public:
         removal.top_removed = !exists(path);
         return removal;
     }
+    // Gives this user search permission on each of its own folders that
+    // refuses the way to the entry `path` (the folder holding it included),
+    // for as long as the guard lives; their modes come back after. Null when
+    // nothing was changed.
+    virtual std::unique_ptr<ReachGuard> reach(const std::string&) { return nullptr; }
     // The first mount point below the folder `path` (a bind mount counts),
     // spelled as `path` followed by the rest of its own path; absent when
     // there is none or the path is a symbolic link.

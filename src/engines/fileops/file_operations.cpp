@@ -82,6 +82,9 @@ OperationResult FileOperations::dispatch(const std::string& path, bool force, Re
         const std::string entry = entry_of(path);
         if (entry.empty()) return {false, text::not_found};
         if (names_by_relation(entry)) return fail(failure, text::dot_component);
+        // The user's own folders that refuse the way are opened for a forced
+        // delete and locked again after it.
+        const std::unique_ptr<ReachGuard> way = force ? _fs->reach(entry) : nullptr;
         if (!_fs->exists(entry)) return {false, text::not_found};
         // A link to a folder goes to the folder delete, which removes the link.
         if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force, watch);

@@ -29,6 +29,7 @@ public:
     ForcedRemoval force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
                                     RemovalWatch* watch) override;
     std::optional<std::string> mount_point_below(const std::string& path) override;
+    std::unique_ptr<ReachGuard> reach(const std::string& path) override;
     DenialCause denial_cause(const std::string& path) override;
     std::string absolute(const std::string& path) override;
     std::string resolved(const std::string& path) override;

@@ -2,6 +2,7 @@
 
 #include "platform/linux/unique_fd.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -17,8 +18,16 @@ struct PathParent {
 // "link/" names the link), following links and ".." as the system does.
 // Absent with errno set: EINVAL for an empty path, one with a NUL, or one
 // whose last component is "." or "..". The folder is opened for reading
-// where permitted, else as a path-only descriptor.
+// where permitted, else as a path-only descriptor; one past PATH_MAX is
+// opened component by component.
 std::optional<PathParent> open_parent(const std::string& path);
+
+// Opens the folder `folder` one component at a time, from "/" or the working
+// folder, as a path-only descriptor, following links and ".." as the system
+// does: a folder past PATH_MAX is reached too. When a folder refuses a step,
+// `on_denied(dir_fd)` may open it up and return true to try the step again.
+// Invalid with errno set on failure.
+UniqueFd open_by_components(const std::string& folder, const std::function<bool(int dir_fd)>& on_denied);
 
 // Changes the mode of an open folder, also when `fd` is path-only.
 int fchmod_folder(int fd, mode_t mode);
