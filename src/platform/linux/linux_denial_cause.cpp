@@ -41,6 +41,17 @@ DenialCause denial_cause_at(int dir, const std::string& name) {
 
 DenialCause LinuxFileSystem::denial_cause(const std::string& path) {
     const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent && errno == EACCES) {
+        // A folder on the way refuses search: its owner decides.
+        DenialCause cause = DenialCause::unknown;
+        if (const std::optional<posix::EntryParts> parts = posix::split_entry(path))
+            posix::open_by_components(parts->folder, [&cause](int dir_fd) {
+                struct stat st {};
+                if (fstat(dir_fd, &st) == 0) cause = posix::classify_denial({geteuid(), st.st_uid, false, false});
+                return false;
+            });
+        return cause;
+    }
     if (!parent || parent->name.empty()) return DenialCause::unknown;
     return posix::denial_cause_at(parent->fd.get(), parent->name);
 }

@@ -1,7 +1,5 @@
 #include "platform/linux/linux_file_system.h"
 #include "platform/linux/path_parent.h"
-#include "platform/linux/posix_dir_entries.h"
-#include "platform/path_rules.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -41,16 +39,14 @@ private:
 }  // namespace
 
 std::unique_ptr<ReachGuard> LinuxFileSystem::reach(const std::string& path) {
-    const std::string entry = strip_trailing_separators(path, false);
-    const std::size_t slash = entry.rfind('/');
-    if (entry.empty() || entry == "/" || posix::has_nul(entry)) return nullptr;
-    const std::string folder = slash == std::string::npos ? "." : entry.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? entry : entry.substr(slash + 1);
+    const std::optional<posix::EntryParts> parts = posix::split_entry(path);
+    if (!parts || parts->name.empty()) return nullptr;
     auto unlocks = std::make_unique<FolderUnlocks>();
     const posix::UniqueFd holder =
-        posix::open_by_components(folder, [&](int dir_fd) { return unlocks->unlock(dir_fd); });
+        posix::open_by_components(parts->folder, [&](int dir_fd) { return unlocks->unlock(dir_fd); });
     struct stat st {};
-    if (holder.valid() && fstatat(holder.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == EACCES)
+    if (holder.valid() && fstatat(holder.get(), parts->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
+        errno == EACCES)
         unlocks->unlock(holder.get());
     if (unlocks->empty()) return nullptr;
     return unlocks;

@@ -28,17 +28,24 @@ UniqueFd open_by_components(const std::string& folder, const std::function<bool(
     return fd;
 }
 
-std::optional<PathParent> open_parent(const std::string& path) {
+std::optional<EntryParts> split_entry(const std::string& path) {
     const std::string entry = strip_trailing_separators(path, false);
     if (entry.empty() || has_nul(entry) || ends_in_dot_component(entry, false)) {
         errno = EINVAL;
         return std::nullopt;
     }
+    if (entry == "/") return EntryParts{"/", ""};
     const std::size_t slash = entry.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : entry.substr(0, slash + 1);
+    if (slash == std::string::npos) return EntryParts{".", entry};
+    return EntryParts{entry.substr(0, slash + 1), entry.substr(slash + 1)};
+}
+
+std::optional<PathParent> open_parent(const std::string& path) {
+    const std::optional<EntryParts> parts = split_entry(path);
+    if (!parts) return std::nullopt;
+    const std::string& folder = parts->folder;
     PathParent parent;
-    parent.name = slash == std::string::npos ? entry : entry.substr(slash + 1);
-    if (entry == "/") folder = "/";
+    parent.name = parts->name;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == ENAMETOOLONG) fd = open_by_components(folder, nullptr).release();

@@ -14,6 +14,17 @@ struct PathParent {
     std::string name;  // the last component; empty when the path is "/"
 };
 
+// A path split into the folder holding its entry and the entry's name.
+struct EntryParts {
+    std::string folder;  // "." for a bare name, "/" for "/" itself
+    std::string name;    // empty for "/"
+};
+
+// Splits `path` once its trailing slashes are dropped ("link/" names the
+// link). Absent with errno EINVAL for an empty path, one with a NUL, or one
+// whose last component is "." or "..".
+std::optional<EntryParts> split_entry(const std::string& path);
+
 // Opens the folder part of `path` (trailing slashes dropped first, so that
 // "link/" names the link), following links and ".." as the system does.
 // Absent with errno set: EINVAL for an empty path, one with a NUL, or one
