@@ -13,14 +13,10 @@
 
 using quiva::FileOperations;
 using sandbox::exists;
+using sandbox::mode_of;
 using sandbox::Outcome;
 
 namespace {
-
-mode_t mode_of(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
-}
 
 // Files outside the target with the modes that must survive, and a target
 // folder holding hard links to them.

@@ -14,14 +14,10 @@
 using quiva::FileOperations;
 using quiva::OperationResult;
 using sandbox::exists;
+using sandbox::mode_of;
 using sandbox::Outcome;
 
 namespace {
-
-mode_t mode_of(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
-}
 
 // True when the chain below `top` still reaches `levels` deep (checked
 // through descriptors: the path is too long for a lookup).
