@@ -192,8 +192,10 @@ OperationResult FileOperations::force_remove_tree(const std::string& entry, Remo
     std::string what;
     if (left.count > 0) what = std::to_string(left.count) + text::items_left + left.first_reason;
     else if (removal.error) what = reason_of(removal.error);
-    if (removal.path_moved)
-        return fail(text::force_delete_failed, quoted(entry) + text::no_longer_the_folder + (what.empty() ? "" : text::then + what));
+    if (removal.path_moved) {
+        const std::string moved = quoted(entry) + text::no_longer_the_folder;
+        return fail(text::force_delete_failed, what.empty() ? moved : moved + text::then + what);
+    }
     if (!what.empty()) return fail(text::force_delete_failed, what);
     return fail(text::force_delete_failed, quoted(entry) + text::still_exists);
 }
@@ -274,7 +276,8 @@ OperationResult FileOperations::move_to_recycle_bin(const std::string& path) con
         // The trash would carry a mounted file system along, and emptying
         // it would delete that file system's files.
         if (_fs->kind(entry) == PathKind::directory)
-            if (auto mount = _fs->mount_point_below(entry)) return fail(text::recycle_failed, quoted(*mount) + text::is_mount_point);
+            if (auto mount = _fs->mount_point_below(entry))
+                return fail(text::recycle_failed, quoted(*mount) + text::is_mount_point);
         const std::string target = _fs->resolved(entry);
         RecycleOutcome outcome = _shell->move_to_recycle_bin(target);
         switch (outcome.kind) {
