@@ -121,8 +121,9 @@ public:
     // removed.
     virtual FsError remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) = 0;
     // Walks the tree top-down without following links and, in each folder it
-    // can list, makes every subfolder and then every file owner-writable.
-    // Failures are ignored; the top folder itself and mount points are not
+    // can list, makes every subfolder and then every file owner-writable (on
+    // POSIX files keep their mode, as make_owner_writable says). Failures are
+    // ignored; the top folder itself and mount points are not
     // changed. Ends early once `stop` is requested.
     virtual void make_tree_writable(const std::string& path, std::stop_token stop) = 0;
     // remove_tree after make_tree_writable, with `on_error` as the hook. Here
