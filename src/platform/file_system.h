@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
@@ -70,6 +71,20 @@ struct TreeStepFailure {
 // the next entry. Without a hook the first failure ends the walk.
 using TreeErrorHook = std::function<void(const TreeStepFailure&)>;
 
+// What a forced tree removal did, judged on the folder it started on rather
+// than on whatever the path names afterwards.
+struct ForcedRemoval {
+    FsError error;             // as remove_tree returns it
+    bool top_removed = false;  // the folder the removal started on was unlinked by it
+    bool path_moved = false;   // the path no longer names that folder
+};
+
+// Undoes, when it ends, what FileSystem::reach changed.
+class ReachGuard {
+public:
+    virtual ~ReachGuard() = default;
+};
+
 // Tree walks never follow a symbolic link, never enter or remove a mount
 // point, and hold a bounded number of open folders at any depth.
 class FileSystem {
@@ -91,10 +106,11 @@ public:
     // remove_file, with the owner given write permission on the folder that
     // holds the entry for the removal; the folder's mode is restored after.
     virtual FsError remove_file_unlocking_folder(const std::string& path) = 0;
-    // Gives the path's owner write permission (clears the read-only attribute);
-    // on POSIX a folder also gets read and search permission, which listing
-    // and removing its content need. A symbolic link is left alone: it has no
-    // permission of its own.
+    // Gives the path's owner write permission (clears the read-only attribute).
+    // On POSIX only a folder changes, getting read, write and search
+    // permission, which listing and removing its content need: removing a
+    // file needs only its folder's permission, and a file's mode is shared
+    // with its hard links elsewhere. A symbolic link is left alone.
     virtual FsError make_owner_writable(const std::string& path) = 0;
     // Removes the tree depth first, each folder's entries in listing order, a
     // folder after its content; symbolic links inside are removed as links.
@@ -105,10 +121,38 @@ public:
     // removed.
     virtual FsError remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) = 0;
     // Walks the tree top-down without following links and, in each folder it
-    // can list, makes every subfolder and then every file owner-writable.
-    // Failures are ignored; the top folder itself and mount points are not
+    // can list, makes every subfolder and then every file owner-writable (on
+    // POSIX files keep their mode, as make_owner_writable says). Failures are
+    // ignored; the top folder itself and mount points are not
     // changed. Ends early once `stop` is requested.
     virtual void make_tree_writable(const std::string& path, std::stop_token stop) = 0;
+    // remove_tree after make_tree_writable, with `on_error` as the hook. Here
+    // the outcome is read from the path afterwards; a backend that holds the
+    // folder open judges it on that folder instead.
+    virtual ForcedRemoval force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
+                                            RemovalWatch* watch) {
+        ForcedRemoval removal;
+        const std::stop_token stop = watch ? watch->stop : std::stop_token{};
+        make_tree_writable(path, stop);
+        if (stop.stop_requested()) {
+            watch->stopped.store(true);
+            removal.error.failed = true;
+            removal.error.cause = FsError::Cause::stopped;
+            return removal;
+        }
+        removal.error = remove_tree(path, on_error, watch);
+        removal.top_removed = !exists(path);
+        return removal;
+    }
+    // Gives this user search permission on each of its own folders that
+    // refuses the way to the entry `path` (the folder holding it included),
+    // for as long as the guard lives; their modes come back after. Null when
+    // nothing was changed.
+    virtual std::unique_ptr<ReachGuard> reach(const std::string&) { return nullptr; }
+    // The first mount point below the folder `path` (a bind mount counts),
+    // spelled as `path` followed by the rest of its own path; absent when
+    // there is none or the path is a symbolic link.
+    virtual std::optional<std::string> mount_point_below(const std::string& path) = 0;
     // Why removing the entry `path` (a final link not followed) was refused.
     virtual DenialCause denial_cause(const std::string& path) = 0;
     // The path made absolute against the current folder and normalised.

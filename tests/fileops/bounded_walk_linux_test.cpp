@@ -33,18 +33,18 @@ public:
         most_open = std::max(most_open, open_descriptors());
         return true;
     }
-    bool leaf(int, const std::string&, const std::string& path) override {
+    bool leaf(int, const std::string&, const quiva::posix::WalkPath& path) override {
         ++leaves;
-        if (at_leaf) at_leaf(path);
+        if (at_leaf) at_leaf(path.str());
         return true;
     }
-    bool left(int, const std::string&, const std::string&) override {
+    bool left(int, const std::string&, const quiva::posix::WalkPath&) override {
         ++folders_left;
         return true;
     }
-    bool unlisted(int, const std::string&, const std::string&, int) override { return false; }
-    bool mount_point(const std::string&) override { return false; }
-    void moved(const std::string& path) override { moved_paths.push_back(path); }
+    bool unlisted(int, const std::string&, const quiva::posix::WalkPath&, int) override { return false; }
+    bool mount_point(const quiva::posix::WalkPath&) override { return false; }
+    void moved(const quiva::posix::WalkPath& path) override { moved_paths.push_back(path.str()); }
 };
 
 bool walk(const std::string& top, Recorder& recorder) {

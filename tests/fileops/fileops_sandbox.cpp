@@ -77,6 +77,11 @@ bool exists(const std::string& path) {
     return lstat(path.c_str(), &st) == 0;
 }
 
+unsigned mode_of(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 07777;
+}
+
 void chown_tree(const std::string& path) {
     lchown(path.c_str(), 65534, 65534);
     struct stat st {};

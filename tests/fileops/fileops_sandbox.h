@@ -20,6 +20,8 @@ std::string fresh_dir(const std::string& hint);
 void write_file(const std::string& path, const std::string& content = "x");
 std::string read_file(const std::string& path);
 bool exists(const std::string& path);  // without following a final link
+// The permission bits of the entry itself; 07777 when it cannot be read.
+unsigned mode_of(const std::string& path);
 // Gives the whole tree to the unprivileged uid/gid 65534.
 void chown_tree(const std::string& path);
 

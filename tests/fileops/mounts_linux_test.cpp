@@ -170,3 +170,30 @@ TEST_F(FileOperationsMounts, ALinkToAMountPointGoesAsALink) {
         chmod((source + "/locked").c_str(), 0755);
     }
 }
+
+// The trash moves a folder whole, mounts inside included, and emptying it
+// later would delete the mounted file system's files: refused up front, with
+// the reason a delete gives. Here a mount that cannot be made fails the test.
+TEST_F(FileOperationsMounts, TheTrashRefusesAFolderHoldingAMountPoint) {
+    // The mount table escapes a space in a mount point's path.
+    for (const std::string inner : {"sub/mnt", "sub/with space"}) {
+        const std::string dir = sandbox::fresh_dir("trash-mount-inside");
+        const std::string source = protected_folder(dir);
+        const std::string top = dir + "/top";
+        std::filesystem::create_directories(top + "/" + inner);
+        sandbox::write_file(top + "/a.txt");
+        const auto before = sandbox::snapshot(source);
+        const auto top_before = sandbox::snapshot(top);
+
+        const Outcome outcome = with_bind_mount(source, top + "/" + inner, false, [&]() -> Outcome {
+            const Outcome trashed = FileOperations().move_to_recycle_bin(top + "/");
+            if (sandbox::snapshot(top + "/" + inner) != before) return {false, "the mounted content changed"};
+            return trashed;
+        });
+        EXPECT_EQ(outcome, Outcome(false, "移动到回收站失败: '" + top + "/" + inner + "'" + kMountReason));
+        EXPECT_EQ(sandbox::snapshot(top), top_before);
+        EXPECT_EQ(sandbox::snapshot(source), before);
+        EXPECT_TRUE(sandbox::snapshot(sandbox::data_home() + "/Trash/files").empty());
+        chmod((source + "/locked").c_str(), 0755);
+    }
+}

@@ -76,6 +76,7 @@ public:
     void make_tree_writable(const std::string& path, std::stop_token) override {
         calls.push_back("tree writable " + path);
     }
+    std::optional<std::string> mount_point_below(const std::string&) override { return std::nullopt; }
     quiva::DenialCause denial_cause(const std::string&) override { return denial_answer; }
     std::string absolute(const std::string& path) override { return "/abs/" + path; }
     std::string resolved(const std::string& path) override { return "/real/" + path; }

@@ -82,6 +82,9 @@ OperationResult FileOperations::dispatch(const std::string& path, bool force, Re
         const std::string entry = entry_of(path);
         if (entry.empty()) return {false, text::not_found};
         if (names_by_relation(entry)) return fail(failure, text::dot_component);
+        // The user's own folders that refuse the way are opened for a forced
+        // delete and locked again after it.
+        const std::unique_ptr<ReachGuard> way = force ? _fs->reach(entry) : nullptr;
         if (!_fs->exists(entry)) return {false, text::not_found};
         // A link to a folder goes to the folder delete, which removes the link.
         if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force, watch);
@@ -181,17 +184,19 @@ OperationResult FileOperations::force_remove_tree(const std::string& entry, Remo
         // A folder that could not be listed is counted when its removal fails.
         if (step.step != TreeStepFailure::Step::list || step.error.cause != FsError::Cause::system) ++left.count;
     };
-    const std::stop_token stop = watch ? watch->stop : std::stop_token{};
-    _fs->make_tree_writable(entry, stop);
-    if (stop.stop_requested()) {
-        watch->stopped.store(true);
-        return {false, text::stopped};
+    // Judged on the folder the removal opened, never on what the path names
+    // afterwards: a renamed parent leaves the path empty and the tree whole.
+    const ForcedRemoval removal = _fs->force_remove_tree(entry, hook, watch);
+    if (removal.error.cause == FsError::Cause::stopped) return {false, text::stopped};
+    if (removal.top_removed) return confirm_gone(entry, {true, text::folder_force_deleted}, text::force_delete_failed);
+    std::string what;
+    if (left.count > 0) what = std::to_string(left.count) + text::items_left + left.first_reason;
+    else if (removal.error) what = reason_of(removal.error);
+    if (removal.path_moved) {
+        const std::string moved = quoted(entry) + text::no_longer_the_folder;
+        return fail(text::force_delete_failed, what.empty() ? moved : moved + text::then + what);
     }
-    const FsError error = _fs->remove_tree(entry, hook, watch);
-    if (!_fs->exists(entry)) return {true, text::folder_force_deleted};
-    if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
-    if (left.count > 0) return fail(text::force_delete_failed, std::to_string(left.count) + text::items_left + left.first_reason);
-    if (error) return fail(text::force_delete_failed, reason_of(error));
+    if (!what.empty()) return fail(text::force_delete_failed, what);
     return fail(text::force_delete_failed, quoted(entry) + text::still_exists);
 }
 
@@ -268,6 +273,11 @@ OperationResult FileOperations::move_to_recycle_bin(const std::string& path) con
         if (!_fs->exists(entry)) return {false, text::not_found};
         if (auto refused = refuse_mount_point(entry, text::recycle_failed)) return *refused;
         if (auto refused = refuse_place(entry, text::recycle_failed)) return *refused;
+        // The trash would carry a mounted file system along, and emptying
+        // it would delete that file system's files.
+        if (_fs->kind(entry) == PathKind::directory)
+            if (auto mount = _fs->mount_point_below(entry))
+                return fail(text::recycle_failed, quoted(*mount) + text::is_mount_point);
         const std::string target = _fs->resolved(entry);
         RecycleOutcome outcome = _shell->move_to_recycle_bin(target);
         switch (outcome.kind) {

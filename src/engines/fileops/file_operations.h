@@ -27,7 +27,8 @@ using FailedOperation = std::function<FsError(const std::string& path)>;
 // it is a mount point, a root, the user's home (or a folder holding it) or
 // a system folder itself; existence is that of the entry itself, so a
 // dangling link, a FIFO or a socket can be deleted. Success is reported only
-// when the entry is really gone afterwards.
+// when the entry is really gone afterwards; a forced folder delete is judged
+// on the folder it opened, so a path renamed meanwhile never passes for it.
 //
 // A folder delete given a RemovalWatch can be followed and stopped from
 // another thread; a stopped one returns (false, "删除已停止").
@@ -49,10 +50,13 @@ public:
     // absent when it may be asked about.
     std::optional<std::string> deletion_refusal(const std::string& path) const;
     // Trashes the entry the path names as the system resolves it (links and
-    // ".." in its folder part followed, never lexically).
+    // ".." in its folder part followed, never lexically). A folder holding a
+    // mount point is refused, as a mount point itself is: the trash would
+    // carry the mounted file system along.
     OperationResult move_to_recycle_bin(const std::string& path) const;
 
-    // Makes `path` owner-writable, then repeats `func` on it once; both
+    // Makes `path` owner-writable (on POSIX only a folder changes: see
+    // FileSystem::make_owner_writable), then repeats `func` on it once; both
     // failures are ignored, as is `excinfo`. A forced tree removal instead
     // repeats each failed step through the step's own repeat, which clears
     // the way through the folder it is bound to, never through a path.

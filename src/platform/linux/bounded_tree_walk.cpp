@@ -11,16 +11,26 @@ namespace quiva::posix {
 
 bool WalkEntry::is_dir() const { return S_ISDIR(id.mode); }
 
+std::string WalkPath::str() const {
+    std::size_t size = _top.size() + (_last ? _last->size() + 1 : 0);
+    for (std::size_t i = 1; i < _depth; ++i) size += _names[i].size() + 1;
+    std::string path;
+    path.reserve(size);
+    path += _top;
+    for (std::size_t i = 1; i < _depth; ++i) (path += '/') += _names[i];
+    if (_last) (path += '/') += *_last;
+    return path;
+}
+
 namespace {
 
 int open_folder(int dir_fd, const char* name) {
     return openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
+// A folder being walked; its name is kept beside it in Walk::_names.
 struct Frame {
     UniqueFd fd;  // closed while the folder is outside the open window
-    std::string name;
-    std::string path;
     EntryId id;
     std::vector<WalkEntry> entries;
     std::size_t next = 0;
@@ -28,33 +38,40 @@ struct Frame {
 
 class Walk {
 public:
-    Walk(int parent_fd, TreeVisitor& visitor) : _parent_fd(parent_fd), _visitor(visitor) {}
+    Walk(int parent_fd, const std::string& top, TreeVisitor& visitor)
+        : _parent_fd(parent_fd), _top(top), _visitor(visitor) {}
 
-    bool run(const std::string& name, const std::string& path) {
-        if (name.empty()) return _visitor.mount_point(path);  // "/" itself
+    bool run(const std::string& name) {
+        if (name.empty()) return _visitor.mount_point(top_path());  // "/" itself
         const std::optional<EntryId> parent = entry_id(_parent_fd, "");
         const std::optional<EntryId> top = parent ? entry_id(_parent_fd, name.c_str()) : std::nullopt;
         if (!top) {
             const int err = errno;
-            return _visitor.unlisted(_parent_fd, name, path, err) && _visitor.left(_parent_fd, name, path);
+            return _visitor.unlisted(_parent_fd, name, top_path(), err) && _visitor.left(_parent_fd, name, top_path());
         }
-        if (is_mount_point_in(*parent, *top)) return _visitor.mount_point(path);
+        if (is_mount_point_in(*parent, *top)) return _visitor.mount_point(top_path());
         _mount = *parent;
-        return enter(_parent_fd, name, path, false) && loop();
+        return enter(_parent_fd, name, false) && loop();
     }
 
 private:
+    WalkPath top_path() const { return WalkPath(_top, _names, 0); }
+    // The entry `name` of the folder on top of the stack, or the top itself.
+    WalkPath child_path(const std::string& name) const {
+        return _stack.empty() ? top_path() : WalkPath(_top, _names, _stack.size(), &name);
+    }
+
     // Opens, checks and lists a folder and pushes it. A folder that cannot be
     // opened or listed goes to the visitor, then gets one more try.
-    bool enter(int dir_fd, const std::string& name, const std::string& path, bool retried) {
-        Frame frame{UniqueFd(open_folder(dir_fd, name.c_str())), name, path, {}, {}, 0};
+    bool enter(int dir_fd, const std::string& name, bool retried) {
+        Frame frame{UniqueFd(open_folder(dir_fd, name.c_str())), {}, {}, 0};
         int err = frame.fd.valid() ? 0 : errno;
         if (err == 0) {
             std::optional<EntryId> opened = entry_id(frame.fd.get(), "");
             if (!opened) {
                 err = errno;
             } else if (is_mount_point_in(_mount, *opened)) {
-                return _visitor.mount_point(path);  // mounted since it was listed
+                return _visitor.mount_point(child_path(name));  // mounted since it was listed
             } else {
                 frame.id = *opened;
                 if (!list(frame)) err = errno;
@@ -62,14 +79,14 @@ private:
         }
         if (err == 0) {
             if (!_visitor.listed(frame.fd.get(), frame.entries)) return false;
-            push(std::move(frame));
+            push(std::move(frame), name);
             return true;
         }
         frame.fd.reset();
         // Replaced by a file or a link since it was listed: it goes as one.
-        if (!_stack.empty() && (err == ENOTDIR || err == ELOOP)) return _visitor.leaf(dir_fd, name, path);
-        if (retried) return _visitor.left(dir_fd, name, path);
-        return _visitor.unlisted(dir_fd, name, path, err) && enter(dir_fd, name, path, true);
+        if (!_stack.empty() && (err == ENOTDIR || err == ELOOP)) return _visitor.leaf(dir_fd, name, child_path(name));
+        if (retried) return _visitor.left(dir_fd, name, child_path(name));
+        return _visitor.unlisted(dir_fd, name, child_path(name), err) && enter(dir_fd, name, true);
     }
 
     bool list(Frame& frame) {
@@ -89,8 +106,9 @@ private:
         return true;
     }
 
-    void push(Frame frame) {
+    void push(Frame frame, const std::string& name) {
         _stack.push_back(std::move(frame));
+        _names.push_back(name);
         if (_stack.size() - _first_open > kOpenFolderWindow) _stack[_first_open++].fd.reset();
     }
 
@@ -101,14 +119,13 @@ private:
                 const WalkEntry& entry = dir.entries[dir.next++];
                 const int dir_fd = dir.fd.get();
                 const std::string name = entry.name;
-                const std::string child = dir.path + "/" + name;
                 bool go_on;
                 if (entry.mount_point) {
-                    go_on = _visitor.mount_point(child);
+                    go_on = _visitor.mount_point(child_path(name));
                 } else if (entry.is_dir()) {
-                    go_on = enter(dir_fd, name, child, false);
+                    go_on = enter(dir_fd, name, false);
                 } else {
-                    go_on = _visitor.leaf(dir_fd, name, child);
+                    go_on = _visitor.leaf(dir_fd, name, child_path(name));
                 }
                 if (!go_on) return false;
                 continue;
@@ -118,13 +135,15 @@ private:
             int parent_fd = _parent_fd;
             if (!_stack.empty()) {
                 if (!_stack.back().fd.valid() && !reopen_parent(done.fd.get())) {
-                    _visitor.moved(_stack.back().path);
+                    _visitor.moved(WalkPath(_top, _names, _stack.size()));
                     return false;
                 }
                 parent_fd = _stack.back().fd.get();
             }
             done.fd.reset();
-            if (!_visitor.left(parent_fd, done.name, done.path)) return false;
+            const std::string name = std::move(_names.back());
+            _names.pop_back();
+            if (!_visitor.left(parent_fd, name, child_path(name))) return false;
         }
         return true;
     }
@@ -143,16 +162,18 @@ private:
     }
 
     const int _parent_fd;
+    const std::string& _top;
     TreeVisitor& _visitor;
     EntryId _mount;
     std::vector<Frame> _stack;
-    std::size_t _first_open = 0;  // frames below this index are closed
+    std::vector<std::string> _names;  // the name of each folder on the stack
+    std::size_t _first_open = 0;      // frames below this index are closed
 };
 
 }  // namespace
 
 bool walk_tree(int parent_fd, const std::string& name, const std::string& path, TreeVisitor& visitor) {
-    return Walk(parent_fd, visitor).run(name, path);
+    return Walk(parent_fd, path, visitor).run(name);
 }
 
 }  // namespace quiva::posix

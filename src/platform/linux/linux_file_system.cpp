@@ -20,30 +20,35 @@ namespace quiva {
 
 namespace {
 
-// lstat of the entry itself: "link/" is the link, not its target.
-bool entry_status(const std::string& path, struct stat& st) {
-    const std::string entry = strip_trailing_separators(path, false);
-    return !entry.empty() && !posix::has_nul(entry) && lstat(entry.c_str(), &st) == 0;
+// Status of the entry a path names, read in the folder that holds it, so a
+// path past PATH_MAX is answered too. `follow` follows a final link.
+bool entry_status(const std::string& path, struct stat& st, bool follow) {
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) return false;
+    if (parent->name.empty()) return stat("/", &st) == 0;
+    return fstatat(parent->fd.get(), parent->name.c_str(), &st, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 }  // namespace
 
 PathKind LinuxFileSystem::kind(const std::string& path) {
     struct stat st {};
-    if (posix::has_nul(path) || stat(path.c_str(), &st) != 0) return PathKind::missing;
+    if (!entry_status(path, st, true)) return PathKind::missing;
     if (S_ISREG(st.st_mode)) return PathKind::file;
     if (S_ISDIR(st.st_mode)) return PathKind::directory;
     return PathKind::other;
 }
 
+// An entry whose folder refuses to be searched is not known to be gone, and
+// a delete must not call it missing.
 bool LinuxFileSystem::exists(const std::string& path) {
     struct stat st {};
-    return entry_status(path, st);
+    return entry_status(path, st, false) || errno == EACCES;
 }
 
 bool LinuxFileSystem::is_link(const std::string& path) {
     struct stat st {};
-    return entry_status(path, st) && S_ISLNK(st.st_mode);
+    return entry_status(path, st, false) && S_ISLNK(st.st_mode);
 }
 
 bool LinuxFileSystem::is_mount_point(const std::string& path) {

@@ -17,6 +17,7 @@ namespace {
 using Step = TreeStepFailure::Step;
 using Repeat = std::function<FsError(const std::string&)>;
 using posix::WalkEntry;
+using posix::WalkPath;
 
 FsError refusal(FsError::Cause cause, int err, const std::string& path) {
     FsError e = posix::errno_error(err, path);
@@ -25,29 +26,44 @@ FsError refusal(FsError::Cause cause, int err, const std::string& path) {
     return e;
 }
 
+// Gives the owner access to each folder of a listing, mount points aside.
+void unlock_subfolders(int dir_fd, const std::vector<WalkEntry>& entries) {
+    for (const WalkEntry& e : entries)
+        if (e.is_dir() && !e.mount_point) posix::make_entry_owner_writable(dir_fd, e.name);
+}
+
 // Removes what the walk meets: files and links in their folder, folders
 // after their content. Each failing step goes to the hook, or ends the walk.
+// A forced removal first unlocks each folder it lists the subfolders of.
 class Removal : public posix::TreeVisitor {
 public:
-    Removal(int top_parent_fd, const TreeErrorHook& hook, RemovalWatch* watch)
-        : _top_parent_fd(top_parent_fd), _hook(hook), _watch(watch) {}
+    Removal(int top_parent_fd, const TreeErrorHook& hook, RemovalWatch* watch, bool forced,
+            const std::function<void()>& after_removal)
+        : _top_parent_fd(top_parent_fd), _hook(hook), _watch(watch), _forced(forced), _after_removal(after_removal) {}
 
     FsError result(const std::string& top) const {
         if (_stopped) return refusal(FsError::Cause::stopped, EINTR, top);
         return _failed ? _error : FsError{};
     }
+    // True once the top folder itself was unlinked by this removal.
+    bool top_removed() const { return _top_removed; }
 
-    bool listed(int, const std::vector<WalkEntry>&) override { return !stopping(); }
+    bool listed(int dir_fd, const std::vector<WalkEntry>& entries) override {
+        if (stopping()) return false;
+        if (_forced) unlock_subfolders(dir_fd, entries);
+        return true;
+    }
 
-    bool leaf(int dir_fd, const std::string& name, const std::string& path) override {
+    bool leaf(int dir_fd, const std::string& name, const WalkPath& path) override {
         return remove(dir_fd, name, path, 0, Step::remove_file);
     }
 
-    bool left(int parent_fd, const std::string& name, const std::string& path) override {
+    bool left(int parent_fd, const std::string& name, const WalkPath& path) override {
         return remove(parent_fd, name, path, AT_REMOVEDIR, Step::remove_dir);
     }
 
-    bool unlisted(int parent_fd, const std::string& name, const std::string& path, int err) override {
+    bool unlisted(int parent_fd, const std::string& name, const WalkPath& where, int err) override {
+        const std::string path = where.str();
         Repeat repeat = [parent_fd, name, path](const std::string&) {
             posix::make_entry_owner_writable(parent_fd, name);
             const int fd = posix::open_dir_nofollow(parent_fd, name);
@@ -58,12 +74,14 @@ public:
         return fail(Step::list, path, denied(posix::errno_error(err, path), parent_fd, name), std::move(repeat));
     }
 
-    bool mount_point(const std::string& path) override {
+    bool mount_point(const WalkPath& where) override {
+        const std::string path = where.str();
         FsError e = refusal(FsError::Cause::mount_point, EBUSY, path);
         return fail(Step::remove_dir, path, e, [e](const std::string&) { return e; });
     }
 
-    void moved(const std::string& path) override {
+    void moved(const WalkPath& where) override {
+        const std::string path = where.str();
         FsError e = refusal(FsError::Cause::moved, ESTALE, path);
         fail(Step::list, path, e, [e](const std::string&) { return e; });
     }
@@ -78,19 +96,25 @@ private:
         return true;
     }
 
-    bool remove(int dir_fd, const std::string& name, const std::string& path, int flags, Step step) {
+    bool remove(int dir_fd, const std::string& name, const WalkPath& where, int flags, Step step) {
         if (stopping()) return false;
-        if (unlinkat(dir_fd, name.c_str(), flags) == 0 || errno == ENOENT) {
-            // The top folder is not one of its own entries.
-            if (_watch && dir_fd != _top_parent_fd) _watch->removed.fetch_add(1, std::memory_order_relaxed);
+        const bool top = dir_fd == _top_parent_fd;
+        if (unlinkat(dir_fd, name.c_str(), flags) == 0) {
+            went(top);
             return true;
         }
+        // Gone already counts as removed; a top gone from its folder was
+        // renamed away, not removed by this walk, which the caller tells.
+        if (errno == ENOENT) return true;
         const int err = errno;
+        const std::string path = where.str();
         Repeat repeat;
-        if (dir_fd == _top_parent_fd) {
+        if (top) {
             // The folder holding the top is not the user's to unlock for good.
-            repeat = [dir_fd, name, flags, path](const std::string&) {
-                return posix::unlink_in_unlocked_folder(dir_fd, name, flags, path);
+            repeat = [this, dir_fd, name, flags, path](const std::string&) {
+                FsError e = posix::unlink_in_unlocked_folder(dir_fd, name, flags, path);
+                if (!e) _top_removed = true;
+                return e;
             };
         } else {
             repeat = [dir_fd, name, flags, path](const std::string&) {
@@ -100,6 +124,15 @@ private:
             };
         }
         return fail(step, path, denied(posix::errno_error(err, path), dir_fd, name), std::move(repeat));
+    }
+
+    void went(bool top) {
+        if (top) {
+            _top_removed = true;
+            return;  // the top folder is not one of its own entries
+        }
+        if (_watch) _watch->removed.fetch_add(1, std::memory_order_relaxed);
+        if (_after_removal) _after_removal();
     }
 
     // Reads why a permission failure happened while its folder is at hand:
@@ -123,34 +156,42 @@ private:
     const int _top_parent_fd;
     const TreeErrorHook& _hook;
     RemovalWatch* const _watch;
+    const bool _forced;
+    const std::function<void()>& _after_removal;
     FsError _error;
     bool _failed = false;
     bool _stopped = false;
+    bool _top_removed = false;
 };
 
-// Makes, in each folder it lists, every subfolder and then every file
-// owner-writable; links and mount points are left alone, failures ignored.
+// Makes, in each folder it lists, every subfolder owner-accessible; files,
+// links and mount points are left alone, failures ignored.
 class Unlocking : public posix::TreeVisitor {
 public:
     explicit Unlocking(std::stop_token stop) : _stop(std::move(stop)) {}
 
     bool listed(int dir_fd, const std::vector<WalkEntry>& entries) override {
         if (_stop.stop_requested()) return false;
-        for (const WalkEntry& e : entries)
-            if (e.is_dir() && !e.mount_point) posix::make_entry_owner_writable(dir_fd, e.name);
-        for (const WalkEntry& e : entries)
-            if (!e.is_dir() && !e.mount_point && !S_ISLNK(e.id.mode)) posix::make_entry_owner_writable(dir_fd, e.name);
+        unlock_subfolders(dir_fd, entries);
         return true;
     }
-    bool leaf(int, const std::string&, const std::string&) override { return true; }
-    bool left(int, const std::string&, const std::string&) override { return true; }
-    bool unlisted(int, const std::string&, const std::string&, int) override { return true; }
-    bool mount_point(const std::string&) override { return true; }
-    void moved(const std::string&) override {}
+    bool leaf(int, const std::string&, const WalkPath&) override { return true; }
+    bool left(int, const std::string&, const WalkPath&) override { return true; }
+    bool unlisted(int, const std::string&, const WalkPath&, int) override { return true; }
+    bool mount_point(const WalkPath&) override { return true; }
+    void moved(const WalkPath&) override {}
 
 private:
     std::stop_token _stop;
 };
+
+// True when `path` still names the entry `started`.
+bool still_names(const std::string& path, const posix::EntryId& started) {
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) return false;
+    const std::optional<posix::EntryId> now = posix::entry_id(parent->fd.get(), parent->name.c_str());
+    return now && posix::same_entry(*now, started);
+}
 
 }  // namespace
 
@@ -158,9 +199,30 @@ FsError LinuxFileSystem::remove_tree(const std::string& path, const TreeErrorHoo
     const std::optional<posix::PathParent> parent = posix::open_parent(path);
     if (!parent) return posix::errno_error(errno, path);
     const std::string top = strip_trailing_separators(path, false);
-    Removal removal(parent->fd.get(), on_error, watch);
+    Removal removal(parent->fd.get(), on_error, watch, false, _after_removal);
     posix::walk_tree(parent->fd.get(), parent->name, top, removal);
     return removal.result(top);
+}
+
+// One walk from one opened parent: unlocking and removal both happen on the
+// folders it holds, so a path renamed meanwhile can neither redirect it nor
+// pass for a removed tree.
+ForcedRemoval LinuxFileSystem::force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
+                                                 RemovalWatch* watch) {
+    ForcedRemoval outcome;
+    const std::optional<posix::PathParent> parent = posix::open_parent(path);
+    if (!parent) {
+        outcome.error = posix::errno_error(errno, path);
+        return outcome;
+    }
+    const std::string top = strip_trailing_separators(path, false);
+    const std::optional<posix::EntryId> started = posix::entry_id(parent->fd.get(), parent->name.c_str());
+    Removal removal(parent->fd.get(), on_error, watch, true, _after_removal);
+    posix::walk_tree(parent->fd.get(), parent->name, top, removal);
+    outcome.error = removal.result(top);
+    outcome.top_removed = removal.top_removed();
+    if (!outcome.top_removed) outcome.path_moved = !started || !still_names(path, *started);
+    return outcome;
 }
 
 void LinuxFileSystem::make_tree_writable(const std::string& path, std::stop_token stop) {

@@ -9,19 +9,46 @@
 
 namespace quiva::posix {
 
-std::optional<PathParent> open_parent(const std::string& path) {
+UniqueFd open_by_components(const std::string& folder, const std::function<bool(int dir_fd)>& on_denied) {
+    UniqueFd fd(open(!folder.empty() && folder[0] == '/' ? "/" : ".", O_PATH | O_DIRECTORY | O_CLOEXEC));
+    std::size_t at = 0;
+    while (fd.valid() && at < folder.size()) {
+        std::size_t end = folder.find('/', at);
+        if (end == std::string::npos) end = folder.size();
+        const std::string component = folder.substr(at, end - at);
+        at = end + 1;
+        if (component.empty()) continue;
+        int next = openat(fd.get(), component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (next < 0 && errno == EACCES && on_denied && on_denied(fd.get()))
+            next = openat(fd.get(), component.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        const int err = errno;
+        fd.reset(next);
+        errno = err;
+    }
+    return fd;
+}
+
+std::optional<EntryParts> split_entry(const std::string& path) {
     const std::string entry = strip_trailing_separators(path, false);
     if (entry.empty() || has_nul(entry) || ends_in_dot_component(entry, false)) {
         errno = EINVAL;
         return std::nullopt;
     }
+    if (entry == "/") return EntryParts{"/", ""};
     const std::size_t slash = entry.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : entry.substr(0, slash + 1);
+    if (slash == std::string::npos) return EntryParts{".", entry};
+    return EntryParts{entry.substr(0, slash + 1), entry.substr(slash + 1)};
+}
+
+std::optional<PathParent> open_parent(const std::string& path) {
+    const std::optional<EntryParts> parts = split_entry(path);
+    if (!parts) return std::nullopt;
+    const std::string& folder = parts->folder;
     PathParent parent;
-    parent.name = slash == std::string::npos ? entry : entry.substr(slash + 1);
-    if (entry == "/") folder = "/";
+    parent.name = parts->name;
     int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0 && errno == EACCES) fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && errno == ENAMETOOLONG) fd = open_by_components(folder, nullptr).release();
     if (fd < 0) return std::nullopt;
     parent.fd.reset(fd);
     return parent;

@@ -1,5 +1,7 @@
 #include "platform/linux/posix_dir_entries.h"
 
+#include "platform/linux/path_parent.h"
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -24,15 +26,15 @@ FsError make_entry_owner_writable(int dir_fd, const std::string& name) {
     struct stat st {};
     if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno_error(errno);
     // A folder's content can only be listed and removed with all three.
-    const mode_t wanted = S_ISDIR(st.st_mode) ? S_IRWXU : S_IWUSR;
-    if (S_ISLNK(st.st_mode) || (st.st_mode & wanted) == wanted) return {};
-    const mode_t mode = (st.st_mode & 07777) | wanted;
+    if (!S_ISDIR(st.st_mode) || (st.st_mode & S_IRWXU) == S_IRWXU) return {};
+    const mode_t mode = (st.st_mode & 07777) | S_IRWXU;
     if (fchmodat(dir_fd, name.c_str(), mode, AT_SYMLINK_NOFOLLOW) == 0) return {};
     if (errno != ENOTSUP && errno != EOPNOTSUPP) return errno_error(errno);
-    // No-follow chmod needs /proc; fall back to the entry opened without following.
-    int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    // No-follow chmod needs /proc; fall back to the folder opened without following.
+    int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) fd = openat(dir_fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno_error(errno);
-    int rc = fchmod(fd, mode);
+    int rc = fchmod_folder(fd, mode);
     int err = errno;
     close(fd);
     return rc == 0 ? FsError{} : errno_error(err);

@@ -14,9 +14,10 @@ FsError errno_error(int err, const std::string& path = {});
 // system; such paths are refused.
 bool has_nul(const std::string& path);
 
-// Adds owner write permission to the entry `name` of folder `dir_fd` (read,
-// write and search to a folder) without following a symbolic link; links are
-// left alone.
+// Gives the owner read, write and search permission on the folder `name` of
+// the folder `dir_fd`. Anything else is left alone: removing a file needs
+// only its folder's permission, and a file's mode is shared with its hard
+// links elsewhere.
 FsError make_entry_owner_writable(int dir_fd, const std::string& name);
 
 struct DirEntry {

@@ -22,6 +22,7 @@ public:
 
     int get() const { return _fd; }
     bool valid() const { return _fd >= 0; }
+    int release() { return std::exchange(_fd, -1); }
     void reset(int fd = -1) {
         if (_fd >= 0) ::close(_fd);
         _fd = fd;

@@ -214,6 +214,9 @@ public:
         }
     }
 
+    // Volumes mounted on folders are not looked for here yet.
+    std::optional<std::string> mount_point_below(const std::string&) override { return std::nullopt; }
+
     // Only the read-only attribute is the forced delete's to clear; other
     // refusals (another user's entry, one held open) it cannot get past.
     DenialCause denial_cause(const std::string& path) override {
