@@ -89,7 +89,7 @@ protected:
 
     void SetUp() override {
         window->file_operations = std::make_shared<quiva::FileOperations>();
-        page->_on_drive_selected(QByteArray::fromStdString(tree.root));
+        page->open_drive(QByteArray::fromStdString(tree.root));
     }
     void TearDown() override {
         window.reset();
@@ -97,7 +97,7 @@ protected:
         std::filesystem::remove_all(tree.root, ec);
     }
     void scan_and_wait() {
-        page->_scan_directory();
+        page->scan();
         ASSERT_TRUE(wait_until([&] { return window->status().startsWith(QStringLiteral("扫描完成:")); }));
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
@@ -127,10 +127,10 @@ TEST_F(DeleteWatchTest, TheQuestionSaysWhatWillGoFromTheTreeOrFromACountOnAWorke
         },
         answer(QMessageBox::No, &seen),
     });
-    page->_delete_path(at("Folder"));
-    page->_force_delete_path(at("notes.txt"));
-    page->_delete_path(at("late"));
-    page->_move_to_recycle(at("Folder/deep"));
+    page->delete_path(at("Folder"));
+    page->force_delete_path(at("notes.txt"));
+    page->delete_path(at("late"));
+    page->move_to_recycle_bin(at("Folder/deep"));
     ASSERT_TRUE(script.all_used());
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], QStringLiteral("确定要删除 Folder 吗？|文件夹，共 3 项，2.93 KB"));
@@ -152,11 +152,11 @@ TEST_F(DeleteWatchTest, RootsTheHomeAndSystemFoldersAreRefusedBeforeAnyQuestion)
         QString text;
     };
     const std::vector<Case> cases = {
-        {[&] { page->_delete_path(home); }, QStringLiteral("删除失败"),
+        {[&] { page->delete_path(home); }, QStringLiteral("删除失败"),
          QStringLiteral("'%1' 是当前用户的主目录（或包含它），不能删除").arg(QString::fromStdString(home))},
-        {[&] { page->_force_delete_path("/"); }, QStringLiteral("删除失败"),
+        {[&] { page->force_delete_path("/"); }, QStringLiteral("删除失败"),
          QStringLiteral("'/' 是驱动器或文件系统的根目录（挂载点），不能删除")},
-        {[&] { page->_move_to_recycle("/usr"); }, QStringLiteral("移动失败"), QStringLiteral("'/usr' 是系统文件夹，不能删除")},
+        {[&] { page->move_to_recycle_bin("/usr"); }, QStringLiteral("移动失败"), QStringLiteral("'/usr' 是系统文件夹，不能删除")},
     };
     for (const Case& c : cases) {
         BoxAnswerer boxes({BoxAnswerer::Answer::ok});
@@ -188,7 +188,7 @@ TEST_F(DeleteWatchTest, ARunningDeleteShowsItsProgressAndItsStopKeepsWhatIsLeftI
     scan_and_wait();
     const std::uint64_t root_size_before = page->model().tree_of(tree.root)->root->size;
     BoxScript script({answer(QMessageBox::Yes)});
-    page->_delete_path(at("big"));
+    page->delete_path(at("big"));
     ASSERT_TRUE(page->delete_progress->following());
     // Shown after half a second, with the count of the scan tree.
     ASSERT_TRUE(wait_until([&] { return !page->delete_progress->isHidden() || !page->delete_progress->following(); }));
@@ -237,7 +237,7 @@ TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {
             return true;
         },
     });
-    page->_delete_path(at("big"));
+    page->delete_path(at("big"));
     ASSERT_TRUE(page->delete_progress->following());
     window->show();
     EXPECT_FALSE(window->close());

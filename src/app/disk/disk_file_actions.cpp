@@ -83,20 +83,20 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
                                        "QMenu::item { padding: 8px 20px; }"
                                        "QMenu::item:selected { background-color: %4; color: %5; }")
                             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"]));
-    connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { _open_path(path); });
+    connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { open_path(path); });
     menu->addSeparator();
     const bool allowed = _model.file_actions_allowed();
     QAction* remove = menu->addAction(QStringLiteral("删除"));
     QAction* force = menu->addAction(QStringLiteral("强制删除"));
     QAction* recycle = menu->addAction(QStringLiteral("移到回收站"));
     for (QAction* action : {remove, force, recycle}) action->setEnabled(allowed);
-    connect(remove, &QAction::triggered, this, [this, path] { _delete_path(path); });
-    connect(force, &QAction::triggered, this, [this, path] { _force_delete_path(path); });
-    connect(recycle, &QAction::triggered, this, [this, path] { _move_to_recycle(path); });
+    connect(remove, &QAction::triggered, this, [this, path] { delete_path(path); });
+    connect(force, &QAction::triggered, this, [this, path] { force_delete_path(path); });
+    connect(recycle, &QAction::triggered, this, [this, path] { move_to_recycle_bin(path); });
     return menu;
 }
 
-void DiskPageView::_show_context_menu(const QPoint& position) {
+void DiskPageView::show_context_menu(const QPoint& position) {
     const QModelIndex index = file_tree->indexAt(position);
     if (!index.isValid()) return;
     QMenu* menu = _create_context_menu(row_path(index));
@@ -104,10 +104,10 @@ void DiskPageView::_show_context_menu(const QPoint& position) {
     menu->deleteLater();
 }
 
-void DiskPageView::_open_path(const std::string& path) {
+void DiskPageView::open_path(const std::string& path) {
     // Folders are listed here, never handed to another program.
     if (quiva::is_existing_directory(path)) {
-        _load_directory(path);
+        open_folder(path);
         return;
     }
     if (!opener) return;
@@ -136,13 +136,13 @@ void DiskPageView::_open_path(const std::string& path) {
     });
 }
 
-void DiskPageView::_delete_path(const std::string& path) { _run_confirmed_action(path, FileActionKind::remove); }
+void DiskPageView::delete_path(const std::string& path) { _run_confirmed_action(path, FileActionKind::remove); }
 
-void DiskPageView::_force_delete_path(const std::string& path) {
+void DiskPageView::force_delete_path(const std::string& path) {
     _run_confirmed_action(path, FileActionKind::force_remove);
 }
 
-void DiskPageView::_move_to_recycle(const std::string& path) { _run_confirmed_action(path, FileActionKind::recycle); }
+void DiskPageView::move_to_recycle_bin(const std::string& path) { _run_confirmed_action(path, FileActionKind::recycle); }
 
 void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind kind) {
     const ActionTexts texts = texts_of(kind);

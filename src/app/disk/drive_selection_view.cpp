@@ -80,7 +80,7 @@ void DiskPageView::_load_drive_cards() {
             const bool is_scanned = _model.has_tree(partition.device);
             auto* card = new BatteryDriveWidget(QByteArray::fromStdString(partition.device), usage,
                                                 is_scanned);
-            connect(card, &BatteryDriveWidget::clicked, this, &DiskPageView::_on_drive_selected);
+            connect(card, &BatteryDriveWidget::clicked, this, &DiskPageView::open_drive);
             drives_layout->addWidget(card);
             window.drive_widgets.append(card);
         } catch (const std::exception&) {
@@ -127,7 +127,7 @@ void DiskPageView::_read_drive_usage(const std::string& drive) {
     });
 }
 
-void DiskPageView::_on_drive_selected(const QByteArray& drive) {
+void DiskPageView::open_drive(const QByteArray& drive) {
     const std::string text = drive.toStdString();
     if (window.sound_manager) window.sound_manager->play_click();
     _stop_list_work();
@@ -137,7 +137,7 @@ void DiskPageView::_on_drive_selected(const QByteArray& drive) {
     _animate_disk_view_switch(0, 1);
 }
 
-void DiskPageView::_show_drives_view() {
+void DiskPageView::show_drives() {
     if (window.sound_manager) window.sound_manager->play_click();
     if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
     _stop_list_work();
