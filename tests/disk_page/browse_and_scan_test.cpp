@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
-    ASSERT_EQ(window.drive_widgets.size(), 1);
+    ASSERT_TRUE(window.wait_for_cards(1));
     select_drive();
     EXPECT_EQ(*page.model().drive(), tree.root);
     EXPECT_EQ(page.path_label->text().toStdString(), tree.root);

@@ -22,7 +22,7 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     DiskWindow window(stats);
     DiskPageView& page = window.page();
 
-    ASSERT_EQ(window.drive_widgets.size(), 2);
+    ASSERT_TRUE(window.wait_for_cards(2));
     EXPECT_EQ(window.drive_widgets[0]->drive, QByteArray("/"));
     EXPECT_EQ(window.drive_widgets[1]->drive, QByteArray("/media/someone/A long removable volume"));
     EXPECT_EQ(page.disk_stack->currentIndex(), 0);
@@ -30,6 +30,10 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     // Cards then one stretch.
     EXPECT_EQ(page.drives_layout->count(), 3);
     EXPECT_NE(page.drives_layout->itemAt(2)->spacerItem(), nullptr);
+    {
+        std::lock_guard guard(stats->lock);
+        EXPECT_FALSE(stats->asked_on_gui_thread);
+    }
 
     // Pressing a card, with any button, opens the browser for that drive.
     window.show();
@@ -85,6 +89,7 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     stats->add_drive(tree.root, usage_of(100 * GiB, 50 * GiB, 50.0));
     DiskWindow window(stats);
     DiskPageView& page = window.page();
+    ASSERT_TRUE(window.wait_for_cards(1));
     EXPECT_FALSE(window.drive_widgets[0]->is_scanned);
 
     page.open_drive(QByteArray::fromStdString(tree.root));

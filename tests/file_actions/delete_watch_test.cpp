@@ -257,3 +257,71 @@ TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {
     QTest::qWait(300);
     EXPECT_EQ(entries_below(at("big")), left) << "something went on deleting after the window was gone";
 }
+
+namespace {
+
+// Entries the running delete reports gone so far, from its status line; 0 before it says.
+std::uint64_t removed_so_far(const QString& status) {
+    static const std::regex removed("正在删除 .*：已删除 ([0-9]+).*");
+    std::smatch m;
+    const std::string text = status.toStdString();
+    return std::regex_match(text, m, removed) ? std::stoull(m[1]) : 0;
+}
+
+std::size_t folders_in(const std::string& top) {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(top)) n += e.is_directory() ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Nothing scanned: the lists come from disk and from a search, and a stop
+// leaves them showing what is still there.
+TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGoneSearchRows) {
+    make_wide_tree(at("big"), 60, 999);
+    const std::regex stopped("已停止删除 big：已删除 [0-9]+ 项，剩余 [0-9]+ 项");
+    BoxScript script({answer(QMessageBox::Yes), answer(QMessageBox::Yes)});
+    auto stop_after_some_more = [&] {
+        const std::uint64_t seen = removed_so_far(window->status());
+        wait_until([&] { return removed_so_far(window->status()) > seen + 3000 || !page->delete_progress->following(); });
+        if (!page->delete_progress->following()) return false;
+        page->delete_progress->stop_button->click();
+        return wait_until([&] { return !page->delete_progress->following(); });
+    };
+
+    // The folder being deleted, opened while it goes: read again after the stop.
+    page->delete_path(at("big"));
+    ASSERT_TRUE(page->delete_progress->following());
+    page->open_folder(at("big"));
+    ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));
+    const std::size_t rows_while_running = page->model().row_count();
+    if (!stop_after_some_more()) GTEST_SKIP() << "the delete ended before it could be stopped";
+    const std::size_t left = folders_in(at("big"));
+    ASSERT_LT(left, rows_while_running);
+    ASSERT_TRUE(wait_until([&] { return page->model().row_count() == left; }))
+        << page->model().row_count() << " rows, " << left << " folders left";
+    EXPECT_EQ(page->model().source(), DiskModel::Source::disk);
+    EXPECT_TRUE(std::regex_match(window->status().toStdString(), stopped)) << window->status().toStdString();
+
+    // Search rows inside the stopped folder that went leave the list; the others stay.
+    write_file(at("f990-outside"), 1);
+    page->open_folder(tree.root);
+    ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));
+    page->search_input->setText(QStringLiteral("f99"));
+    page->search();
+    ASSERT_TRUE(wait_until([&] { return !page->is_searching(); }));
+    const std::size_t found = page->model().search_hits().size();
+    ASSERT_EQ(found, left * 10 + 1);
+    page->delete_path(at("big"));
+    ASSERT_TRUE(page->delete_progress->following());
+    if (!stop_after_some_more()) GTEST_SKIP() << "the delete ended before it could be stopped";
+    std::size_t still_there = 1;  // f990-outside
+    for (const auto& e : std::filesystem::recursive_directory_iterator(at("big")))
+        still_there += e.path().filename().string().starts_with("f99") ? 1 : 0;
+    ASSERT_LT(still_there, found);
+    ASSERT_TRUE(wait_until([&] { return page->model().search_hits().size() == still_there; }))
+        << page->model().search_hits().size() << " rows, " << still_there << " left";
+    EXPECT_EQ(row_count(page->file_tree), int(still_there));
+    for (const SearchHit& hit : page->model().search_hits()) EXPECT_TRUE(std::filesystem::exists(hit.path)) << hit.path;
+}

@@ -187,20 +187,26 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
         }
         const bool stopped = watch->stopped.load();
         std::shared_ptr<FolderCount> remains;
-        if (stopped && !page_going.stop_requested())
+        // Stopped after the last entry went: nothing is left to count.
+        const bool all_gone = stopped && !page_going.stop_requested() && !quiva::entry_exists(ticket.path);
+        if (stopped && !all_gone && !page_going.stop_requested())
             remains = std::make_shared<FolderCount>(count_folder(ticket.path, page_going));
         const std::uint64_t removed = watch->removed.load();
         QMetaObject::invokeMethod(
             self,
-            [self, ticket, result, title, watched, stopped, removed, remains] {
+            [self, ticket, result, title, watched, stopped, all_gone, removed, remains] {
                 // A recycle-bin move may end while a delete is being watched.
                 if (watched) self->delete_progress->finish();
-                if (stopped) {
+                if (stopped && !all_gone) {
                     self->_on_delete_stopped(ticket, removed, remains);
                     return;
                 }
-                self->_model.finish_action(ticket, result.first, result.second);
-                if (!result.first) {
+                const bool ok = result.first || all_gone;
+                const std::string message =
+                    all_gone ? delete_stopped_line(name_of(ticket.path).toStdString(), removed, 0) : result.second;
+                if (const auto relisting = self->_model.finish_action(ticket, ok, message))
+                    self->_start_listing(*relisting);
+                if (!ok) {
                     QMessageBox::warning(&self->window, title, QString::fromStdString(result.second));
                     return;
                 }
@@ -225,8 +231,25 @@ void DiskPageView::_on_delete_stopped(const ActionTicket& ticket, std::uint64_t 
         left = remains->entries;
         what_is_left = remains->tree;
     }
-    _model.finish_stopped_delete(ticket, what_is_left,
-                                 delete_stopped_line(name_of(ticket.path).toStdString(), removed, left));
+    const StoppedDeleteFollowUp follow_up = _model.finish_stopped_delete(
+        ticket, what_is_left, delete_stopped_line(name_of(ticket.path).toStdString(), removed, left));
+    if (follow_up.listing) _start_listing(*follow_up.listing);
+    if (follow_up.rows) _check_rows(*follow_up.rows);
+}
+
+void DiskPageView::_check_rows(const RowCheck& check) {
+    DiskPageView* self = this;
+    jobs.start([self, check](std::stop_token stop) {
+        std::vector<std::string> gone;
+        for (const std::string& path : check.paths) {
+            if (stop.stop_requested()) return;
+            if (!quiva::entry_exists(path)) gone.push_back(path);
+        }
+        // The page joins this thread before it goes, so it is alive while this posts.
+        QMetaObject::invokeMethod(
+            self, [self, drive = check.drive, gone = std::move(gone)] { self->_model.drop_gone_rows(drive, gone); },
+            Qt::QueuedConnection);
+    });
 }
 
 bool DiskPageView::confirm_close_during_delete() {

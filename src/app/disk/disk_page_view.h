@@ -130,7 +130,9 @@ private:
     // Name and size in bytes of a folder's direct children, in first-seen order.
     using Items = std::vector<std::pair<std::string, std::uint64_t>>;
 
-    void _load_drive_cards();
+    // Reads the drives and their usage on a worker; the model keeps the newest.
+    void _read_drive_cards();
+    void _draw_drive_cards();
     void _animate_disk_view_switch(int from_index, int to_index);
     void _update_disk_space_display(std::optional<quiva::DiskUsage> usage);
     // `others`: bytes of entries left out of `items`, counted into "其他".
@@ -159,6 +161,8 @@ private:
     // (null when none could be made), back on the GUI thread.
     void _on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
                             const std::shared_ptr<FolderCount>& remains);
+    // Looks on a worker for search rows a stopped delete may have taken.
+    void _check_rows(const RowCheck& check);
 
     DiskModel _model;
     QParallelAnimationGroup* _disk_anim_group = nullptr;
