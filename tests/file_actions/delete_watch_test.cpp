@@ -8,6 +8,7 @@
 #include "engines/scan/format_size.h"
 #include "widgets/animated_button.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
