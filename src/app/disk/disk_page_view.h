@@ -42,8 +42,11 @@ class SegmentedProgressBar;
 
 // The disk analysis page: the drive cards (view 0) and the file browser with
 // scan control, search and the share chart (view 1). Its state is the
-// DiskModel; the widgets draw it and the handlers forward clicks to it and
-// start the workers whose results it routes.
+// DiskModel; the widgets draw it and the slots forward clicks to it and
+// start the workers whose results it routes. The methods live by part:
+// drive_selection_view.cpp (cards, drive usage), file_browser_view.cpp
+// (toolbar, list, listings), disk_scan_control.cpp, disk_search.cpp,
+// disk_file_actions.cpp (menu, open, delete) and disk_share_chart.cpp.
 class DiskPageView : public QWidget {
     Q_OBJECT
 public:
