@@ -312,14 +312,18 @@ TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGon
     page->search_input->setText(QStringLiteral("f99"));
     page->search();
     ASSERT_TRUE(wait_until([&] { return !page->is_searching(); }));
+    auto matches_on_disk = [&] {
+        std::size_t n = 1;  // f990-outside
+        for (const auto& e : std::filesystem::recursive_directory_iterator(at("big")))
+            n += e.path().filename().string().starts_with("f99") ? 1 : 0;
+        return n;
+    };
     const std::size_t found = page->model().search_hits().size();
-    ASSERT_EQ(found, left * 10 + 1);
+    ASSERT_EQ(found, matches_on_disk());
     page->delete_path(at("big"));
     ASSERT_TRUE(page->delete_progress->following());
     if (!stop_after_some_more()) GTEST_SKIP() << "the delete ended before it could be stopped";
-    std::size_t still_there = 1;  // f990-outside
-    for (const auto& e : std::filesystem::recursive_directory_iterator(at("big")))
-        still_there += e.path().filename().string().starts_with("f99") ? 1 : 0;
+    const std::size_t still_there = matches_on_disk();
     ASSERT_LT(still_there, found);
     ASSERT_TRUE(wait_until([&] { return page->model().search_hits().size() == still_there; }))
         << page->model().search_hits().size() << " rows, " << still_there << " left";
