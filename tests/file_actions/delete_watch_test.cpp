@@ -280,12 +280,12 @@ std::size_t folders_in(const std::string& top) {
 // Nothing scanned: the lists come from disk and from a search, and a stop
 // leaves them showing what is still there.
 TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGoneSearchRows) {
-    make_wide_tree(at("big"), 60, 999);
+    make_wide_tree(at("big"), 100, 999);
     const std::regex stopped("已停止删除 big：已删除 [0-9]+ 项，剩余 [0-9]+ 项");
     BoxScript script({answer(QMessageBox::Yes), answer(QMessageBox::Yes)});
     auto stop_after_some_more = [&] {
         const std::uint64_t seen = removed_so_far(window->status());
-        wait_until([&] { return removed_so_far(window->status()) > seen + 3000 || !page->delete_progress->following(); });
+        wait_until([&] { return removed_so_far(window->status()) > seen + 2000 || !page->delete_progress->following(); });
         if (!page->delete_progress->following()) return false;
         page->delete_progress->stop_button->click();
         return wait_until([&] { return !page->delete_progress->following(); });
