@@ -99,7 +99,8 @@ public:
     // The running delete's progress and its stop, shown on the file browser.
     DeleteProgressPanel* delete_progress = nullptr;
 
-    // Work off the GUI thread: searches, listings read from disk, file actions.
+    // Work off the GUI thread: drive cards and usage, listings read from disk,
+    // searches, file actions and the checks after them.
     // Joined when the page goes, before anything they report to.
     BackgroundJobs jobs;
     bool is_searching() const { return _model.searching(); }
