@@ -209,70 +209,70 @@ int main(int argc, char** argv) {
     };
     QString before;
     const Step steps[] = {
-        {"open the drive", [&] { page._on_drive_selected(QByteArray::fromStdString(drive)); },
+        {"open the drive", [&] { page.open_drive(QByteArray::fromStdString(drive)); },
          [] { return true; }},
-        {"scan the drive", [&] { page._scan_directory(); },
+        {"scan the drive", [&] { page.scan(); },
          [&] { return status().startsWith(QStringLiteral("扫描完成")) || status() == QStringLiteral("扫描已取消"); }},
-        {"list the big folder", [&] { page._load_directory(big); }, listed},
-        {"go back up", [&] { page._navigate_up(); }, listed},
+        {"list the big folder", [&] { page.open_folder(big); }, listed},
+        {"go back up", [&] { page.go_up(); }, listed},
         {"back to the drives and reopen (cached scan)",
          [&] {
-             page._show_drives_view();
-             page._on_drive_selected(QByteArray::fromStdString(drive));
+             page.show_drives();
+             page.open_drive(QByteArray::fromStdString(drive));
          },
          [&] { return status().startsWith(QStringLiteral("扫描完成")); }},
         {"search, 100k matches",
          [&] {
              page.search_input->setText(keyword);
-             page._search_files();
+             page.search();
          },
          [&] { return status().startsWith(QStringLiteral("搜索完成")); }},
         {"search, no match",
          [&] {
              page.search_input->setText(QStringLiteral("zq-no-such-name"));
-             page._search_files();
+             page.search();
          },
          [&] { return status().startsWith(QStringLiteral("未找到")); }},
         {"delete a 20k-file folder",
          [&] {
-             page._load_directory(drive);
+             page.open_folder(drive);
              spin_until(listed);
              window.status_label->setText(QStringLiteral("bench"));
              answer_yes_soon();
-             page._delete_path(delete_folder);
+             page.delete_path(delete_folder);
          },
          [&] { return listed(); }},
         {"switch drives during a delete",
          [&] {
-             page._load_directory(drive);
+             page.open_folder(drive);
              spin_until(listed);
              answer_yes_soon();
-             page._force_delete_path(delete_folder + "-2");
-             page._show_drives_view();
-             page._on_drive_selected(QByteArray::fromStdString(big));
+             page.force_delete_path(delete_folder + "-2");
+             page.show_drives();
+             page.open_drive(QByteArray::fromStdString(big));
              spin_until(listed);
-             page._show_drives_view();
-             page._on_drive_selected(QByteArray::fromStdString(drive));
+             page.show_drives();
+             page.open_drive(QByteArray::fromStdString(drive));
          },
          [&] { return page.model().pending_actions().empty() && page.model().listed_node() != nullptr; }},
         {"navigate during a scan",
          [&] {
-             page._scan_directory();
-             page._load_directory(big);
+             page.scan();
+             page.open_folder(big);
              // While the scan runs its progress owns the status line, so the
              // listing is seen in the model, not in the status text.
              spin_until([&] {
                  const auto& node = page.model().listed_node();
                  return node != nullptr && node->path_equals(big);
              });
-             page._navigate_up();
+             page.go_up();
          },
          [&] { return !page.model().scanning() && status().startsWith(QStringLiteral("扫描完成")); }},
         {"move a file to the trash",
          [&] {
              window.status_label->setText(QStringLiteral("bench"));
              answer_yes_soon();
-             page._move_to_recycle(trash_file);
+             page.move_to_recycle_bin(trash_file);
          },
          [&] { return listed(); }},
         {"delete a 100,000-entry folder, stop halfway",
@@ -284,7 +284,7 @@ int main(int argc, char** argv) {
                  shoot("delete-question.png");
                  return true;
              });
-             page._delete_path(stop_folder);
+             page.delete_path(stop_folder);
          },
          stop_half_way},
     };

@@ -110,6 +110,83 @@ TEST(DiskModel, AFailedActionChangesNothingAndADeletedFolderTakesItsSearchRowsAl
     EXPECT_EQ(a->size, 910u);
 }
 
+TEST(DiskModel, AfterAStoppedDeleteAFolderFromDiskIsReadAgainAndSearchRowsInsideAreLookedFor) {
+    DiskModel model;
+    auto c = make_file_info("c", "/c", 5, true);
+    auto big = make_file_info("big", "/c/big", 0, true);
+    big->unlisted = true;
+    c->children.push_back(big);
+    c->children.push_back(make_file_info("f", "/c/f", 5, false));
+    const auto opened = model.open_drive("/c");
+    ASSERT_TRUE(opened);
+    ASSERT_TRUE(model.apply_disk_listing(*opened, c));
+
+    // The folder above the stopped one, read from disk: read again, the message stays.
+    const ActionTicket above = model.begin_action("/c/big", FileActionKind::remove);
+    StoppedDeleteFollowUp follow_up = model.finish_stopped_delete(above, nullptr, "已停止删除 big");
+    ASSERT_TRUE(follow_up.listing);
+    EXPECT_TRUE(follow_up.listing->after_action);
+    EXPECT_FALSE(follow_up.rows);
+    EXPECT_EQ(model.row_count(), 2u);  // the rows stay until the new ones come
+    ASSERT_TRUE(model.apply_disk_listing(*follow_up.listing, make_file_info("c", "/c", 5, true)));
+    EXPECT_EQ(model.row_count(), 0u);
+    EXPECT_EQ(model.status(), "已停止删除 big");
+
+    // The stopped folder itself, opened from disk meanwhile: read again too.
+    const ListingTicket inner = model.open_folder("/c/big");
+    ASSERT_TRUE(model.apply_disk_listing(inner, make_file_info("big", "/c/big", 0, true)));
+    const ActionTicket same = model.begin_action("/c/big", FileActionKind::remove);
+    EXPECT_TRUE(model.finish_stopped_delete(same, nullptr, "已停止删除 big").listing);
+    // A delete elsewhere leaves it alone.
+    const ActionTicket elsewhere = model.begin_action("/c/other", FileActionKind::remove);
+    EXPECT_FALSE(model.finish_stopped_delete(elsewhere, nullptr, "已停止删除 other").listing);
+
+    // Search rows inside the stopped folder are handed out to be looked for; those gone leave.
+    model.open_folder("/c");
+    const auto search = model.begin_search("x");
+    ASSERT_TRUE(search);
+    model.add_search_hits(*search, {{"/c/big/x1", 7, false, 1}, {"/c/big/x2", 7, false, 1}, {"/c/x3", 3, false, 1}});
+    const ActionTicket searched = model.begin_action("/c/big", FileActionKind::force_remove);
+    follow_up = model.finish_stopped_delete(searched, nullptr, "已停止删除 big");
+    EXPECT_FALSE(follow_up.listing);
+    ASSERT_TRUE(follow_up.rows);
+    EXPECT_EQ(follow_up.rows->paths, (std::vector<std::string>{"/c/big/x1", "/c/big/x2"}));
+    model.drop_gone_rows("/d", {"/c/big/x1"});  // another drive's answer
+    EXPECT_EQ(model.search_hits().size(), 3u);
+    model.drop_gone_rows("/c", {"/c/big/x1"});
+    ASSERT_EQ(model.search_hits().size(), 2u);
+    EXPECT_EQ(model.search_hits()[0].path, "/c/big/x2");
+    EXPECT_EQ(model.search_hits()[1].path, "/c/x3");
+    EXPECT_TRUE(model.pending_actions().empty());
+}
+
+TEST(DiskModel, AFinishedDeleteOfTheFolderShownListsItAgainAndOnlyTheNewestDriveListIsShown) {
+    DiskModel model;
+    const FileInfoPtr a = drive_a();
+    model.set_tree("/a", {a});
+    model.open_drive("/a");
+    const ListingTicket docs = model.open_folder("/a/docs");
+    ASSERT_TRUE(model.list_from_tree(docs));
+    const ActionTicket gone = model.begin_action("/a/docs", FileActionKind::remove);
+    const auto again = model.finish_action(gone, true, "文件夹已删除");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->folder, "/a/docs");
+    // Gone from the tree: read from disk, where it is gone too; the message stays.
+    EXPECT_FALSE(model.list_from_tree(*again));
+    ASSERT_TRUE(model.apply_disk_listing(*again, nullptr));
+    EXPECT_EQ(model.row_count(), 0u);
+    EXPECT_EQ(model.status(), "文件夹已删除");
+    // A delete beside the listed folder lists nothing again.
+    EXPECT_FALSE(model.finish_action(model.begin_action("/a/small", FileActionKind::remove), true, "文件已删除"));
+
+    const DrivesTicket older = model.begin_drive_cards();
+    const DrivesTicket newer = model.begin_drive_cards();
+    model.apply_drive_cards(newer, {{"/a", {100, 60, 40, 60.0}}});
+    model.apply_drive_cards(older, {{"/a", {1, 1, 0, 100.0}}, {"/b", {1, 1, 0, 100.0}}});
+    ASSERT_EQ(model.drive_cards().size(), 1u);
+    EXPECT_EQ(model.drive_cards()[0].usage.free, 40u);
+}
+
 TEST(DiskModel, LateListingsAndSearchRowsOfAnotherFolderAreDropped) {
     DiskModel model;
     model.open_drive("/a");

@@ -31,10 +31,10 @@ protected:
     DiskWindow window{stats};
     DiskPageView& page = window.page();
 
-    void select_drive() { page._on_drive_selected(QByteArray::fromStdString(tree.root)); }
+    void select_drive() { page.open_drive(QByteArray::fromStdString(tree.root)); }
 
     void scan_and_wait() {
-        page._scan_directory();
+        page.scan();
         ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }))
             << window.status().toStdString();
     }
@@ -43,13 +43,13 @@ protected:
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
     void run_search() {
-        page._search_files();
+        page.search();
         ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     }
 };
 
 TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
-    ASSERT_EQ(window.drive_widgets.size(), 1);
+    ASSERT_TRUE(window.wait_for_cards(1));
     select_drive();
     EXPECT_EQ(*page.model().drive(), tree.root);
     EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
@@ -114,10 +114,10 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
 TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     select_drive();
     scan_and_wait();
-    page._on_item_double_clicked(row_named(page.file_tree, at("notes.txt")));  // a file: nothing
+    page.open_row(row_named(page.file_tree, at("notes.txt")));  // a file: nothing
     EXPECT_EQ(*page.model().folder(), tree.root);
 
-    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    page.open_row(row_named(page.file_tree, at("Folder")));
     EXPECT_EQ(window.status(), QStringLiteral("加载中..."));
     EXPECT_EQ(row_count(page.file_tree), 0);  // the listing itself is deferred
     wait_for_listing();
@@ -130,7 +130,7 @@ TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     EXPECT_EQ(list[0]->text(2), QStringLiteral("███████░░░░░ 66.7%"));  // 7.999…, truncated
     EXPECT_EQ(page.model().listed_node()->path(), at("Folder"));
 
-    page._navigate_up();
+    page.go_up();
     wait_for_listing();
     EXPECT_EQ(*page.model().folder(), tree.root);
     EXPECT_EQ(row_count(page.file_tree), 6);
@@ -141,7 +141,7 @@ TEST_F(DiskPageTest, UpStaysOnTheDrive) {
     select_drive();
     scan_and_wait();
     const QString before = window.status();
-    page._navigate_up();  // the drive's own root: nothing above it on this drive
+    page.go_up();  // the drive's own root: nothing above it on this drive
     QTest::qWait(50);
     EXPECT_EQ(*page.model().folder(), tree.root);
     EXPECT_EQ(window.status(), before);
@@ -158,7 +158,7 @@ TEST_F(DiskPageTest, AScanCutShortSaysSoAndAgainWhenItsTreeIsReused) {
     const QString expected = QStringLiteral("扫描完成: %1 - 2.93 KB（已达扫描时间上限，结果不完整）")
                                  .arg(QString::fromStdString(tree.name()));
     EXPECT_EQ(window.status(), expected);
-    page._show_drives_view();
+    page.show_drives();
     window.status_label->clear();
     select_drive();
     EXPECT_EQ(window.status(), expected);
@@ -172,7 +172,7 @@ TEST_F(DiskPageTest, DoubleClickOnAFolderDeletedMeanwhileDoesNothing) {
     select_drive();
     scan_and_wait();
     std::filesystem::remove_all(at("Folder"));
-    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    page.open_row(row_named(page.file_tree, at("Folder")));
     EXPECT_EQ(*page.model().folder(), tree.root);
     EXPECT_EQ(row_count(page.file_tree), 6);
 }
@@ -180,7 +180,7 @@ TEST_F(DiskPageTest, DoubleClickOnAFolderDeletedMeanwhileDoesNothing) {
 TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
     select_drive();
     page.search_input->setText("  TXT ");
-    page._search_files();
+    page.search();
     EXPECT_TRUE(window.status().startsWith(QStringLiteral("正在搜索:")));
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到 3 个匹配项"));
@@ -216,7 +216,7 @@ TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
 
     // Blanks only: a refresh of the listing.
     page.search_input->setText("   ");
-    page._search_files();
+    page.search();
     EXPECT_EQ(window.status(), QStringLiteral("目录已刷新"));
     wait_for_listing();
 }
@@ -238,7 +238,7 @@ TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
     if (pid == 0) {
         ::close(fds[0]);
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) _exit(2);
-        page._search_files();
+        page.search();
         if (!wait_until([&] { return !page.is_searching(); })) _exit(3);
         std::string out;
         for (const auto& item : rows(page.file_tree)) out += DiskPageView::row_path(item) + "\n";
@@ -265,7 +265,7 @@ TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
 TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
     select_drive();
     scan_and_wait();
-    page._on_item_double_clicked(row_named(page.file_tree, at("odd")));
+    page.open_row(row_named(page.file_tree, at("odd")));
     wait_for_listing();
     ASSERT_EQ(row_count(page.file_tree), int(odd_names().size()));
     for (const auto& name : odd_names()) {
@@ -276,7 +276,7 @@ TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
     EXPECT_NE(row_named(page.file_tree, at("odd/bad\xff\xfe-name"))->text(0).indexOf(QChar(0xfffd)), -1);
     EXPECT_EQ(row_named(page.file_tree, at("odd/line\nbreak"))->text(0), QStringLiteral("📄 line␊break"));
 
-    page._load_directory(tree.root);
+    page.open_folder(tree.root);
     wait_for_listing();
     const struct {
         const char* keyword;
@@ -292,25 +292,25 @@ TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
 
 TEST_F(DiskPageTest, StopDuringAScanReportsCancellation) {
     select_drive();
-    page._scan_directory();
+    page.scan();
     EXPECT_TRUE(page.scan_progress->isVisibleTo(&page));
     EXPECT_EQ(window.status(), QStringLiteral("开始扫描: %1").arg(QString::fromStdString(tree.root)));
-    page._stop_scan();
+    page.stop();
     EXPECT_EQ(window.status(), QStringLiteral("正在停止扫描..."));
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
     EXPECT_FALSE(page.scan_progress->isVisibleTo(&page));
     EXPECT_FALSE(tree_of(page, tree.root));
 
     window.status_label->setText("idle");
-    page._stop_scan();  // nothing runs: nothing changes
+    page.stop();  // nothing runs: nothing changes
     EXPECT_EQ(window.status(), QStringLiteral("idle"));
 }
 
 TEST_F(DiskPageTest, SecondScanPressWhileRunningIsRefused) {
     select_drive();
-    page._scan_directory();
+    page.scan();
     ScanWorker* first = window.disk_scanner->worker;
-    page._scan_directory();
+    page.scan();
     EXPECT_EQ(window.status(), QStringLiteral("扫描正在进行中..."));
     EXPECT_EQ(window.disk_scanner->worker, first);
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
@@ -318,7 +318,7 @@ TEST_F(DiskPageTest, SecondScanPressWhileRunningIsRefused) {
 
 TEST_F(DiskPageTest, WindowKeepsRespondingWhileAScanRuns) {
     select_drive();
-    page._scan_directory();
+    page.scan();
     bool handled = false;
     bool running_then = false;
     QTimer::singleShot(0, &page, [&] {
@@ -335,13 +335,13 @@ TEST_F(DiskPageTest, ASubFolderScanIsGraftedIntoTheDrivesTree) {
     scan_and_wait();
     const quiva::FileInfoPtr drive_tree = tree_of(page, tree.root);
     write_file(at("Folder/more.bin"), 4000);
-    page._on_item_double_clicked(row_named(page.file_tree, at("Folder")));
+    page.open_row(row_named(page.file_tree, at("Folder")));
     wait_for_listing();
     scan_and_wait();
     // The drive keeps its tree; the folder's subtree and every size above it changed.
     ASSERT_EQ(tree_of(page, tree.root), drive_tree);
     EXPECT_EQ(drive_tree->size, 10000u);
-    page._navigate_up();
+    page.go_up();
     wait_for_listing();
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 9.77 KB").arg(QString::fromStdString(tree.name())));
     const auto list = rows(page.file_tree);
@@ -369,10 +369,10 @@ TEST_F(DiskPageTest, ADriveOpenedBeforeAScanIsReadFromDiskWithAHint) {
 
 TEST_F(DiskPageTest, AScanResultLandsOnItsFolderWhenTheUserHasMovedOn) {
     select_drive();
-    page._load_directory(at("Folder"));
+    page.open_folder(at("Folder"));
     wait_for_listing();
-    page._scan_directory();
-    page._navigate_up();  // while the scan runs
+    page.scan();
+    page.go_up();  // while the scan runs
     ASSERT_TRUE(wait_until([&] { return !page.model().scanning(); }));
     ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("notes.txt")).index.isValid(); }));
     QTest::qWait(50);
@@ -401,14 +401,14 @@ TEST_F(DiskPageTest, AMountInsideTheDriveIsReadFromDiskWhenOpenedAndSearchStaysO
     ASSERT_TRUE(mount.index.isValid());
     EXPECT_EQ(mount->text(1), QStringLiteral("--"));
     EXPECT_TRUE(mount->text(2).isEmpty());
-    page._on_item_double_clicked(mount);
+    page.open_row(mount);
     ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("mnt/inside.txt")).index.isValid(); }));
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: mnt - 1000.0 B"));
 
-    page._load_directory(tree.root);
+    page.open_folder(tree.root);
     wait_for_listing();
     page.search_input->setText("inside");
-    page._search_files();
+    page.search();
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     EXPECT_EQ(row_count(page.file_tree), 0);
 }
@@ -430,8 +430,8 @@ TEST_F(DiskPageTest, ProgressTextsAndMissingPath) {
     page.model().scan_progress(ScanTicket{ticket->id + 100, ticket->drive, ticket->path}, 7, "old", 0);
     EXPECT_EQ(page.scan_progress->value(), 42);
     page.model().scan_failed(*ticket, "扫描已取消");
-    page._show_drives_view();
-    page._scan_directory();
+    page.show_drives();
+    page.scan();
     EXPECT_EQ(window.status(), QStringLiteral("错误: 未选择扫描路径"));
 }
 

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTreeView>
 
 #include <fcntl.h>
@@ -31,6 +32,8 @@ public:
     std::vector<quiva::Partition> partitions;
     std::map<std::string, quiva::DiskUsage> usage;  // by queried path; absent: the query fails
     std::vector<std::string> queried;
+    // Whether a query ran on the GUI thread, where a slow drive would stop the window.
+    bool asked_on_gui_thread = false;
     std::mutex lock;
 
     void add_drive(const std::string& mount, quiva::DiskUsage u) {
@@ -39,9 +42,14 @@ public:
         usage[mount + "/"] = u;
     }
 
-    std::vector<quiva::Partition> disk_partitions() override { return partitions; }
+    std::vector<quiva::Partition> disk_partitions() override {
+        std::lock_guard guard(lock);
+        note_thread();
+        return partitions;
+    }
     quiva::DiskUsage disk_usage(const std::string& path) override {
         std::lock_guard guard(lock);
+        note_thread();
         queried.push_back(path);
         const auto it = usage.find(path);
         if (it == usage.end()) throw std::runtime_error("drive not ready");
@@ -49,6 +57,11 @@ public:
     }
     int cpu_count(bool) override { return 4; }
     double cpu_percent(double) override { return 40.0; }
+
+private:
+    void note_thread() {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread()) asked_on_gui_thread = true;
+    }
 };
 
 inline quiva::DiskUsage usage_of(std::uint64_t total, std::uint64_t free, double percent) {
@@ -77,6 +90,13 @@ public:
         return *disk_page_view;
     }
     QString status() const { return status_label->text(); }
+    // Until the cards of the drives read on the page's worker are drawn.
+    bool wait_for_cards(qsizetype count) {
+        QElapsedTimer t;
+        t.start();
+        while (drive_widgets.size() != count && t.elapsed() < 20000) QTest::qWait(10);
+        return drive_widgets.size() == count;
+    }
 
 private:
     static EngineFactory factory() {

@@ -22,7 +22,7 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     DiskWindow window(stats);
     DiskPageView& page = window.page();
 
-    ASSERT_EQ(window.drive_widgets.size(), 2);
+    ASSERT_TRUE(window.wait_for_cards(2));
     EXPECT_EQ(window.drive_widgets[0]->drive, QByteArray("/"));
     EXPECT_EQ(window.drive_widgets[1]->drive, QByteArray("/media/someone/A long removable volume"));
     EXPECT_EQ(page.disk_stack->currentIndex(), 0);
@@ -30,6 +30,10 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     // Cards then one stretch.
     EXPECT_EQ(page.drives_layout->count(), 3);
     EXPECT_NE(page.drives_layout->itemAt(2)->spacerItem(), nullptr);
+    {
+        std::lock_guard guard(stats->lock);
+        EXPECT_FALSE(stats->asked_on_gui_thread);
+    }
 
     // Pressing a card, with any button, opens the browser for that drive.
     window.show();
@@ -39,33 +43,44 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     EXPECT_EQ(page.disk_stack->currentIndex(), 1);
 }
 
-TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColour) {
+TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColourReadOffTheGuiThread) {
     auto stats = std::make_shared<FakeDiskStats>();
+    stats->partitions.push_back({"/", "/", "ext4", "rw"});
     DiskWindow window(stats);
     DiskPageView& page = window.page();
+    auto set_usage = [&](std::optional<quiva::DiskUsage> usage) {
+        std::lock_guard guard(stats->lock);
+        stats->usage.clear();
+        if (usage) stats->usage["/"] = *usage;
+    };
     const struct {
         double percent;
         int value;
         const char* color;
     } cases[] = {{90.9, 90, "#ffaa00"}, {91.0, 91, "#ff3333"}, {70.9, 70, "#00ff41"}, {71.0, 71, "#ffaa00"}};
     for (const auto& c : cases) {
-        page._update_disk_space_display(usage_of(100 * GiB, 50 * GiB, c.percent));
-        EXPECT_EQ(page.disk_space_bar->value, c.value) << c.percent;
+        set_usage(usage_of(100 * GiB, 50 * GiB, c.percent));
+        page.show_drives();
+        page.open_drive("/");
+        ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == c.value; })) << c.percent;
         EXPECT_EQ(page.disk_space_bar->bar_color, QColor(c.color)) << c.percent;
     }
-    // Unreadable usage: the bar drops to 0.
-    page._update_disk_space_display(std::nullopt);
-    EXPECT_EQ(page.disk_space_bar->value, 0);
-
-    // The usage is read off the GUI thread for the drive's root, with one separator.
-    stats->usage["/"] = usage_of(100 * GiB, 50 * GiB, 50.0);
-    stats->partitions.push_back({"/", "/", "ext4", "rw"});
-    page._on_drive_selected("/");
-    ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == 50; }));
-    std::lock_guard guard(stats->lock);
-    EXPECT_EQ(stats->queried.back(), "/");
+    // The usage is read for the drive's root, with one separator.
+    {
+        std::lock_guard guard(stats->lock);
+        EXPECT_EQ(stats->queried.back(), "/");
+    }
     ASSERT_TRUE(page.model().drive_free());
     EXPECT_EQ(*page.model().drive_free(), 50 * GiB);
+
+    // Unreadable usage: the bar drops to 0 and the free space is unknown.
+    set_usage(std::nullopt);
+    page.show_drives();
+    page.open_drive("/");
+    ASSERT_TRUE(wait_until([&] { return page.jobs.running() == 0; }));
+    QTest::qWait(20);
+    EXPECT_EQ(page.disk_space_bar->value, 0);
+    EXPECT_FALSE(page.model().drive_free());
 }
 
 TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMark) {
@@ -74,22 +89,23 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     stats->add_drive(tree.root, usage_of(100 * GiB, 50 * GiB, 50.0));
     DiskWindow window(stats);
     DiskPageView& page = window.page();
+    ASSERT_TRUE(window.wait_for_cards(1));
     EXPECT_FALSE(window.drive_widgets[0]->is_scanned);
 
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
-    page._scan_directory();
+    page.open_drive(QByteArray::fromStdString(tree.root));
+    page.scan();
     ASSERT_TRUE(window.disk_scanner->is_running());
-    page._show_drives_view();
+    page.show_drives();
     EXPECT_FALSE(window.disk_scanner->is_running());
     EXPECT_FALSE(page.model().drive().has_value());
     EXPECT_FALSE(page.model().folder().has_value());
     EXPECT_EQ(page.disk_stack->currentIndex(), 0);
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
 
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
-    page._scan_directory();
+    page.open_drive(QByteArray::fromStdString(tree.root));
+    page.scan();
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
-    page._show_drives_view();
+    page.show_drives();
     ASSERT_EQ(window.drive_widgets.size(), 1);
     EXPECT_TRUE(window.drive_widgets[0]->is_scanned);
     EXPECT_TRUE(tree_of(page, tree.root));  // kept on return
@@ -101,12 +117,12 @@ TEST(DiskDriveView, InterruptedSwitchLeavesNoOpacityEffect) {
     DiskWindow window(stats);
     DiskPageView& page = window.page();
     window.show();
-    page._on_drive_selected("/");
+    page.open_drive("/");
     QTest::qWait(60);
-    ASSERT_NE(page._disk_anim_group, nullptr);
-    page._show_drives_view();  // the second switch stops the first
+    ASSERT_TRUE(page.view_switch_running());
+    page.show_drives();  // the second switch stops the first
     EXPECT_EQ(page.disk_stack->currentIndex(), 0);
-    ASSERT_TRUE(wait_until([&] { return page._disk_anim_group == nullptr; }));
+    ASSERT_TRUE(wait_until([&] { return !page.view_switch_running(); }));
     QTest::qWait(120);  // the incoming view's effect goes 50 ms after the end
     EXPECT_EQ(page.drives_view_widget->graphicsEffect(), nullptr);
     EXPECT_EQ(page.files_view_widget->graphicsEffect(), nullptr);
@@ -123,12 +139,12 @@ TEST(DiskDriveView, TheDiskPagesStatusStaysOnTheDiskPage) {
     DiskWindow window(stats);
     DiskPageView& page = window.page();
     window._switch_tab(QStringLiteral("disk"));
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page.open_drive(QByteArray::fromStdString(tree.root));
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("当前目录: ")); }));
     const QString disk_status = window.status();
     window._switch_tab(QStringLiteral("network"));
     EXPECT_EQ(window.status(), QStringLiteral("就绪"));
-    page._refresh_disk_view();  // work of the disk page finishing meanwhile
+    page.refresh();  // work of the disk page finishing meanwhile
     QTest::qWait(100);
     EXPECT_EQ(window.status(), QStringLiteral("就绪"));
     window._switch_tab(QStringLiteral("disk"));

@@ -35,7 +35,7 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
     DriveTree tree;
     DiskWindow window(stats_for(tree.root));
     DiskPageView& page = window.page();
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page.open_drive(QByteArray::fromStdString(tree.root));
 
     constexpr int kEntries = 100000;
     auto root = quiva::make_file_info(tree.name(), tree.root, 0, true);
@@ -47,7 +47,7 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
         root->size += size;
     }
     page.model().set_tree(tree.root, {root});
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page.open_drive(QByteArray::fromStdString(tree.root));
     ASSERT_EQ(row_count(page.file_tree), kEntries);
     const auto first = rows(page.file_tree).front();
     const auto last = rows(page.file_tree).back();
@@ -67,13 +67,13 @@ TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
     make_files(tree.root + "/many", 20000);
     DiskWindow window(stats_for(tree.root));
     DiskPageView& page = window.page();
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page.open_drive(QByteArray::fromStdString(tree.root));
 
     page.search_input->setText(QStringLiteral("f"));
-    page._search_files();
+    page.search();
     ASSERT_TRUE(page.is_searching());
     page.search_input->setText(QStringLiteral("notes"));
-    page._search_files();
+    page.search();
     EXPECT_EQ(window.status(), QStringLiteral("正在搜索: notes..."));
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     QTest::qWait(120);  // a late batch of the first search would land by now
@@ -84,8 +84,8 @@ TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
 
     // A navigation cancels a running search too: its results never arrive.
     page.search_input->setText(QStringLiteral("f"));
-    page._search_files();
-    page._load_directory(tree.root);
+    page.search();
+    page.open_folder(tree.root);
     EXPECT_FALSE(page.is_searching());
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("当前目录: ")); }));
     QTest::qWait(120);
@@ -102,14 +102,14 @@ TEST(DiskListWorkers, StopEndsASearchWithItsCountAndTheChartKeepsTheSearchedFold
     auto root = quiva::make_file_info(tree.name(), tree.root, 10, true);
     root->children.push_back(quiva::make_file_info("notes.txt", tree.root + "/notes.txt", 10, false));
     page.model().set_tree(tree.root, {root});
-    page._on_drive_selected(QByteArray::fromStdString(tree.root));
+    page.open_drive(QByteArray::fromStdString(tree.root));
     ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
     const auto chart = page.pie_chart->data;
 
     page.search_input->setText(QStringLiteral("f"));
-    page._search_files();
+    page.search();
     ASSERT_TRUE(page.is_searching());
-    page._stop_scan();
+    page.stop();
     EXPECT_FALSE(page.is_searching());
     const int found = row_count(page.file_tree);
     EXPECT_EQ(window.status(), QStringLiteral("搜索已停止，找到 %1 个匹配项").arg(found));
@@ -125,9 +125,9 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
     {
         auto window = std::make_unique<DiskWindow>(stats_for(tree.root));
         DiskPageView& page = window->page();
-        page._on_drive_selected(QByteArray::fromStdString(tree.root));
+        page.open_drive(QByteArray::fromStdString(tree.root));
         page.search_input->setText(QStringLiteral("f"));
-        page._search_files();
+        page.search();
         ASSERT_TRUE(page.is_searching());
         window->close();
         window.reset();  // stops and joins the search
@@ -136,7 +136,7 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
         auto window = std::make_unique<DiskWindow>(stats_for(tree.root));
         DiskPageView& page = window->page();
         window->file_operations = std::make_shared<quiva::FileOperations>();
-        page._on_drive_selected(QByteArray::fromStdString(tree.root));
+        page.open_drive(QByteArray::fromStdString(tree.root));
         // Answer Yes to the question as soon as it shows, and to the close
         // question ("停止并关闭") while the worker deletes.
         QTimer answer;
@@ -145,7 +145,7 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
                 box->button(QMessageBox::Yes)->click();
         });
         answer.start(5);
-        page._force_delete_path(tree.root + "/many");
+        page.force_delete_path(tree.root + "/many");
         ASSERT_GE(page.jobs.running(), 1);
         window->close();
         window.reset();  // stops the delete between two entries and joins it

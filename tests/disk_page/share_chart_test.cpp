@@ -21,6 +21,15 @@ protected:
     DiskWindow window{stats};
     DiskPageView& page = window.page();
 
+    // Drive usage that cannot be read: no free-space slice.
+    void clear_usage() {
+        std::lock_guard guard(stats->lock);
+        stats->usage.clear();
+    }
+    void set_free(std::uint64_t bytes) {
+        std::lock_guard guard(stats->lock);
+        stats->usage["/data"] = stats->usage["/data/"] = usage_of(100 * GiB, bytes, 60.0);
+    }
     std::vector<QString> legend() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         std::vector<QString> out;
@@ -45,28 +54,52 @@ protected:
 };
 
 TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
-    page._update_pie_chart({{"a", 5}, {"b", 8}, {"c", 7}, {"d", 6}, {"e", 4}}, std::nullopt);
+    clear_usage();
+    page.model().set_tree("/data", {folder({{"a", 5}, {"b", 8}, {"c", 7}, {"d", 6}, {"e", 4}})});
+    page.open_drive("/data");
+    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 5; })) << labels().size();
     EXPECT_EQ(labels(), (std::vector<QString>{"b", "c", "d", "a", "e"}));
     EXPECT_EQ(page.pie_chart->data[4].color, QStringLiteral("#88cc00"));
 
-    page._update_pie_chart({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8}}, 1024);
-    ASSERT_EQ(page.pie_chart->data.size(), 7u);
+    page.show_drives();
+    set_free(1024);
+    auto root = folder({{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}, {"f", 6}, {"g", 7}, {"h", 8}});
+    // A folder whose one row has a size nobody knows.
+    auto sub = quiva::make_file_info("sub", "/data/sub", 0, true);
+    auto inner = quiva::make_file_info("inner", "/data/sub/inner", 0, true);
+    inner->unlisted = true;
+    sub->children.push_back(inner);
+    root->children.push_back(sub);
+    page.model().set_tree("/data", {root});
+    page.open_drive("/data");
+    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 7; })) << labels().size();
     EXPECT_EQ(page.pie_chart->data[5].label, QStringLiteral("其他"));
-    EXPECT_EQ(page.pie_chart->data[5].value, 6.0);  // 3 + 2 + 1
+    EXPECT_EQ(page.pie_chart->data[5].value, 6.0);  // 3 + 2 + 1 + 0
     EXPECT_EQ(page.pie_chart->data[5].color, QStringLiteral("#f0e68c"));
     EXPECT_EQ(page.pie_chart->data[6].color, QStringLiteral("#888888"));
     EXPECT_EQ(legend(), (std::vector<QString>{"h: 8.0 B", "g: 7.0 B", "f: 6.0 B", "e: 5.0 B", "d: 4.0 B",
                                               "其他: 6.0 B", "剩余空间: 1.0 KB"}));
 
-    // An empty map leaves everything as it is.
-    page._update_pie_chart({}, std::nullopt);
-    EXPECT_EQ(page.pie_chart->data.size(), 7u);
+    // Nothing of known size and no free space: nothing is drawn, and the
+    // folder left behind is not kept.
+    page.show_drives();
+    clear_usage();
+    page.open_drive("/data");
+    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 6; })) << labels().size();
+    page.open_folder("/data/sub");
+    QTest::qWait(120);
+    EXPECT_EQ(page.model().listed_node(), sub);
+    EXPECT_TRUE(page.pie_chart->data.empty()) << labels().size();
+    EXPECT_TRUE(legend().empty());
 }
 
 TEST_F(ShareChartTest, LegendNamesAndZeroSizes) {
+    clear_usage();
     const std::string twenty = "一二三四五六七八九十abcdefghij";        // 20 code points
     const std::string twenty_one = "一二三四五六七八九十abcdefghijk";  // 21
-    page._update_pie_chart({{twenty, 0}, {twenty_one, 0}}, std::nullopt);
+    page.model().set_tree("/data", {folder({{twenty, 0}, {twenty_one, 0}})});
+    page.open_drive("/data");
+    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 2; }));
     EXPECT_TRUE(page.pie_chart->spans().empty());  // nothing to draw
     EXPECT_EQ(legend(), (std::vector<QString>{QString::fromStdString(twenty) + ": 0 B",
                                               QStringLiteral("一二三四五六七八九十abcdefg...: 0 B")}));
@@ -75,19 +108,16 @@ TEST_F(ShareChartTest, LegendNamesAndZeroSizes) {
 // A child is a child whatever its name; the free space is the drive's alone.
 TEST_F(ShareChartTest, AChildNamedLikeTheFreeSpaceIsAChildAndTheFreeSpaceComesFromTheDrive) {
     page.model().set_tree("/data", {folder({{"a", 10}, {"【剩余空间】", 7}})});
-    page._on_drive_selected("/data");
+    page.open_drive("/data");
     ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 3; })) << labels().size();
     EXPECT_EQ(labels(), (std::vector<QString>{"a", "【剩余空间】", "剩余空间"}));
     EXPECT_EQ(page.pie_chart->data[1].value, 7.0);
     EXPECT_EQ(page.pie_chart->data[2].value, double(40 * GiB));
 
     // Unreadable usage: no free-space slice.
-    page._show_drives_view();
-    {
-        std::lock_guard guard(stats->lock);
-        stats->usage.clear();
-    }
-    page._on_drive_selected("/data");
+    page.show_drives();
+    clear_usage();
+    page.open_drive("/data");
     ASSERT_TRUE(wait_until([&] { return labels() == std::vector<QString>{"a", "【剩余空间】"}; }));
 }
 
@@ -98,8 +128,8 @@ TEST_F(ShareChartTest, AChartForAFolderLeftBehindIsNeverDrawn) {
     root->children.push_back(sub);
     root->size += 5;
     page.model().set_tree("/data", {root});
-    page._on_drive_selected("/data");
-    page._load_directory("/data/sub");  // before the root's chart is due
+    page.open_drive("/data");
+    page.open_folder("/data/sub");  // before the root's chart is due
     ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
     QTest::qWait(120);
     EXPECT_EQ(labels(), (std::vector<QString>{"inner", "剩余空间"}));

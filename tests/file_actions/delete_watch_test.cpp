@@ -8,6 +8,7 @@
 #include "engines/scan/format_size.h"
 #include "widgets/animated_button.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -89,7 +90,7 @@ protected:
 
     void SetUp() override {
         window->file_operations = std::make_shared<quiva::FileOperations>();
-        page->_on_drive_selected(QByteArray::fromStdString(tree.root));
+        page->open_drive(QByteArray::fromStdString(tree.root));
     }
     void TearDown() override {
         window.reset();
@@ -97,7 +98,7 @@ protected:
         std::filesystem::remove_all(tree.root, ec);
     }
     void scan_and_wait() {
-        page->_scan_directory();
+        page->scan();
         ASSERT_TRUE(wait_until([&] { return window->status().startsWith(QStringLiteral("扫描完成:")); }));
     }
     std::string at(const std::string& rel) const { return tree.root + "/" + rel; }
@@ -127,10 +128,10 @@ TEST_F(DeleteWatchTest, TheQuestionSaysWhatWillGoFromTheTreeOrFromACountOnAWorke
         },
         answer(QMessageBox::No, &seen),
     });
-    page->_delete_path(at("Folder"));
-    page->_force_delete_path(at("notes.txt"));
-    page->_delete_path(at("late"));
-    page->_move_to_recycle(at("Folder/deep"));
+    page->delete_path(at("Folder"));
+    page->force_delete_path(at("notes.txt"));
+    page->delete_path(at("late"));
+    page->move_to_recycle_bin(at("Folder/deep"));
     ASSERT_TRUE(script.all_used());
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0], QStringLiteral("确定要删除 Folder 吗？|文件夹，共 3 项，2.93 KB"));
@@ -152,11 +153,11 @@ TEST_F(DeleteWatchTest, RootsTheHomeAndSystemFoldersAreRefusedBeforeAnyQuestion)
         QString text;
     };
     const std::vector<Case> cases = {
-        {[&] { page->_delete_path(home); }, QStringLiteral("删除失败"),
+        {[&] { page->delete_path(home); }, QStringLiteral("删除失败"),
          QStringLiteral("'%1' 是当前用户的主目录（或包含它），不能删除").arg(QString::fromStdString(home))},
-        {[&] { page->_force_delete_path("/"); }, QStringLiteral("删除失败"),
+        {[&] { page->force_delete_path("/"); }, QStringLiteral("删除失败"),
          QStringLiteral("'/' 是驱动器或文件系统的根目录（挂载点），不能删除")},
-        {[&] { page->_move_to_recycle("/usr"); }, QStringLiteral("移动失败"), QStringLiteral("'/usr' 是系统文件夹，不能删除")},
+        {[&] { page->move_to_recycle_bin("/usr"); }, QStringLiteral("移动失败"), QStringLiteral("'/usr' 是系统文件夹，不能删除")},
     };
     for (const Case& c : cases) {
         BoxAnswerer boxes({BoxAnswerer::Answer::ok});
@@ -188,7 +189,7 @@ TEST_F(DeleteWatchTest, ARunningDeleteShowsItsProgressAndItsStopKeepsWhatIsLeftI
     scan_and_wait();
     const std::uint64_t root_size_before = page->model().tree_of(tree.root)->root->size;
     BoxScript script({answer(QMessageBox::Yes)});
-    page->_delete_path(at("big"));
+    page->delete_path(at("big"));
     ASSERT_TRUE(page->delete_progress->following());
     // Shown after half a second, with the count of the scan tree.
     ASSERT_TRUE(wait_until([&] { return !page->delete_progress->isHidden() || !page->delete_progress->following(); }));
@@ -237,7 +238,7 @@ TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {
             return true;
         },
     });
-    page->_delete_path(at("big"));
+    page->delete_path(at("big"));
     ASSERT_TRUE(page->delete_progress->following());
     window->show();
     EXPECT_FALSE(window->close());
@@ -256,4 +257,76 @@ TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {
     EXPECT_GT(left, 0u);
     QTest::qWait(300);
     EXPECT_EQ(entries_below(at("big")), left) << "something went on deleting after the window was gone";
+}
+
+namespace {
+
+// Entries the running delete reports gone so far, from its status line; 0 before it says.
+std::uint64_t removed_so_far(const QString& status) {
+    static const std::regex removed("正在删除 .*：已删除 ([0-9]+).*");
+    std::smatch m;
+    const std::string text = status.toStdString();
+    return std::regex_match(text, m, removed) ? std::stoull(m[1]) : 0;
+}
+
+std::size_t folders_in(const std::string& top) {
+    std::size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(top)) n += e.is_directory() ? 1 : 0;
+    return n;
+}
+
+}  // namespace
+
+// Nothing scanned: the lists come from disk and from a search, and a stop
+// leaves them showing what is still there.
+TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGoneSearchRows) {
+    make_wide_tree(at("big"), 100, 999);
+    const std::regex stopped("已停止删除 big：已删除 [0-9]+ 项，剩余 [0-9]+ 项");
+    BoxScript script({answer(QMessageBox::Yes), answer(QMessageBox::Yes)});
+    auto stop_after_some_more = [&] {
+        const std::uint64_t seen = removed_so_far(window->status());
+        wait_until([&] { return removed_so_far(window->status()) > seen + 2000 || !page->delete_progress->following(); });
+        if (!page->delete_progress->following()) return false;
+        page->delete_progress->stop_button->click();
+        return wait_until([&] { return !page->delete_progress->following(); });
+    };
+
+    // The folder being deleted, opened while it goes: read again after the stop.
+    page->delete_path(at("big"));
+    ASSERT_TRUE(page->delete_progress->following());
+    page->open_folder(at("big"));
+    ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));
+    const std::size_t rows_while_running = page->model().row_count();
+    if (!stop_after_some_more()) GTEST_SKIP() << "the delete ended before it could be stopped";
+    const std::size_t left = folders_in(at("big"));
+    ASSERT_LT(left, rows_while_running);
+    ASSERT_TRUE(wait_until([&] { return page->model().row_count() == left; }))
+        << page->model().row_count() << " rows, " << left << " folders left";
+    EXPECT_EQ(page->model().source(), DiskModel::Source::disk);
+    EXPECT_TRUE(std::regex_match(window->status().toStdString(), stopped)) << window->status().toStdString();
+
+    // Search rows inside the stopped folder that went leave the list; the others stay.
+    write_file(at("f990-outside"), 1);
+    page->open_folder(tree.root);
+    ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));
+    page->search_input->setText(QStringLiteral("f99"));
+    page->search();
+    ASSERT_TRUE(wait_until([&] { return !page->is_searching(); }));
+    auto matches_on_disk = [&] {
+        std::size_t n = 1;  // f990-outside
+        for (const auto& e : std::filesystem::recursive_directory_iterator(at("big")))
+            n += e.path().filename().string().starts_with("f99") ? 1 : 0;
+        return n;
+    };
+    const std::size_t found = page->model().search_hits().size();
+    ASSERT_EQ(found, matches_on_disk());
+    page->delete_path(at("big"));
+    ASSERT_TRUE(page->delete_progress->following());
+    if (!stop_after_some_more()) GTEST_SKIP() << "the delete ended before it could be stopped";
+    const std::size_t still_there = matches_on_disk();
+    ASSERT_LT(still_there, found);
+    ASSERT_TRUE(wait_until([&] { return page->model().search_hits().size() == still_there; }))
+        << page->model().search_hits().size() << " rows, " << still_there << " left";
+    EXPECT_EQ(row_count(page->file_tree), int(still_there));
+    for (const SearchHit& hit : page->model().search_hits()) EXPECT_TRUE(std::filesystem::exists(hit.path)) << hit.path;
 }

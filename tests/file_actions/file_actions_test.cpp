@@ -34,7 +34,7 @@ protected:
 
     void SetUp() override {
         window.file_operations = std::make_shared<quiva::FileOperations>();
-        page._on_drive_selected(QByteArray::fromStdString(tree.root));
+        page.open_drive(QByteArray::fromStdString(tree.root));
     }
     // QTemporaryDir decodes names lossily and so cannot remove one that is not
     // UTF-8; the tree goes by its exact bytes first.
@@ -43,7 +43,7 @@ protected:
         std::filesystem::remove_all(tree.root, ec);
     }
     void scan_and_wait() {
-        page._scan_directory();
+        page.scan();
         ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }))
             << window.status().toStdString();
     }
@@ -56,7 +56,7 @@ protected:
     }
     void search(const QString& keyword) {
         page.search_input->setText(keyword);
-        page._search_files();
+        page.search();
         ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     }
     // Until the action's worker has reported and its result is shown, and no
@@ -83,9 +83,9 @@ protected:
 };
 
 using ActionRun = void (*)(DiskPageView&, const std::string&);
-const ActionRun kDelete = [](DiskPageView& p, const std::string& path) { p._delete_path(path); };
-const ActionRun kForceDelete = [](DiskPageView& p, const std::string& path) { p._force_delete_path(path); };
-const ActionRun kRecycle = [](DiskPageView& p, const std::string& path) { p._move_to_recycle(path); };
+const ActionRun kDelete = [](DiskPageView& p, const std::string& path) { p.delete_path(path); };
+const ActionRun kForceDelete = [](DiskPageView& p, const std::string& path) { p.force_delete_path(path); };
+const ActionRun kRecycle = [](DiskPageView& p, const std::string& path) { p.move_to_recycle_bin(path); };
 
 struct Action {
     ActionRun run;
@@ -125,7 +125,7 @@ TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndEveryFolderAboveShrinks) {
     scan_and_wait();
     const std::uint64_t root_size = cached()->size;
     BoxAnswerer boxes({Answer::yes});
-    page._delete_path(at("notes.txt"));
+    page.delete_path(at("notes.txt"));
     settle();
     EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
     EXPECT_FALSE(exists(at("notes.txt")));
@@ -142,7 +142,7 @@ TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndEveryFolderAboveShrinks) {
 TEST_F(FileActionsTest, ForceDeletingAFolderPrunesItsWholeSubtree) {
     scan_and_wait();
     BoxAnswerer boxes({Answer::yes});
-    page._force_delete_path(at("Folder"));
+    page.force_delete_path(at("Folder"));
     settle();
     EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要强制删除 Folder 吗？\n此操作无法撤销！"));
     EXPECT_EQ(window.status(), QStringLiteral("文件夹已强制删除"));
@@ -162,7 +162,7 @@ TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndLeavesTheResults) 
     ASSERT_EQ(listed_paths(), std::vector<std::string>{at("Folder/inner.TXT")});
 
     BoxAnswerer boxes({Answer::yes});
-    page._delete_path(at("Folder/inner.TXT"));
+    page.delete_path(at("Folder/inner.TXT"));
     settle();
     EXPECT_FALSE(exists(at("Folder/inner.TXT")));
     EXPECT_FALSE(cached_node("Folder/inner.TXT"));
@@ -178,7 +178,7 @@ TEST_F(FileActionsTest, ASearchResultWithoutATreeLeavesTheList) {
     search(QStringLiteral("notes"));
     ASSERT_EQ(listed_paths(), std::vector<std::string>{at("notes.txt")});
     BoxAnswerer boxes({Answer::yes});
-    page._delete_path(at("notes.txt"));
+    page.delete_path(at("notes.txt"));
     settle();
     EXPECT_FALSE(exists(at("notes.txt")));
     EXPECT_EQ(window.status(), QStringLiteral("文件已删除"));
@@ -189,18 +189,18 @@ TEST_F(FileActionsTest, ASearchResultWithoutATreeLeavesTheList) {
 
 TEST_F(FileActionsTest, AfterTheLastChildGoesASearchResultIsStillPruned) {
     scan_and_wait();
-    page._load_directory(at("Folder/deep"));
+    page.open_folder(at("Folder/deep"));
     wait_for_listing();
     {
         BoxAnswerer boxes({Answer::yes});
-        page._delete_path(at("Folder/deep/x.bin"));
+        page.delete_path(at("Folder/deep/x.bin"));
         settle();
     }
     wait_for_listing();
     EXPECT_EQ(window.status(), QStringLiteral("该目录为空或无法访问"));
     search(QStringLiteral("archive"));
     BoxAnswerer boxes({Answer::yes});
-    page._move_to_recycle(at("archive.tar.gz"));
+    page.move_to_recycle_bin(at("archive.tar.gz"));
     settle();
     EXPECT_EQ(boxes.seen.at(0).text, QStringLiteral("确定要将 archive.tar.gz 移到回收站吗？"));
     EXPECT_FALSE(exists(at("archive.tar.gz")));
@@ -238,7 +238,7 @@ TEST_F(FileActionsTest, FailuresShowTheirWarningAndChangeNothing) {
 TEST_F(FileActionsTest, TheRecycleBinMoveLandsInTheTemporaryTrash) {
     scan_and_wait();
     BoxAnswerer boxes({Answer::yes});
-    page._move_to_recycle(at("archive.tar.gz"));
+    page.move_to_recycle_bin(at("archive.tar.gz"));
     settle();
     EXPECT_EQ(window.status(), QStringLiteral("已移动到回收站"));
     EXPECT_FALSE(exists(at("archive.tar.gz")));
@@ -252,7 +252,7 @@ TEST_F(FileActionsTest, WithoutTheEngineTheActionWarnsAndChangesNothing) {
     scan_and_wait();
     window.file_operations.reset();
     BoxAnswerer boxes({Answer::yes, Answer::ok});
-    page._delete_path(at("notes.txt"));
+    page.delete_path(at("notes.txt"));
     settle();
     ASSERT_EQ(boxes.seen.size(), 2u);
     EXPECT_EQ(boxes.seen[1].title, QStringLiteral("删除失败"));
@@ -265,8 +265,8 @@ TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheOpenerByTheirBytes) {
     auto opener = std::make_shared<FakeOpener>();
     page.opener = opener;
     const std::string odd = at("odd/bad\xff\xfe-name");
-    page._open_path(odd);
-    page._open_path(at("notes.txt"));
+    page.open_path(odd);
+    page.open_path(at("notes.txt"));
     ASSERT_TRUE(wait_until([&] { return opener->opened().size() == 2; }));
     // Each open runs on its own worker: their order is not fixed.
     std::vector<std::string> opened = opener->opened();
@@ -275,7 +275,7 @@ TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheOpenerByTheirBytes) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(opened, expected);
 
-    page._open_path(at("Folder"));
+    page.open_path(at("Folder"));
     EXPECT_EQ(*page.model().folder(), at("Folder"));
     wait_for_listing();
     EXPECT_TRUE(listed("Folder/inner.TXT"));
@@ -283,7 +283,7 @@ TEST_F(FileActionsTest, OpenListsFoldersAndHandsFilesToTheOpenerByTheirBytes) {
     // A folder the tree does not know is read from disk.
     std::filesystem::create_directory(at("Folder/new"));
     write_file(at("Folder/new/n.txt"), 10);
-    page._open_path(at("Folder/new"));
+    page.open_path(at("Folder/new"));
     wait_for_listing();
     EXPECT_TRUE(listed("Folder/new/n.txt"));
 }
@@ -294,13 +294,13 @@ TEST_F(FileActionsTest, AnOpenerThatFailsOrAMissingFileShowsTheOpenWarning) {
     page.opener = opener;
     wait_for_listing();
     BoxAnswerer boxes({Answer::ok, Answer::ok});
-    page._open_path(at("notes.txt"));
+    page.open_path(at("notes.txt"));
     ASSERT_TRUE(wait_until([&] { return boxes.seen.size() == 1; }));
     EXPECT_EQ(boxes.seen[0].title, QStringLiteral("打开失败"));
     EXPECT_EQ(boxes.seen[0].text, QStringLiteral("无法打开文件: xdg-open: no method available for opening 'notes.txt'"));
     EXPECT_EQ(window.status(), boxes.seen[0].text);
 
-    page._open_path(at("missing.txt"));
+    page.open_path(at("missing.txt"));
     ASSERT_TRUE(wait_until([&] { return boxes.seen.size() == 2; }));
     EXPECT_EQ(boxes.seen[1].text, QStringLiteral("无法打开文件: ") + QString::fromLocal8Bit(std::strerror(ENOENT)));
     EXPECT_EQ(opener->opened().size(), 1u);
@@ -331,44 +331,62 @@ TEST_F(FileActionsTest, EnterAndEscapeAnswerNoToTheIrreversibleQuestions) {
 
 TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
     scan_and_wait();
-    std::unique_ptr<QMenu> menu(page._create_context_menu(at("notes.txt")));
-    EXPECT_EQ(menu->parent(), &window);
-    QStringList texts;
-    for (QAction* a : menu->actions()) texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-    EXPECT_EQ(texts, (QStringList{"打开", "|", "删除", "强制删除", "移到回收站"}));
-    const auto c = CYBERPUNK_COLORS;
-    const QString style = menu->styleSheet();
-    EXPECT_TRUE(style.contains(QStringLiteral("background-color: %1; border: 1px solid %2; color: %3;")
-                                   .arg(c["bg_secondary"], c["border"], c["text_primary"])));
-    EXPECT_TRUE(style.contains(QStringLiteral("padding: 8px 20px;")));
-    EXPECT_TRUE(style.contains(QStringLiteral("QMenu::item:selected { background-color: %1; color: %2; }")
-                                   .arg(c["accent_light"], c["accent"])));
+    window.resize(1200, 900);
+    page.file_tree->resize(600, 800);
+    // The menu of the row at `point`, read (and its entry `act` chosen, if any) once it is up.
+    struct Seen {
+        QObject* parent = nullptr;
+        QStringList texts;
+        QString style;
+    };
+    auto open_menu_at = [&](const QPoint& point, int act) {
+        Seen seen;
+        QTimer::singleShot(50, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (popup == nullptr) return;
+            seen.parent = popup->parent();
+            seen.style = popup->styleSheet();
+            for (QAction* a : popup->actions()) seen.texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+            if (act < 0) {
+                popup->close();
+                return;
+            }
+            popup->setActiveAction(popup->actions()[act]);
+            QTest::keyClick(popup, Qt::Key_Return);
+        });
+        page.show_context_menu(point);
+        return seen;
+    };
+    auto center_of = [&](const std::string& path) {
+        return page.file_tree->visualRect(row_named(page.file_tree, path)).center();
+    };
+
     {
         BoxAnswerer boxes({Answer::no});
-        menu->actions()[2]->trigger();
-        ASSERT_EQ(boxes.seen.size(), 1u);
+        const Seen menu = open_menu_at(center_of(at("notes.txt")), 2);
+        EXPECT_EQ(menu.parent, &window);
+        EXPECT_EQ(menu.texts, (QStringList{"打开", "|", "删除", "强制删除", "移到回收站"}));
+        const auto c = CYBERPUNK_COLORS;
+        EXPECT_TRUE(menu.style.contains(QStringLiteral("background-color: %1; border: 1px solid %2; color: %3;")
+                                            .arg(c["bg_secondary"], c["border"], c["text_primary"])));
+        EXPECT_TRUE(menu.style.contains(QStringLiteral("padding: 8px 20px;")));
+        EXPECT_TRUE(menu.style.contains(QStringLiteral("QMenu::item:selected { background-color: %1; color: %2; }")
+                                            .arg(c["accent_light"], c["accent"])));
+        ASSERT_TRUE(wait_until([&] { return boxes.seen.size() == 1; }));
         EXPECT_EQ(boxes.seen[0].text, QStringLiteral("确定要删除 notes.txt 吗？"));
+        settle();
+        EXPECT_TRUE(exists(at("notes.txt")));
     }
 
     // Below the last row there is nothing to act on.
-    window.resize(1200, 900);
-    page.file_tree->resize(600, 800);
     const QPoint below(10, page.file_tree->viewport()->height() - 2);
     ASSERT_FALSE(page.file_tree->indexAt(below).isValid());
-    page._show_context_menu(below);
+    page.show_context_menu(below);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // On a row the menu opens at the row; closing it does nothing.
     const ListRow first = rows(page.file_tree)[0];
-    const QPoint on_row = page.file_tree->visualRect(first).center();
-    QStringList seen;
-    QTimer::singleShot(50, [&] {
-        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* a : popup->actions()) seen << a->text();
-            popup->close();
-        }
-    });
-    page._show_context_menu(on_row);
-    EXPECT_EQ(seen.size(), 5);
+    const Seen closed = open_menu_at(page.file_tree->visualRect(first).center(), -1);
+    EXPECT_EQ(closed.texts.size(), 5);
     EXPECT_TRUE(exists(DiskPageView::row_path(first)));
 }

@@ -83,20 +83,20 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
                                        "QMenu::item { padding: 8px 20px; }"
                                        "QMenu::item:selected { background-color: %4; color: %5; }")
                             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"]));
-    connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { _open_path(path); });
+    connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { open_path(path); });
     menu->addSeparator();
     const bool allowed = _model.file_actions_allowed();
     QAction* remove = menu->addAction(QStringLiteral("删除"));
     QAction* force = menu->addAction(QStringLiteral("强制删除"));
     QAction* recycle = menu->addAction(QStringLiteral("移到回收站"));
     for (QAction* action : {remove, force, recycle}) action->setEnabled(allowed);
-    connect(remove, &QAction::triggered, this, [this, path] { _delete_path(path); });
-    connect(force, &QAction::triggered, this, [this, path] { _force_delete_path(path); });
-    connect(recycle, &QAction::triggered, this, [this, path] { _move_to_recycle(path); });
+    connect(remove, &QAction::triggered, this, [this, path] { delete_path(path); });
+    connect(force, &QAction::triggered, this, [this, path] { force_delete_path(path); });
+    connect(recycle, &QAction::triggered, this, [this, path] { move_to_recycle_bin(path); });
     return menu;
 }
 
-void DiskPageView::_show_context_menu(const QPoint& position) {
+void DiskPageView::show_context_menu(const QPoint& position) {
     const QModelIndex index = file_tree->indexAt(position);
     if (!index.isValid()) return;
     QMenu* menu = _create_context_menu(row_path(index));
@@ -104,10 +104,10 @@ void DiskPageView::_show_context_menu(const QPoint& position) {
     menu->deleteLater();
 }
 
-void DiskPageView::_open_path(const std::string& path) {
+void DiskPageView::open_path(const std::string& path) {
     // Folders are listed here, never handed to another program.
     if (quiva::is_existing_directory(path)) {
-        _load_directory(path);
+        open_folder(path);
         return;
     }
     if (!opener) return;
@@ -136,13 +136,13 @@ void DiskPageView::_open_path(const std::string& path) {
     });
 }
 
-void DiskPageView::_delete_path(const std::string& path) { _run_confirmed_action(path, FileActionKind::remove); }
+void DiskPageView::delete_path(const std::string& path) { _run_confirmed_action(path, FileActionKind::remove); }
 
-void DiskPageView::_force_delete_path(const std::string& path) {
+void DiskPageView::force_delete_path(const std::string& path) {
     _run_confirmed_action(path, FileActionKind::force_remove);
 }
 
-void DiskPageView::_move_to_recycle(const std::string& path) { _run_confirmed_action(path, FileActionKind::recycle); }
+void DiskPageView::move_to_recycle_bin(const std::string& path) { _run_confirmed_action(path, FileActionKind::recycle); }
 
 void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind kind) {
     const ActionTexts texts = texts_of(kind);
@@ -187,20 +187,26 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
         }
         const bool stopped = watch->stopped.load();
         std::shared_ptr<FolderCount> remains;
-        if (stopped && !page_going.stop_requested())
+        // Stopped after the last entry went: nothing is left to count.
+        const bool all_gone = stopped && !page_going.stop_requested() && !quiva::entry_exists(ticket.path);
+        if (stopped && !all_gone && !page_going.stop_requested())
             remains = std::make_shared<FolderCount>(count_folder(ticket.path, page_going));
         const std::uint64_t removed = watch->removed.load();
         QMetaObject::invokeMethod(
             self,
-            [self, ticket, result, title, watched, stopped, removed, remains] {
+            [self, ticket, result, title, watched, stopped, all_gone, removed, remains] {
                 // A recycle-bin move may end while a delete is being watched.
                 if (watched) self->delete_progress->finish();
-                if (stopped) {
+                if (stopped && !all_gone) {
                     self->_on_delete_stopped(ticket, removed, remains);
                     return;
                 }
-                self->_model.finish_action(ticket, result.first, result.second);
-                if (!result.first) {
+                const bool ok = result.first || all_gone;
+                const std::string message =
+                    all_gone ? delete_stopped_line(name_of(ticket.path).toStdString(), removed, 0) : result.second;
+                if (const auto relisting = self->_model.finish_action(ticket, ok, message))
+                    self->_start_listing(*relisting);
+                if (!ok) {
                     QMessageBox::warning(&self->window, title, QString::fromStdString(result.second));
                     return;
                 }
@@ -225,8 +231,25 @@ void DiskPageView::_on_delete_stopped(const ActionTicket& ticket, std::uint64_t 
         left = remains->entries;
         what_is_left = remains->tree;
     }
-    _model.finish_stopped_delete(ticket, what_is_left,
-                                 delete_stopped_line(name_of(ticket.path).toStdString(), removed, left));
+    const StoppedDeleteFollowUp follow_up = _model.finish_stopped_delete(
+        ticket, what_is_left, delete_stopped_line(name_of(ticket.path).toStdString(), removed, left));
+    if (follow_up.listing) _start_listing(*follow_up.listing);
+    if (follow_up.rows) _check_rows(*follow_up.rows);
+}
+
+void DiskPageView::_check_rows(const RowCheck& check) {
+    DiskPageView* self = this;
+    jobs.start([self, check](std::stop_token stop) {
+        std::vector<std::string> gone;
+        for (const std::string& path : check.paths) {
+            if (stop.stop_requested()) return;
+            if (!quiva::entry_exists(path)) gone.push_back(path);
+        }
+        // The page joins this thread before it goes, so it is alive while this posts.
+        QMetaObject::invokeMethod(
+            self, [self, drive = check.drive, gone = std::move(gone)] { self->_model.drop_gone_rows(drive, gone); },
+            Qt::QueuedConnection);
+    });
 }
 
 bool DiskPageView::confirm_close_during_delete() {

@@ -26,6 +26,11 @@ bool path_exists(const std::string& path) {
     return fs::exists(fs::path(path), ec);
 }
 
+bool entry_exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(fs::path(path), ec));
+}
+
 std::optional<std::uint64_t> existing_file_size(const std::string& path) {
     std::error_code ec;
     const fs::file_status status = fs::status(fs::path(path), ec);

@@ -15,6 +15,8 @@ std::optional<std::int64_t> modification_time(const std::string& path);
 bool is_existing_directory(const std::string& path);
 // True when `path` exists (links followed; a dangling link does not).
 bool path_exists(const std::string& path);
+// True when `path` names anything, a dangling link included (links not followed).
+bool entry_exists(const std::string& path);
 // Size of an existing file, links followed (0 for a non-regular one); absent
 // when it cannot be read.
 std::optional<std::uint64_t> existing_file_size(const std::string& path);

@@ -6,6 +6,7 @@
 #include "engines/scan/tree_edit.h"
 
 #include <algorithm>
+#include <set>
 
 DiskModel::DiskModel(quiva::PathRules rules) : _rules(rules) {}
 
@@ -19,6 +20,12 @@ void DiskModel::set_status(std::string text) {
 }
 
 // ---------------------------------------------------------------- drives
+
+void DiskModel::apply_drive_cards(const DrivesTicket& ticket, std::vector<DriveCard> cards) {
+    if (ticket.id != _cards_reading) return;
+    _cards = std::move(cards);
+    notify(kCards);
+}
 
 std::optional<ListingTicket> DiskModel::open_drive(const std::string& drive) {
     _drive = drive;
@@ -73,6 +80,12 @@ ListingTicket DiskModel::new_listing() {
     return {_listing, _drive.value_or(std::string()), _folder.value_or(std::string())};
 }
 
+ListingTicket DiskModel::relist() {
+    ListingTicket ticket = new_listing();
+    ticket.after_action = true;
+    return ticket;
+}
+
 bool DiskModel::is_current(const ListingTicket& ticket) const {
     return ticket.listing == _listing && _drive.value_or(std::string()) == ticket.drive &&
            _folder.value_or(std::string()) == ticket.folder;
@@ -97,7 +110,7 @@ bool DiskModel::list_from_tree(const ListingTicket& ticket) {
     quiva::FileInfoPtr node = quiva::find_node(tree->root, ticket.folder, _rules);
     if (!node || !node->is_directory || node->unlisted) return false;
     show_node(std::move(node), Source::tree);
-    set_status(listing_status());
+    if (!ticket.after_action) set_status(listing_status());
     return true;
 }
 
@@ -109,7 +122,7 @@ bool DiskModel::apply_disk_listing(const ListingTicket& ticket, quiva::FileInfoP
     }
     if (node) quiva::sort_children_largest_first(*node);
     show_node(std::move(node), Source::disk);
-    set_status(listing_status());
+    if (!ticket.after_action) set_status(listing_status());
     return true;
 }
 
@@ -355,9 +368,9 @@ void DiskModel::remove_from_listing(const std::string& path) {
     recount_share_total();
 }
 
-void DiskModel::finish_action(const ActionTicket& ticket, bool ok, const std::string& message) {
+std::optional<ListingTicket> DiskModel::finish_action(const ActionTicket& ticket, bool ok, const std::string& message) {
     std::erase_if(_actions, [&](const ActionTicket& a) { return a.id == ticket.id; });
-    if (!ok) return;
+    if (!ok) return std::nullopt;
     if (HeldTree* tree = tree_slot(ticket.drive)) {
         if (inside(tree->root->path(), ticket.path)) {
             _trees.erase(ticket.drive);  // the scanned folder itself went
@@ -368,24 +381,50 @@ void DiskModel::finish_action(const ActionTicket& ticket, bool ok, const std::st
     remove_from_listing(ticket.path);
     _status = message;
     notify(kTrees | kListing | kStatus);
+    // The listed folder went with it (the user went into it meanwhile).
+    if (_source != Source::search && _folder && _drive == ticket.drive && inside(*_folder, ticket.path))
+        return relist();
+    return std::nullopt;
 }
 
-void DiskModel::finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
-                                      const std::string& message) {
+StoppedDeleteFollowUp DiskModel::finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
+                                                   const std::string& message) {
     std::erase_if(_actions, [&](const ActionTicket& a) { return a.id == ticket.id; });
+    StoppedDeleteFollowUp follow_up;
     unsigned changes = kStatus;
     if (remains) {
         if (HeldTree* tree = tree_slot(ticket.drive)) {
             keep_only_remains(tree->root, ticket.path, remains);
             changes |= kTrees;
         }
-        // The listed folder may be the one stopped or lie above it: new rows or sizes.
-        if (_source == Source::tree && _node) {
-            quiva::FileInfoPtr node = _node;
-            show_node(std::move(node), Source::tree);
-        }
+    }
+    const bool here = _folder && _drive == ticket.drive;
+    if (here && _source == Source::search) {
+        RowCheck check{ticket.drive, {}};
+        for (const SearchHit& hit : _hits)
+            if (inside(hit.path, ticket.path)) check.paths.push_back(hit.path);
+        if (!check.paths.empty()) follow_up.rows = std::move(check);
+    } else if (here && _source == Source::tree && remains && *_folder != ticket.path && inside(*_folder, ticket.path)) {
+        // Below the stopped folder: what is left of it, from the tree.
+        follow_up.listing = relist();
+    } else if (remains && _source == Source::tree && _node) {
+        // The stopped folder or one above it: new rows or sizes.
+        quiva::FileInfoPtr node = _node;
+        show_node(std::move(node), Source::tree);
         changes |= kListing;
+    } else if (here && _source == Source::disk && (inside(*_folder, ticket.path) || inside(ticket.path, *_folder))) {
+        // Read from disk, it is read again.
+        follow_up.listing = relist();
     }
     _status = message;
     notify(changes);
+    return follow_up;
+}
+
+void DiskModel::drop_gone_rows(const std::string& drive, const std::vector<std::string>& gone) {
+    if (_source != Source::search || _drive != drive || gone.empty()) return;
+    const std::set<std::string_view> went(gone.begin(), gone.end());
+    const std::size_t before = _hits.size();
+    std::erase_if(_hits, [&](const SearchHit& hit) { return went.contains(hit.path); });
+    if (_hits.size() != before) notify(kListing);
 }

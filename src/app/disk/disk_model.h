@@ -9,6 +9,7 @@
 
 #include "engines/scan/file_info.h"
 #include "engines/scan/path_rules.h"
+#include "platform/system_stats.h"
 
 #include <cstdint>
 #include <functional>
@@ -40,12 +41,38 @@ struct ListingTicket {
     std::uint64_t listing = 0;
     std::string drive;
     std::string folder;
+    // A listing again after a file action changed the folder: the rows stay
+    // until the new ones come, and the action's message stays on the status line.
+    bool after_action = false;
+};
+
+// Search rows a stopped delete may have taken, to be looked for on disk.
+struct RowCheck {
+    std::string drive;
+    std::vector<std::string> paths;
+};
+
+// What a stopped delete leaves to read again on a worker.
+struct StoppedDeleteFollowUp {
+    std::optional<ListingTicket> listing;
+    std::optional<RowCheck> rows;
 };
 
 struct ScanTicket {
     std::uint64_t id = 0;
     std::string drive;
     std::string path;
+};
+
+// A ready drive as its card shows it, read on a worker.
+struct DriveCard {
+    std::string drive;
+    quiva::DiskUsage usage;
+};
+
+// One reading of the drive list; only the newest is shown.
+struct DrivesTicket {
+    std::uint64_t id = 0;
 };
 
 enum class FileActionKind { remove, force_remove, recycle };
@@ -69,6 +96,7 @@ public:
         kSearch = 16,   // search rows appended (only appended)
         kTrees = 32,    // a drive's tree
         kPath = 64,     // the current folder
+        kCards = 128,   // the drive cards
     };
     using Listener = std::function<void(unsigned changes)>;
 
@@ -76,6 +104,10 @@ public:
     void set_listener(Listener listener) { _listener = std::move(listener); }
 
     // --- drives ---
+    // The ready drives with their usage; the cards are drawn from them.
+    DrivesTicket begin_drive_cards() { return {++_cards_reading}; }
+    void apply_drive_cards(const DrivesTicket& ticket, std::vector<DriveCard> cards);
+    const std::vector<DriveCard>& drive_cards() const { return _cards; }
     // Opens a drive at its root: from its tree when that lists the root,
     // otherwise read from disk (returns the ticket for that listing).
     std::optional<ListingTicket> open_drive(const std::string& drive);
@@ -159,12 +191,16 @@ public:
     ActionTicket begin_action(const std::string& path, FileActionKind kind);
     // A success takes the path out of its drive's tree (every folder above it
     // shrinks by its size), out of the listed folder and out of search rows.
-    void finish_action(const ActionTicket& ticket, bool ok, const std::string& message);
+    // Returns the listing to make again when the listed folder lay inside the path.
+    std::optional<ListingTicket> finish_action(const ActionTicket& ticket, bool ok, const std::string& message);
     // A delete the user stopped: the ticket's folder in its drive's tree takes
     // `remains` (what is left, counted on disk; null when no count was made) and
-    // every folder above it drops by what went.
-    void finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
-                               const std::string& message);
+    // every folder above it drops by what went. A folder listed from disk that
+    // the delete touched is to be read again, and search rows inside it looked for.
+    StoppedDeleteFollowUp finish_stopped_delete(const ActionTicket& ticket, const quiva::FileInfoPtr& remains,
+                                                const std::string& message);
+    // Search rows on `drive` found gone after a stopped delete leave the list.
+    void drop_gone_rows(const std::string& drive, const std::vector<std::string>& gone);
     const std::vector<ActionTicket>& pending_actions() const { return _actions; }
     bool file_actions_allowed() const;
 
@@ -179,6 +215,8 @@ public:
 private:
     void notify(unsigned changes);
     ListingTicket new_listing();
+    // The listed folder again, its rows kept until the new ones come.
+    ListingTicket relist();
     bool is_current(const ListingTicket& ticket) const;
     void show_node(quiva::FileInfoPtr node, Source source);
     void recount_share_total();
@@ -190,6 +228,8 @@ private:
     Listener _listener;
 
     std::map<std::string, HeldTree> _trees;
+    std::vector<DriveCard> _cards;
+    std::uint64_t _cards_reading = 0;
     std::optional<std::string> _drive;
     std::optional<std::uint64_t> _drive_free;
     std::optional<std::string> _folder;

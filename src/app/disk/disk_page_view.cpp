@@ -36,7 +36,6 @@ DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(paren
     layout->addWidget(disk_stack, 1);
 
     disk_stack->addWidget(_create_drives_view());
-    _load_drive_cards();
     disk_stack->addWidget(_create_files_view());
     disk_stack->setCurrentIndex(0);
 
@@ -45,6 +44,8 @@ DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(paren
     _chart_timer->setSingleShot(true);
     connect(_chart_timer, &QTimer::timeout, this, &DiskPageView::_draw_chart);
     _model.set_listener([this](unsigned changes) { _on_model_changed(changes); });
+    _draw_drive_cards();
+    _read_drive_cards();
 }
 
 DiskPageView::~DiskPageView() {
@@ -81,6 +82,7 @@ void DiskPageView::set_shown(bool shown) {
 }
 
 void DiskPageView::_on_model_changed(unsigned changes) {
+    if (changes & DiskModel::kCards) _draw_drive_cards();
     if (changes & DiskModel::kStatus) _show_status();
     if (changes & DiskModel::kPath) {
         const QString path = _model.folder() ? display_name(*_model.folder()) : QString();

@@ -42,16 +42,16 @@ class SegmentedProgressBar;
 
 // The disk analysis page: the drive cards (view 0) and the file browser with
 // scan control, search and the share chart (view 1). Its state is the
-// DiskModel; the widgets draw it and the handlers forward clicks to it and
-// start the workers whose results it routes.
+// DiskModel; the widgets draw it and the slots forward clicks to it and
+// start the workers whose results it routes. The methods live by part:
+// drive_selection_view.cpp (cards, drive usage), file_browser_view.cpp
+// (toolbar, list, listings), disk_scan_control.cpp, disk_search.cpp,
+// disk_file_actions.cpp (menu, open, delete) and disk_share_chart.cpp.
 class DiskPageView : public QWidget {
     Q_OBJECT
 public:
     explicit DiskPageView(MainWindow& window, QWidget* parent = nullptr);
     ~DiskPageView() override;
-
-    // Name and size in bytes of a folder's direct children, in first-seen order.
-    using Items = std::vector<std::pair<std::string, std::uint64_t>>;
 
     // A list row's exact path bytes (whatever the name's encoding) and its
     // directory flag, as the model gives them in column 0 under UserRole and UserRole + 1.
@@ -69,56 +69,51 @@ public:
     // Opens files with their application; tests put a fake here.
     std::shared_ptr<quiva::FileOpener> opener;
 
-    // Drive selection view.
-    void _load_drive_cards();
-    void _on_drive_selected(const QByteArray& drive);
-    void _show_drives_view();
-    void _animate_disk_view_switch(int from_index, int to_index);
-    void _update_disk_space_display(std::optional<quiva::DiskUsage> usage);
-
-    // File browser.
-    void _load_directory(const std::string& path);
-    void _on_item_double_clicked(const QModelIndex& index);
-    void _navigate_up();
-    void _refresh_disk_view();
-    void _search_files();
-    void _scan_directory();
+public slots:
+    // What the user can do on the page; the widgets' clicks land here, and so
+    // do tests.
+    void open_drive(const QByteArray& drive);
+    // "◀ 返回磁盘": stops a running scan and shows the drive cards again.
+    void show_drives();
+    void open_folder(const std::string& path);
+    // A double-clicked row: a folder that still exists is opened.
+    void open_row(const QModelIndex& index);
+    void go_up();
+    void refresh();
+    // The search box's text; blanks only refresh the listing.
+    void search();
+    void scan();
     // "■ 停止": the running scan, else the running search.
-    void _stop_scan();
+    void stop();
+    // The row's menu; `position` is in the list viewport's coordinates.
+    void show_context_menu(const QPoint& position);
+    void open_path(const std::string& path);
+    void delete_path(const std::string& path);
+    void force_delete_path(const std::string& path);
+    void move_to_recycle_bin(const std::string& path);
 
-    // Share chart.
-    // `others`: bytes of entries left out of `items`, counted into "其他".
-    void _update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others = 0);
-    void _clear_pie_chart();
-
-    // --- file actions ---
-    // Opens the row's menu; `position` is in the list viewport's coordinates.
-    void _show_context_menu(const QPoint& position);
-    // The menu for one row's path, parented to the window; the caller owns it.
-    QMenu* _create_context_menu(const std::string& path);
-    void _open_path(const std::string& path);
-    void _delete_path(const std::string& path);
-    void _force_delete_path(const std::string& path);
-    void _move_to_recycle(const std::string& path);
+public:
     // Asked when the window closes: during a delete, whether to stop it
     // (the default) and close, or go on. Returns whether the window may close.
     bool confirm_close_during_delete();
     // The running delete's progress and its stop, shown on the file browser.
     DeleteProgressPanel* delete_progress = nullptr;
-    // --- end file actions ---
 
-    // Work off the GUI thread: searches, listings read from disk, file actions.
+    // Work off the GUI thread: drive cards and usage, listings read from disk,
+    // searches, file actions and the checks after them.
     // Joined when the page goes, before anything they report to.
     BackgroundJobs jobs;
     bool is_searching() const { return _model.searching(); }
+    // Whether the switch between the cards and the browser is still animating.
+    bool view_switch_running() const { return _disk_anim_group != nullptr; }
 
+    // The widgets, for reading what is drawn; only the page changes them.
     QStackedWidget* disk_stack = nullptr;
     QWidget* drives_view_widget = nullptr;
     QScrollArea* drives_scroll = nullptr;
     QWidget* drives_container = nullptr;
     QHBoxLayout* drives_layout = nullptr;
     SegmentedProgressBar* disk_space_bar = nullptr;
-    QParallelAnimationGroup* _disk_anim_group = nullptr;
 
     QWidget* files_view_widget = nullptr;
     AnimatedButton* back_button = nullptr;
@@ -136,6 +131,19 @@ public:
     AnimatedButton* stop_button = nullptr;
 
 private:
+    // Name and size in bytes of a folder's direct children, in first-seen order.
+    using Items = std::vector<std::pair<std::string, std::uint64_t>>;
+
+    // Reads the drives and their usage on a worker; the model keeps the newest.
+    void _read_drive_cards();
+    void _draw_drive_cards();
+    void _animate_disk_view_switch(int from_index, int to_index);
+    void _update_disk_space_display(std::optional<quiva::DiskUsage> usage);
+    // `others`: bytes of entries left out of `items`, counted into "其他".
+    void _update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others = 0);
+    void _clear_pie_chart();
+    // The menu for one row's path, parented to the window; the caller owns it.
+    QMenu* _create_context_menu(const std::string& path);
     QWidget* _create_drives_view();
     QWidget* _create_files_view();
     QWidget* _create_files_toolbar();
@@ -157,8 +165,11 @@ private:
     // (null when none could be made), back on the GUI thread.
     void _on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
                             const std::shared_ptr<FolderCount>& remains);
+    // Looks on a worker for search rows a stopped delete may have taken.
+    void _check_rows(const RowCheck& check);
 
     DiskModel _model;
+    QParallelAnimationGroup* _disk_anim_group = nullptr;
     bool _shown = true;
     std::shared_ptr<SearchFeed> _search_feed;
     ListingTicket _search_ticket;

@@ -6,7 +6,7 @@
 
 #include <QPointer>
 
-void DiskPageView::_scan_directory() {
+void DiskPageView::scan() {
     if (!window.disk_scanner) {
         // The scanner failed to start up; say so rather than do nothing.
         _model.set_status(disk_texts::scan_unavailable());
@@ -39,7 +39,7 @@ void DiskPageView::_scan_directory() {
         });
 }
 
-void DiskPageView::_stop_scan() {
+void DiskPageView::stop() {
     if (window.disk_scanner && window.disk_scanner->is_running()) {
         window.disk_scanner->stop();
         _model.scan_stopping();

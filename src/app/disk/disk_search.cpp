@@ -18,10 +18,10 @@ constexpr std::size_t kSearchRowsPerTick = 4000;
 
 }  // namespace
 
-void DiskPageView::_search_files() {
+void DiskPageView::search() {
     const QString keyword = search_input->text().trimmed();
     if (keyword.isEmpty()) {
-        _refresh_disk_view();
+        refresh();
         return;
     }
     _stop_list_work();

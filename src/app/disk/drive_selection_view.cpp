@@ -58,7 +58,37 @@ QWidget* DiskPageView::_create_drives_view() {
     return drives_view_widget;
 }
 
-void DiskPageView::_load_drive_cards() {
+void DiskPageView::_read_drive_cards() {
+    const std::shared_ptr<quiva::SystemStats> stats = window.system_stats;
+    if (!stats) return;
+    const DrivesTicket ticket = _model.begin_drive_cards();
+    DiskPageView* self = this;
+    jobs.start([self, stats, ticket](std::stop_token stop) {
+        std::vector<quiva::Partition> partitions;
+        try {
+            partitions = stats->disk_partitions();
+        } catch (const std::exception&) {
+            // No partition list: no cards, as for a drive that is not ready.
+        }
+        std::vector<DriveCard> cards;
+        for (const auto& partition : partitions) {
+            if (stop.stop_requested()) return;
+            try {
+                cards.push_back({partition.device, stats->disk_usage(partition.mountpoint)});
+            } catch (const std::exception&) {
+                // A drive that is not ready gets no card, silently.
+            }
+        }
+        // The page joins this thread before it goes, so it is alive while this posts.
+        QMetaObject::invokeMethod(
+            self, [self, ticket, cards = std::move(cards)]() mutable {
+                self->_model.apply_drive_cards(ticket, std::move(cards));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DiskPageView::_draw_drive_cards() {
     while (QLayoutItem* item = drives_layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
@@ -67,25 +97,12 @@ void DiskPageView::_load_drive_cards() {
         delete item;
     }
     window.drive_widgets.clear();
-
-    std::vector<quiva::Partition> partitions;
-    try {
-        if (window.system_stats) partitions = window.system_stats->disk_partitions();
-    } catch (const std::exception&) {
-        // No partition list: no cards, as for a drive that is not ready.
-    }
-    for (const auto& partition : partitions) {
-        try {
-            const quiva::DiskUsage usage = window.system_stats->disk_usage(partition.mountpoint);
-            const bool is_scanned = _model.has_tree(partition.device);
-            auto* card = new BatteryDriveWidget(QByteArray::fromStdString(partition.device), usage,
-                                                is_scanned);
-            connect(card, &BatteryDriveWidget::clicked, this, &DiskPageView::_on_drive_selected);
-            drives_layout->addWidget(card);
-            window.drive_widgets.append(card);
-        } catch (const std::exception&) {
-            // A drive that is not ready gets no card, silently.
-        }
+    for (const DriveCard& drive : _model.drive_cards()) {
+        auto* card = new BatteryDriveWidget(QByteArray::fromStdString(drive.drive), drive.usage,
+                                            _model.has_tree(drive.drive));
+        connect(card, &BatteryDriveWidget::clicked, this, &DiskPageView::open_drive);
+        drives_layout->addWidget(card);
+        window.drive_widgets.append(card);
     }
     drives_layout->addStretch();
 }
@@ -127,7 +144,7 @@ void DiskPageView::_read_drive_usage(const std::string& drive) {
     });
 }
 
-void DiskPageView::_on_drive_selected(const QByteArray& drive) {
+void DiskPageView::open_drive(const QByteArray& drive) {
     const std::string text = drive.toStdString();
     if (window.sound_manager) window.sound_manager->play_click();
     _stop_list_work();
@@ -137,11 +154,13 @@ void DiskPageView::_on_drive_selected(const QByteArray& drive) {
     _animate_disk_view_switch(0, 1);
 }
 
-void DiskPageView::_show_drives_view() {
+void DiskPageView::show_drives() {
     if (window.sound_manager) window.sound_manager->play_click();
     if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
     _stop_list_work();
     _model.close_drive();
-    _load_drive_cards();
+    // The cards come back at once with the scanned marks; their usage follows from a worker.
+    _draw_drive_cards();
+    _read_drive_cards();
     _animate_disk_view_switch(1, 0);
 }

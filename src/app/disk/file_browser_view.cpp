@@ -49,12 +49,12 @@ QWidget* DiskPageView::_create_files_toolbar() {
 
     back_button = new AnimatedButton(QStringLiteral("◀ 返回磁盘"));
     back_button->setFixedSize(140, 40);
-    connect(back_button, &QPushButton::clicked, this, &DiskPageView::_show_drives_view);
+    connect(back_button, &QPushButton::clicked, this, &DiskPageView::show_drives);
     layout->addWidget(back_button);
 
     up_button = new AnimatedButton(QStringLiteral("▲ 上级目录"));
     up_button->setFixedSize(120, 40);
-    connect(up_button, &QPushButton::clicked, this, &DiskPageView::_navigate_up);
+    connect(up_button, &QPushButton::clicked, this, &DiskPageView::go_up);
     layout->addWidget(up_button);
 
     path_label = new QLabel;
@@ -121,11 +121,11 @@ QWidget* DiskPageView::_create_files_view() {
                        "border-radius: 8px; padding: 8px 12px; }"
                        "QLineEdit:focus { border-color: %4; }")
             .arg(c["bg_secondary"], c["text_primary"], c["border"], c["accent"]));
-    connect(search_input, &QLineEdit::returnPressed, this, &DiskPageView::_search_files);
+    connect(search_input, &QLineEdit::returnPressed, this, &DiskPageView::search);
     search_row->addWidget(search_input);
     search_button = new AnimatedButton(QStringLiteral("◆ 搜索"));
     set_width_at_least(search_button, 80);
-    connect(search_button, &QPushButton::clicked, this, &DiskPageView::_search_files);
+    connect(search_button, &QPushButton::clicked, this, &DiskPageView::search);
     search_row->addWidget(search_button);
     layout->addLayout(search_row);
 
@@ -151,10 +151,9 @@ QWidget* DiskPageView::_create_files_view() {
                        "border: none; border-bottom: 2px solid %5; }")
             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"],
                  c["bg_primary"]));
-    connect(file_tree, &QTreeView::doubleClicked, this,
-            [this](const QModelIndex& index) { _on_item_double_clicked(index); });
+    connect(file_tree, &QTreeView::doubleClicked, this, &DiskPageView::open_row);
     file_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(file_tree, &QWidget::customContextMenuRequested, this, &DiskPageView::_show_context_menu);
+    connect(file_tree, &QWidget::customContextMenuRequested, this, &DiskPageView::show_context_menu);
     content->addWidget(file_tree, 3);
     content->addWidget(_create_chart_column(), 1);
     layout->addLayout(content, 1);
@@ -163,18 +162,18 @@ QWidget* DiskPageView::_create_files_view() {
     buttons->addStretch();
     scan_button = new AnimatedButton(QStringLiteral("◆ 扫描目录"));
     set_width_at_least(scan_button, 120);
-    connect(scan_button, &QPushButton::clicked, this, &DiskPageView::_scan_directory);
+    connect(scan_button, &QPushButton::clicked, this, &DiskPageView::scan);
     buttons->addWidget(scan_button);
     stop_button = new AnimatedButton(QStringLiteral("■ 停止"));
     set_width_at_least(stop_button, 80);
-    connect(stop_button, &QPushButton::clicked, this, &DiskPageView::_stop_scan);
+    connect(stop_button, &QPushButton::clicked, this, &DiskPageView::stop);
     buttons->addWidget(stop_button);
     buttons->addStretch();
     layout->addLayout(buttons);
     return files_view_widget;
 }
 
-void DiskPageView::_load_directory(const std::string& path) {
+void DiskPageView::open_folder(const std::string& path) {
     _stop_list_work();
     _start_listing(_model.open_folder(path));
 }
@@ -224,18 +223,18 @@ void DiskPageView::_list_from_disk(const ListingTicket& ticket) {
     });
 }
 
-void DiskPageView::_on_item_double_clicked(const QModelIndex& index) {
+void DiskPageView::open_row(const QModelIndex& index) {
     if (!index.isValid() || !row_is_directory(index)) return;
     const std::string path = row_path(index);
-    if (quiva::is_existing_directory(path)) _load_directory(path);
+    if (quiva::is_existing_directory(path)) open_folder(path);
 }
 
-void DiskPageView::_navigate_up() {
-    if (const auto parent = _model.parent_folder()) _load_directory(*parent);
+void DiskPageView::go_up() {
+    if (const auto parent = _model.parent_folder()) open_folder(*parent);
 }
 
-void DiskPageView::_refresh_disk_view() {
+void DiskPageView::refresh() {
     if (!_model.folder()) return;
-    _load_directory(*_model.folder());
+    open_folder(*_model.folder());
     _model.set_status(disk_texts::refreshed());
 }
