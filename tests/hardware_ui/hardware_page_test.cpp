@@ -121,7 +121,7 @@ TEST(HardwareNumbers, HalvesRoundAsTheRestOfTheProgramRounds) {
     EXPECT_TRUE(label(disk_card.get(), "容量: 2.12 GB")) << texts(disk_card.get()).join('|').toStdString();
 }
 
-TEST(HardwareCpuCard, WithoutWmiTheProcessorTextAndNoFrequency) {
+TEST(HardwareCpuCard, WithoutAFactSourceTheProcessorTextAndNoFrequency) {
     CpuFacts no_wmi;
     no_wmi.processor = "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD";
     std::unique_ptr<QWidget> card(HardwarePage::_create_cpu_card(no_wmi));
@@ -245,15 +245,15 @@ namespace {
 
 struct Engines {
     std::shared_ptr<FakeStats> stats = std::make_shared<FakeStats>();
-    std::shared_ptr<FakeWmiConnector> wmi = std::make_shared<FakeWmiConnector>();
+    std::shared_ptr<FakeFactProvider> facts = std::make_shared<FakeFactProvider>();
     std::ostringstream console;
     std::shared_ptr<HardwareInfo> info;
     std::shared_ptr<ConfigRating> rating;
     Engines() {
-        wmi->fails = true;
-        info = std::make_shared<HardwareInfo>(stats, wmi, std::make_shared<FakeRegistry>(), std::make_shared<FakeHost>(),
-                                              console);
-        rating = std::make_shared<ConfigRating>(stats, wmi, std::make_shared<FakeRegistry>(),
+        facts->fails = true;
+        info = std::make_shared<HardwareInfo>(stats, facts, std::make_shared<FakeRegistry>(),
+                                              std::make_shared<FakeHost>(), console);
+        rating = std::make_shared<ConfigRating>(stats, facts, std::make_shared<FakeRegistry>(),
                                                 std::make_shared<FakeStorage>(), std::make_shared<FakeHost>(), console);
     }
 };
@@ -265,7 +265,7 @@ QWidget* scroll_content(QWidget* page) {
 
 }  // namespace
 
-TEST(HardwarePage, RatingCardAndCardsWithoutWmi) {
+TEST(HardwarePage, RatingCardAndCardsWithoutAFactSource) {
     Engines e;
     HardwarePage page(collect_hardware_page_facts(e.rating, e.info));
     EXPECT_TRUE(page.is_filled());
@@ -295,7 +295,7 @@ TEST(HardwarePage, RatingCardAndCardsWithoutWmi) {
     EXPECT_EQ(color_of(gpu_grade), "#ff2200");
     EXPECT_EQ(gpu_grade->font().pointSize(), 18);
 
-    // Without WMI: the processor text as model, no adapter, drives from partitions.
+    // Without a fact source: the processor text as model, no adapter, drives from partitions.
     QWidget* content = scroll_content(&page);
     ASSERT_TRUE(content);
     EXPECT_EQ(cards(content).size(), 5);
