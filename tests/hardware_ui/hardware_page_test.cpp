@@ -326,6 +326,53 @@ TEST(HardwarePage, MissingEnginesAndAFailedCollection) {
     EXPECT_TRUE(cards(scroll_content(&failed)).empty());
 }
 
+TEST(HardwarePageFacts, FactsTheSystemDidNotReportGetTheShownDefaults) {
+    const struct {
+        std::optional<std::string> cpu_name;
+        std::string processor;
+        std::vector<std::string> gpus, disks;
+        std::string system;
+        std::string shown_cpu;
+        std::vector<std::string> shown_gpus, shown_disks;
+        std::string shown_system;
+    } cases[] = {
+        {std::nullopt, "AMD64 Family 25", {}, {}, "Windows 10", "AMD64 Family 25", {}, {}, "Windows 10"},
+        {std::nullopt, "", {""}, {""}, "", "Unknown", {"GPU 1"}, {"Disk 1"}, "Unknown"},
+        {"", "AMD64 Family 25", {}, {}, "Linux", "AMD64 Family 25", {}, {}, "Linux"},
+        {"Ryzen 9 6900HX", "AMD64 Family 25", {"", "RTX 4070", ""}, {"Samsung SSD", ""}, "Linux",
+         "Ryzen 9 6900HX", {"GPU 1", "RTX 4070", "GPU 3"}, {"Samsung SSD", "Disk 2"}, "Linux"},
+    };
+    for (const auto& c : cases) {
+        HardwareFacts facts;
+        facts.cpu.name = c.cpu_name;
+        facts.cpu.processor = c.processor;
+        for (const auto& name : c.gpus) facts.gpu.emplace_back().name = name;
+        for (const auto& model : c.disks) facts.disks.emplace_back().model = model;
+        facts.system.system = c.system;
+        fill_shown_defaults(facts);
+        EXPECT_EQ(facts.cpu.name, c.shown_cpu);
+        std::vector<std::string> gpus, disks;
+        for (const auto& gpu : facts.gpu) gpus.push_back(gpu.name);
+        for (const auto& disk : facts.disks) disks.push_back(disk.model);
+        EXPECT_EQ(gpus, c.shown_gpus);
+        EXPECT_EQ(disks, c.shown_disks);
+        EXPECT_EQ(facts.system.system, c.shown_system);
+    }
+}
+
+TEST(HardwarePage, AnAdapterAndADriveWithoutANameShowTheirNumber) {
+    Engines e;
+    e.facts->fails = false;
+    e.facts->source->adapters = {{.name = "NVIDIA GeForce RTX 4070"}, {}};
+    e.facts->source->drives = {{.size = 1000}};
+    HardwarePage page(collect_hardware_page_facts(nullptr, e.info));
+    QWidget* content = scroll_content(&page);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(label(content, "▸ NVIDIA GeForce RTX 4070"));
+    EXPECT_TRUE(label(content, "▸ GPU 2"));
+    EXPECT_TRUE(label(content, "▸ Disk 1"));
+}
+
 TEST(HardwarePage, FilledOnceWhenTheFactsArriveLater) {
     Engines e;
     HardwarePage page;
