@@ -100,4 +100,9 @@ public:
 // The real provider of this platform.
 std::shared_ptr<HardwareFactProvider> default_hardware_fact_provider();
 
+// Hands every caller the one source `provider` opened, so engines that read the
+// same hardware share one connection. A failed opening is tried again on the
+// next request. Safe to call from several threads.
+std::shared_ptr<HardwareFactProvider> shared_hardware_fact_provider(std::shared_ptr<HardwareFactProvider> provider);
+
 }  // namespace quiva

@@ -1,4 +1,5 @@
 // HardwareInfo against fake platform pieces: records, defaults, fallbacks and console lines.
+#include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
 #include "hardware_fakes.h"
 #include "platform/local_time.h"
@@ -137,6 +138,27 @@ TEST(HardwareInfoWithoutFactSource, ALaterRequestConnectsAgain) {
     EXPECT_EQ(c.info.get_gpu_info().size(), 1u);
     c.info.get_gpu_info();
     EXPECT_EQ(c.facts->attempts, 2);  // a connection once made is kept
+}
+
+TEST(HardwareInfoWithoutFactSource, TheRatingAndTheCollectorShareOneOpenedSource) {
+    auto stats = std::make_shared<FakeStats>();
+    auto provider = std::make_shared<FakeFactProvider>();
+    provider->fails = true;
+    auto shared = shared_hardware_fact_provider(provider);
+    std::ostringstream console;
+    HardwareInfo info(stats, shared, std::make_shared<FakeRegistry>(), std::make_shared<FakeHost>(), console);
+    ConfigRating rating(stats, shared, std::make_shared<FakeRegistry>(), std::make_shared<FakeStorage>(),
+                        std::make_shared<FakeHost>(), console);
+    EXPECT_TRUE(info.get_gpu_info().empty());
+    EXPECT_EQ(console.str(), "WMI初始化失败: RPC server unavailable\n");  // tried again next time
+
+    provider->fails = false;
+    provider->source->adapters = {{.name = "NVIDIA GeForce RTX 4070"}};
+    EXPECT_EQ(info.get_gpu_info().size(), 1u);
+    EXPECT_EQ(rating._rate_gpu().first, 95);
+    EXPECT_EQ(provider->attempts, 2);
+
+    EXPECT_THROW(shared_hardware_fact_provider(nullptr)->open(), std::runtime_error);
 }
 
 TEST(HardwareInfoCpu, RecordFromFacilityAndFirstProcessor) {
