@@ -13,8 +13,8 @@
 namespace quiva {
 
 // Collects the machine's hardware and operating-system facts, as typed facts and
-// as the string-keyed records made from them. Every call queries afresh; WMI
-// trouble degrades to fallback values.
+// as the string-keyed records made from them. Every call queries afresh; a fact
+// source that cannot be opened or read degrades to fallback values.
 class HardwareInfo {
 public:
     explicit HardwareInfo(std::shared_ptr<SystemStats> stats = default_system_stats(),
