@@ -78,6 +78,8 @@ int main(int argc, char** argv) {
 
     qint64 worst_gap = 0, worst_gap_at = 0, last_tick = clock.elapsed();
     double worst_work = 0, last_work = thread_cpu_ms();
+    qint64 worst_work_at = 0;
+    int worst_work_step = -1;
     int worst_gap_step = -1;
     qint64 loading_ended = -1, page_filled = -1;
     MainWindow* window = nullptr;
@@ -94,7 +96,11 @@ int main(int argc, char** argv) {
         }
         last_tick = now;
         const double work = thread_cpu_ms();
-        worst_work = std::max(worst_work, work - last_work);
+        if (work - last_work > worst_work) {
+            worst_work = work - last_work;
+            worst_work_at = now;
+            worst_work_step = window ? window->_load_step : -1;
+        }
         last_work = work;
         if (!window) return;
         if (loading_ended < 0 && window->loading_overlay == nullptr) loading_ended = now;
@@ -113,7 +119,8 @@ int main(int argc, char** argv) {
                 std::printf("hardware page filled: %lld ms\n", static_cast<long long>(page_filled));
                 std::printf("worst event-loop gap during start-up: %lld ms (ending at %lld ms, load step %d)\n",
                             static_cast<long long>(worst_gap), static_cast<long long>(worst_gap_at), worst_gap_step);
-                std::printf("most GUI-thread processor time between two ticks: %.0f ms\n", worst_work);
+                std::printf("most GUI-thread processor time between two ticks: %.0f ms (ending at %lld ms, load step %d)\n",
+                            worst_work, static_cast<long long>(worst_work_at), worst_work_step);
                 std::printf("idle %d s: CPU %.2f %% of one core, RSS %.1f MiB\n", idle_seconds,
                             (process_cpu_seconds() - cpu_before) / wall * 100.0, resident_mib());
                 std::fflush(stdout);

@@ -5,7 +5,7 @@
 #include "platform/linux/block_devices.h"
 #include "platform/linux/linux_host_identity.h"
 #include "platform/linux/linux_storage_query.h"
-#include "platform/linux/linux_wmi.h"
+#include "platform/linux/linux_hardware_facts.h"
 #include "platform/linux/sysfs_text.h"
 #include "platform/pci_names.h"
 
@@ -51,38 +51,38 @@ std::vector<std::string> kernel_disks() {
 
 }  // namespace
 
-TEST(LinuxWmiLive, ClassesDescribeThisMachine) {
-    LinuxWmiConnection wmi;
-    auto processors = wmi.query("Win32_Processor");
+TEST(LinuxHardwareFactsLive, ListingsDescribeThisMachine) {
+    LinuxHardwareFacts facts;
+    auto processors = facts.processors();
     ASSERT_FALSE(processors.empty());
-    EXPECT_EQ(std::get<std::string>(*processors[0].find("Name")), cpuinfo_field("model name"));
+    EXPECT_EQ(processors[0].name, cpuinfo_field("model name"));
     std::int64_t logical = 0;
-    for (const auto& p : processors) logical += std::get<std::int64_t>(*p.find("NumberOfLogicalProcessors"));
+    for (const auto& p : processors) logical += p.logical_processors.value_or(0);
     EXPECT_EQ(logical, sysconf(_SC_NPROCESSORS_CONF));
 
-    auto drives = wmi.query("Win32_DiskDrive");
+    auto drives = facts.disk_drives();
     auto disks = kernel_disks();
     ASSERT_EQ(drives.size(), disks.size());
     ASSERT_FALSE(drives.empty());
     for (std::size_t i = 0; i < disks.size(); ++i) {
         auto sectors = sysfs::read_integer("/sys/block/" + disks[i] + "/size");
         ASSERT_TRUE(sectors);
-        EXPECT_EQ(std::get<std::string>(*drives[i].find("Size")), std::to_string(*sectors * 512));
-        EXPECT_EQ(std::get<std::string>(*drives[i].find("DeviceID")), "/dev/" + disks[i]);
+        EXPECT_EQ(drives[i].size, *sectors * 512);
+        EXPECT_EQ(drives[i].device_id, "/dev/" + disks[i]);
     }
 
-    auto os = wmi.query("Win32_OperatingSystem");
+    auto os = facts.operating_systems();
     ASSERT_EQ(os.size(), 1u);
-    EXPECT_EQ(std::get<std::string>(*os[0].find("Caption")), pretty_name());
+    EXPECT_EQ(os[0].caption, pretty_name());
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
-    EXPECT_EQ(std::get<std::string>(*os[0].find("BuildNumber")), names.release);
+    EXPECT_EQ(os[0].build_number, names.release);
     // Present or not, the adapter and module lists are readable.
-    EXPECT_NO_THROW(wmi.query("Win32_VideoController"));
-    EXPECT_NO_THROW(wmi.query("Win32_PhysicalMemory"));
+    EXPECT_NO_THROW(facts.graphics_adapters());
+    EXPECT_NO_THROW(facts.memory_modules());
 }
 
-TEST(LinuxWmiLive, PciNamesComeFromTheIdDatabase) {
+TEST(LinuxHardwareFactsLive, PciNamesComeFromTheIdDatabase) {
     auto names = default_pci_names();
     EXPECT_EQ(names->vendor(0x1af4), "Red Hat, Inc.");
     auto navi = names->device(0x1002, 0x73df);
@@ -119,7 +119,7 @@ TEST(LinuxStorageQueryLive, RootDiskAnswersFromSysfs) {
 
 TEST(HardwareEnginesLive, RealPlausibleRecords) {
     std::ostringstream console;
-    HardwareInfo info(default_system_stats(), default_wmi_connector(), default_registry(), default_host_identity(),
+    HardwareInfo info(default_system_stats(), default_hardware_fact_provider(), default_registry(), default_host_identity(),
                       console);
     Record memory = info.get_memory_info();
     std::uint64_t kb = 0;
@@ -134,7 +134,7 @@ TEST(HardwareEnginesLive, RealPlausibleRecords) {
     EXPECT_LT(system.text("boot_time"), std::string("2100"));
     EXPECT_EQ(console.str(), "");
 
-    ConfigRating rating(default_system_stats(), default_wmi_connector(), default_registry(), default_storage_query(),
+    ConfigRating rating(default_system_stats(), default_hardware_fact_provider(), default_registry(), default_storage_query(),
                         default_host_identity(), console);
     Record r = rating.get_rating();
     EXPECT_GE(r.integer("total_score"), 35);

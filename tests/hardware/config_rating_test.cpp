@@ -15,23 +15,23 @@ constexpr std::uint64_t kGiB = 1073741824ull;
 
 struct Rater {
     std::shared_ptr<FakeStats> stats = std::make_shared<FakeStats>();
-    std::shared_ptr<FakeWmiConnector> wmi = std::make_shared<FakeWmiConnector>();
+    std::shared_ptr<FakeFactProvider> facts = std::make_shared<FakeFactProvider>();
     std::shared_ptr<FakeRegistry> registry = std::make_shared<FakeRegistry>();
     std::shared_ptr<FakeStorage> storage = std::make_shared<FakeStorage>();
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     std::ostringstream console;
     double now = 1000.0;
-    ConfigRating rating{stats, wmi, registry, storage, host, console, [this] { return now; }};
+    ConfigRating rating{stats, facts, registry, storage, host, console, [this] { return now; }};
 
     void cpu(const std::string& name, int logical) {
-        wmi->connection->classes["Win32_Processor"] = {wmi_object({{"Name", name}})};
+        facts->source->cpus = {{.name = name}};
         stats->logical = logical;
     }
     void memory_gib(double gib) { stats->vm.total = static_cast<std::uint64_t>(gib * kGiB); }
     void gpus(std::vector<std::string> names) {
-        auto& list = wmi->connection->classes["Win32_VideoController"];
+        auto& list = facts->source->adapters;
         list.clear();
-        for (auto& n : names) list.push_back(wmi_object({{"Name", n}}));
+        for (auto& n : names) list.push_back({.name = n});
     }
     void disk(bool solid, bool nvme) { storage->facts = StorageFacts{solid, nvme}; }
 };
@@ -111,15 +111,15 @@ TEST(ConfigRatingCpu, NameIsTrimmedAndFailuresFallBack) {
     trimmed.cpu("  Intel(R) Core(TM) i7-8700  ", 12);
     EXPECT_EQ(trimmed.rating._rate_cpu().second.text("name"), "Intel(R) Core(TM) i7-8700");
 
-    Rater without_wmi;
-    without_wmi.wmi->fails = true;
-    auto [score, detail] = without_wmi.rating._rate_cpu();
+    Rater without_source;
+    without_source.facts->fails = true;
+    auto [score, detail] = without_source.rating._rate_cpu();
     EXPECT_EQ(detail.text("name"), "Intel64 Family 6 Model 85 Stepping 7, GenuineIntel");
     EXPECT_EQ(score, 55);  // no tier, 8 logical processors
 
     const Record fallback{{"name", "Unknown"}, {"score", 50}, {"grade", "C"}, {"cores", 0}};
     Rater blank;  // white space only: no last word
-    blank.wmi->fails = true;
+    blank.facts->fails = true;
     blank.host->processor_text = "   ";
     EXPECT_EQ(blank.rating._rate_cpu().second, fallback);
     Rater broken;
@@ -163,23 +163,21 @@ TEST(ConfigRatingGpu, VendorModelTableAndBestAdapter) {
 TEST(ConfigRatingGpu, FallbackPairs) {
     const Record no_adapter{{"name", "Unknown"}, {"score", 40}, {"grade", "G"}};
     const Record failure{{"name", "Unknown"}, {"score", 50}, {"grade", "C"}};
-    Rater without_wmi;
-    without_wmi.wmi->fails = true;
-    EXPECT_EQ(without_wmi.rating._rate_gpu(), (ConfigRating::Rated{40, no_adapter}));
+    Rater without_source;
+    without_source.facts->fails = true;
+    EXPECT_EQ(without_source.rating._rate_gpu(), (ConfigRating::Rated{40, no_adapter}));
     Rater none;
     EXPECT_EQ(none.rating._rate_gpu(), (ConfigRating::Rated{40, no_adapter}));
     Rater nameless;
-    nameless.wmi->connection->classes["Win32_VideoController"] = {wmi_object({{"Name", null}})};
+    nameless.facts->source->adapters = {GraphicsAdapterFacts{}};
     EXPECT_EQ(nameless.rating._rate_gpu(), (ConfigRating::Rated{50, failure}));
     // A device without a name beside a named card does not drag the rating down.
     Rater beside;
-    beside.wmi->connection->classes["Win32_VideoController"] = {
-        wmi_object({{"Name", null}}), wmi_object({{"Name", std::string("  ")}}),
-        wmi_object({{"Name", std::string("NVIDIA GeForce RTX 4070")}})};
+    beside.facts->source->adapters = {{}, {.name = "  "}, {.name = "NVIDIA GeForce RTX 4070"}};
     EXPECT_EQ(beside.rating._rate_gpu(),
               (ConfigRating::Rated{95, Record{{"name", "NVIDIA GeForce RTX 4070"}, {"score", 95}, {"grade", "SSS"}}}));
     Rater failing;
-    failing.wmi->connection->failing["Win32_VideoController"] = "quota";
+    failing.facts->source->failing["graphics"] = "quota";
     EXPECT_EQ(failing.rating._rate_gpu(), (ConfigRating::Rated{50, failure}));
 }
 
@@ -256,11 +254,11 @@ TEST(ConfigRatingCache, SixtySecondsFromTheStartOfTheRating) {
     EXPECT_EQ(r.rating.get_rating().record("system")->integer("process_count"), 10);
 }
 
-TEST(ConfigRatingWithoutWmi, CpuAndGpuEachAskOnce) {
+TEST(ConfigRatingWithoutFactSource, CpuAndGpuEachAskOnce) {
     Rater r;
-    r.wmi->fails = true;
+    r.facts->fails = true;
     Record rating = r.rating.get_rating();
-    EXPECT_EQ(r.wmi->attempts, 2);
+    EXPECT_EQ(r.facts->attempts, 2);
     EXPECT_EQ(r.console.str(), "WMI初始化失败: RPC server unavailable\nWMI初始化失败: RPC server unavailable\n");
     EXPECT_EQ(rating.record("gpu")->text("grade"), "G");
     EXPECT_EQ(rating.record("cpu")->text("name"), r.host->processor_text);
@@ -277,7 +275,7 @@ TEST(ConfigRatingAdvice, OneTextPerGroupThenTheTotal) {
                       {"disk", Record{{"grade", disk}, {"type", type}}}};
     };
     using Texts = std::vector<std::string>;
-    ConfigRating engine(std::make_shared<FakeStats>(), std::make_shared<FakeWmiConnector>(),
+    ConfigRating engine(std::make_shared<FakeStats>(), std::make_shared<FakeFactProvider>(),
                         std::make_shared<FakeRegistry>(), std::make_shared<FakeStorage>(), std::make_shared<FakeHost>());
     EXPECT_EQ(engine.get_advice(rating("H", "G", "F", "I", "HDD", 40)),
               (Texts{"CPU性能较弱，建议升级处理器", "内存容量不足，强烈建议升级内存", "显卡性能较弱，游戏/设计体验不佳",

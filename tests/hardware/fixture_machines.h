@@ -1,8 +1,8 @@
 #pragma once
 
 // The recorded machine trees of tests/fixtures/hardware read through the Linux
-// WMI-shaped provider, with the PCI names they need from a table.
-#include "platform/linux/linux_wmi.h"
+// hardware fact source, with the PCI names they need from a table.
+#include "platform/linux/linux_hardware_facts.h"
 #include "platform/pci_names.h"
 
 #include <memory>
@@ -27,12 +27,12 @@ struct TableNames : PciNames {
     }
 };
 
-struct FixtureConnector : WmiConnector {
+struct FixtureProvider : HardwareFactProvider {
     std::string root;
-    explicit FixtureConnector(std::string r) : root(std::move(r)) {}
-    std::shared_ptr<WmiConnection> connect() override {
-        return std::make_shared<LinuxWmiConnection>(root, std::make_shared<TableNames>());
-    }
+    std::shared_ptr<PciNames> names;
+    explicit FixtureProvider(std::string r, std::shared_ptr<PciNames> n = std::make_shared<TableNames>())
+        : root(std::move(r)), names(std::move(n)) {}
+    std::shared_ptr<HardwareFactSource> open() override { return std::make_shared<LinuxHardwareFacts>(root, names); }
 };
 
 inline std::string fixture_machine(const std::string& name) {

@@ -7,7 +7,6 @@
 #include "platform/linux/linux_host_identity.h"
 #include "platform/linux/linux_storage_query.h"
 #include "platform/linux/linux_system_stats.h"
-#include "platform/linux/linux_wmi.h"
 #include "platform/linux/smbios.h"
 #include "platform/linux/sysfs_text.h"
 
@@ -16,7 +15,7 @@
 #include <sstream>
 
 using namespace quiva;
-using quiva::testing_fakes::FixtureConnector;
+using quiva::testing_fakes::FixtureProvider;
 using quiva::testing_fakes::TableNames;
 
 namespace {
@@ -24,16 +23,7 @@ namespace {
 const std::string kLaptop = std::string(QUIVA_FIXTURES_DIR) + "/hardware/nvme_laptop";
 const std::string kVm = std::string(QUIVA_FIXTURES_DIR) + "/hardware/vm";
 
-LinuxWmiConnection wmi_at(const std::string& root) { return LinuxWmiConnection(root, std::make_shared<TableNames>()); }
-
-const WmiValue& prop(const WmiObject& o, const char* name) {
-    const WmiValue* v = o.find(name);
-    if (!v) throw std::runtime_error(std::string("missing ") + name);
-    return *v;
-}
-std::string text(const WmiObject& o, const char* name) { return std::get<std::string>(prop(o, name)); }
-std::int64_t number(const WmiObject& o, const char* name) { return std::get<std::int64_t>(prop(o, name)); }
-bool is_null(const WmiObject& o, const char* name) { return std::holds_alternative<std::monostate>(prop(o, name)); }
+LinuxHardwareFacts facts_at(const std::string& root) { return LinuxHardwareFacts(root, std::make_shared<TableNames>()); }
 
 std::vector<std::string> mountpoints(const std::vector<Partition>& partitions) {
     std::vector<std::string> points;
@@ -75,13 +65,13 @@ TEST(LaptopFixture, StatisticsFromProcAndSys) {
 }
 
 TEST(LaptopFixture, ProcessorAndIdentification) {
-    auto processors = wmi_at(kLaptop).processors();
+    auto processors = facts_at(kLaptop).processors();
     ASSERT_EQ(processors.size(), 1u);
-    EXPECT_EQ(text(processors[0], "Name"), "AMD Ryzen 9 6900HX with Radeon Graphics");
-    EXPECT_EQ(text(processors[0], "Manufacturer"), "AuthenticAMD");
-    EXPECT_EQ(number(processors[0], "NumberOfCores"), 2);
-    EXPECT_EQ(number(processors[0], "NumberOfLogicalProcessors"), 4);
-    EXPECT_EQ(number(processors[0], "MaxClockSpeed"), 4900);
+    EXPECT_EQ(processors[0].name, "AMD Ryzen 9 6900HX with Radeon Graphics");
+    EXPECT_EQ(processors[0].manufacturer, "AuthenticAMD");
+    EXPECT_EQ(processors[0].cores, 2);
+    EXPECT_EQ(processors[0].logical_processors, 4);
+    EXPECT_EQ(processors[0].max_clock_mhz, 4900);
     LinuxHostIdentity host(kLaptop);
     EXPECT_EQ(host.processor(), "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD");
     EXPECT_EQ(host.hostname(), "laptop");
@@ -89,19 +79,19 @@ TEST(LaptopFixture, ProcessorAndIdentification) {
 }
 
 TEST(LaptopFixture, TwoDdr5ModulesFromSmbios) {
-    auto modules = wmi_at(kLaptop).physical_memory();
+    auto modules = facts_at(kLaptop).memory_modules();
     ASSERT_EQ(modules.size(), 2u);  // the empty slot is not a module
     for (const auto& m : modules) {
-        EXPECT_EQ(text(m, "Capacity"), "17179869184");
-        EXPECT_EQ(number(m, "MemoryType"), 0);
-        EXPECT_EQ(number(m, "SMBIOSMemoryType"), 0x22);
-        EXPECT_EQ(number(m, "Speed"), 4800);  // the second through ExtendedSpeed
-        EXPECT_EQ(number(m, "ConfiguredClockSpeed"), 4800);
-        EXPECT_EQ(text(m, "Manufacturer"), "Samsung");
-        EXPECT_EQ(text(m, "PartNumber"), "M425R2GA3BB0-CQKOL");
+        EXPECT_EQ(m.capacity, 17179869184);
+        EXPECT_FALSE(m.cim_type);
+        EXPECT_EQ(m.smbios_type, 0x22);
+        EXPECT_EQ(m.speed, 4800);  // the second through ExtendedSpeed
+        EXPECT_EQ(m.configured_speed, 4800);
+        EXPECT_EQ(m.manufacturer, "Samsung");
+        EXPECT_EQ(m.part_number, "M425R2GA3BB0-CQKOL");
     }
-    EXPECT_EQ(text(modules[0], "SerialNumber"), "12345678");
-    EXPECT_EQ(text(modules[1], "BankLabel"), "P0 CHANNEL B");
+    EXPECT_EQ(modules[0].serial_number, "12345678");
+    EXPECT_EQ(modules[1].bank_label, "P0 CHANNEL B");
 }
 
 TEST(SmbiosTable, EdgeCasesOfType17) {
@@ -122,19 +112,19 @@ TEST(SmbiosTable, EdgeCasesOfType17) {
 }
 
 TEST(LaptopFixture, NvmeDiskAndUsbStick) {
-    auto drives = wmi_at(kLaptop).disk_drives();
+    auto drives = facts_at(kLaptop).disk_drives();
     ASSERT_EQ(drives.size(), 2u);  // loop0 has no device
-    EXPECT_EQ(text(drives[0], "Model"), "Samsung SSD 980 PRO 1TB");
-    EXPECT_EQ(text(drives[0], "Size"), "1000204886016");
-    EXPECT_EQ(text(drives[0], "InterfaceType"), "NVMe");
-    EXPECT_EQ(text(drives[0], "MediaType"), "Fixed hard disk media");
-    EXPECT_EQ(text(drives[0], "FirmwareRevision"), "5B2QGXA7");
-    EXPECT_EQ(text(drives[0], "SerialNumber"), "S5GXNF0R123456");
-    EXPECT_EQ(number(drives[0], "BytesPerSector"), 512);
-    EXPECT_EQ(text(drives[1], "Model"), "SanDisk Ultra");
-    EXPECT_EQ(text(drives[1], "InterfaceType"), "USB");
-    EXPECT_EQ(text(drives[1], "MediaType"), "Removable Media");
-    EXPECT_TRUE(is_null(drives[1], "SerialNumber"));
+    EXPECT_EQ(drives[0].model, "Samsung SSD 980 PRO 1TB");
+    EXPECT_EQ(drives[0].size, 1000204886016);
+    EXPECT_EQ(drives[0].interface_type, "NVMe");
+    EXPECT_EQ(drives[0].media_type, "Fixed hard disk media");
+    EXPECT_EQ(drives[0].firmware, "5B2QGXA7");
+    EXPECT_EQ(drives[0].serial_number, "S5GXNF0R123456");
+    EXPECT_EQ(drives[0].bytes_per_sector, 512);
+    EXPECT_EQ(drives[1].model, "SanDisk Ultra");
+    EXPECT_EQ(drives[1].interface_type, "USB");
+    EXPECT_EQ(drives[1].media_type, "Removable Media");
+    EXPECT_FALSE(drives[1].serial_number);
 
     LinuxStorageQuery storage(kLaptop);
     EXPECT_TRUE(storage.is_system_drive("/"));
@@ -146,22 +136,22 @@ TEST(LaptopFixture, NvmeDiskAndUsbStick) {
 }
 
 TEST(LaptopFixture, AmdGpuFromDrm) {
-    auto gpus = wmi_at(kLaptop).video_controllers();
+    auto gpus = facts_at(kLaptop).graphics_adapters();
     ASSERT_EQ(gpus.size(), 1u);  // connectors and render nodes are not adapters
-    EXPECT_EQ(text(gpus[0], "Name"), "AMD Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT");
-    EXPECT_EQ(number(gpus[0], "AdapterRAM"), 12868124672);  // the whole VRAM, not the visible window
-    EXPECT_EQ(text(gpus[0], "DriverVersion"), "6.5.0-1-amd64");
-    EXPECT_EQ(text(gpus[0], "VideoProcessor"), "Navi 22");
-    EXPECT_EQ(number(gpus[0], "CurrentHorizontalResolution"), 2560);
-    EXPECT_EQ(number(gpus[0], "CurrentVerticalResolution"), 1600);
+    EXPECT_EQ(gpus[0].name, "AMD Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT");
+    EXPECT_EQ(gpus[0].adapter_ram, 12868124672);  // the whole VRAM, not the visible window
+    EXPECT_EQ(gpus[0].driver_version, "6.5.0-1-amd64");
+    EXPECT_EQ(gpus[0].video_processor, "Navi 22");
+    EXPECT_EQ(gpus[0].horizontal_resolution, 2560);
+    EXPECT_EQ(gpus[0].vertical_resolution, 1600);
 }
 
 TEST(LaptopFixture, CollectorAndRatingOverTheTree) {
     auto stats = std::make_shared<LinuxSystemStats>(kLaptop);
-    auto connector = std::make_shared<FixtureConnector>(kLaptop);
+    auto provider = std::make_shared<FixtureProvider>(kLaptop);
     auto host = std::make_shared<LinuxHostIdentity>(kLaptop);
     std::ostringstream console;
-    HardwareInfo info(stats, connector, default_registry(), host, console);
+    HardwareInfo info(stats, provider, default_registry(), host, console);
 
     Record memory = info.get_memory_info();
     EXPECT_EQ(memory.text("type"), "DDR5");
@@ -183,7 +173,7 @@ TEST(LaptopFixture, CollectorAndRatingOverTheTree) {
     EXPECT_EQ(info.get_disk_info().size(), 2u);
     EXPECT_EQ(console.str(), "");
 
-    ConfigRating rating(stats, connector, default_registry(), std::make_shared<LinuxStorageQuery>(kLaptop), host,
+    ConfigRating rating(stats, provider, default_registry(), std::make_shared<LinuxStorageQuery>(kLaptop), host,
                         console);
     EXPECT_EQ(rating._rate_disk().second.text("type"), "NVMe SSD");
     EXPECT_EQ(rating._rate_cpu().first, 90);  // Ryzen 9, four logical processors
@@ -205,20 +195,20 @@ TEST(VmFixture, NoSmbiosNoDrmVirtioDisk) {
     EXPECT_EQ(mountpoints(partitions), (std::vector<std::string>{"/", "/data"}));
     EXPECT_EQ(partitions[0].fstype, "overlay");
 
-    auto wmi = wmi_at(kVm);
-    EXPECT_TRUE(wmi.physical_memory().empty());
-    EXPECT_TRUE(wmi.video_controllers().empty());
-    auto drives = wmi.disk_drives();
+    auto facts = facts_at(kVm);
+    EXPECT_TRUE(facts.memory_modules().empty());
+    EXPECT_TRUE(facts.graphics_adapters().empty());
+    auto drives = facts.disk_drives();
     ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(text(drives[0], "Model"), "Red Hat Virtio 1.0 block device");
-    EXPECT_EQ(text(drives[0], "InterfaceType"), "VirtIO");
-    EXPECT_EQ(text(drives[0], "SerialNumber"), "vm-disk-01");
-    EXPECT_TRUE(is_null(drives[0], "FirmwareRevision"));
-    auto os = wmi.operating_systems();
-    EXPECT_EQ(text(os[0], "Caption"), "Debian GNU/Linux 12 (bookworm)");
-    EXPECT_EQ(text(os[0], "Version"), "12");
-    EXPECT_EQ(os[0].find("Edition"), nullptr);
-    EXPECT_THROW(wmi.query("Win32_Fan"), std::invalid_argument);
+    EXPECT_EQ(drives[0].model, "Red Hat Virtio 1.0 block device");
+    EXPECT_EQ(drives[0].interface_type, "VirtIO");
+    EXPECT_EQ(drives[0].serial_number, "vm-disk-01");
+    EXPECT_FALSE(drives[0].firmware);
+    auto os = facts.operating_systems();
+    ASSERT_EQ(os.size(), 1u);
+    EXPECT_EQ(os[0].caption, "Debian GNU/Linux 12 (bookworm)");
+    EXPECT_EQ(os[0].version, "12");
+    EXPECT_FALSE(os[0].edition);
 
     LinuxStorageQuery storage(kVm);
     EXPECT_FALSE(storage.query("/"));  // an overlay root has no device of its own
@@ -228,7 +218,7 @@ TEST(VmFixture, NoSmbiosNoDrmVirtioDisk) {
     EXPECT_FALSE(data->nvme);
 
     std::ostringstream console;
-    HardwareInfo info(std::make_shared<LinuxSystemStats>(kVm), std::make_shared<FixtureConnector>(kVm),
+    HardwareInfo info(std::make_shared<LinuxSystemStats>(kVm), std::make_shared<FixtureProvider>(kVm),
                       default_registry(), std::make_shared<LinuxHostIdentity>(kVm), console);
     Record memory = info.get_memory_info();
     EXPECT_EQ(memory.text("type"), "Unknown");
@@ -244,35 +234,35 @@ TEST(MissingTree, ReadersFailClearly) {
     EXPECT_THROW(stats.cpu_percent(0), std::runtime_error);
     EXPECT_THROW(stats.disk_partitions(), std::runtime_error);
     EXPECT_FALSE(stats.cpu_freq());
-    auto wmi = wmi_at("/nonexistent-quiva-root");
-    EXPECT_THROW(wmi.processors(), std::runtime_error);
-    EXPECT_TRUE(wmi.disk_drives().empty());
-    EXPECT_TRUE(wmi.physical_memory().empty());
+    auto facts = facts_at("/nonexistent-quiva-root");
+    EXPECT_THROW(facts.processors(), std::runtime_error);
+    EXPECT_TRUE(facts.disk_drives().empty());
+    EXPECT_TRUE(facts.memory_modules().empty());
     EXPECT_FALSE(LinuxStorageQuery("/nonexistent-quiva-root").query("/"));
 }
 
 TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
     const std::string root = std::string(QUIVA_FIXTURES_DIR) + "/hardware/desktop_udev";
-    auto wmi = wmi_at(root);
-    auto modules = wmi.physical_memory();
+    auto facts = facts_at(root);
+    auto modules = facts.memory_modules();
     ASSERT_EQ(modules.size(), 2u);  // the absent slot is not a module
-    EXPECT_EQ(text(modules[0], "Capacity"), "17179869184");
-    EXPECT_EQ(number(modules[0], "SMBIOSMemoryType"), 0x1A);
-    EXPECT_EQ(number(modules[0], "Speed"), 3200);
-    EXPECT_EQ(text(modules[0], "PartNumber"), "KF432C16BB/16");
-    EXPECT_EQ(text(modules[1], "DeviceLocator"), "DIMM_B1");  // device 10 after device 1
-    EXPECT_EQ(number(modules[1], "Speed"), 2666);
-    EXPECT_TRUE(is_null(modules[1], "ConfiguredClockSpeed"));
+    EXPECT_EQ(modules[0].capacity, 17179869184);
+    EXPECT_EQ(modules[0].smbios_type, 0x1A);
+    EXPECT_EQ(modules[0].speed, 3200);
+    EXPECT_EQ(modules[0].part_number, "KF432C16BB/16");
+    EXPECT_EQ(modules[1].device_locator, "DIMM_B1");  // device 10 after device 1
+    EXPECT_EQ(modules[1].speed, 2666);
+    EXPECT_FALSE(modules[1].configured_speed);
 
-    auto drives = wmi.disk_drives();
+    auto drives = facts.disk_drives();
     ASSERT_EQ(drives.size(), 1u);
-    EXPECT_EQ(text(drives[0], "Model"), "Crucial CT128MX100SSD1");  // sysfs has only 16 bytes of it
-    EXPECT_EQ(text(drives[0], "InterfaceType"), "SATA");
-    EXPECT_EQ(text(drives[0], "SerialNumber"), "14330CEFF2EE");
-    EXPECT_EQ(text(drives[0], "FirmwareRevision"), "MU03");
+    EXPECT_EQ(drives[0].model, "Crucial CT128MX100SSD1");  // sysfs has only 16 bytes of it
+    EXPECT_EQ(drives[0].interface_type, "SATA");
+    EXPECT_EQ(drives[0].serial_number, "14330CEFF2EE");
+    EXPECT_EQ(drives[0].firmware, "MU03");
 
-    auto facts = LinuxStorageQuery(root).query("/");
-    ASSERT_TRUE(facts);
-    EXPECT_TRUE(facts->solid_state);
-    EXPECT_FALSE(facts->nvme);
+    auto storage = LinuxStorageQuery(root).query("/");
+    ASSERT_TRUE(storage);
+    EXPECT_TRUE(storage->solid_state);
+    EXPECT_FALSE(storage->nvme);
 }

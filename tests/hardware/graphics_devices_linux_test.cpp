@@ -2,8 +2,8 @@
 // GPU, a DisplayLink dock, and a framebuffer that is all a board has.
 #include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
+#include "fixture_machines.h"
 #include "hardware_fakes.h"
-#include "platform/linux/linux_wmi.h"
 
 #include <gtest/gtest.h>
 
@@ -27,26 +27,20 @@ struct NvidiaNames : PciNames {
     }
 };
 
-struct TreeConnector : WmiConnector {
-    std::string root;
-    explicit TreeConnector(std::string r) : root(std::move(r)) {}
-    std::shared_ptr<WmiConnection> connect() override {
-        return std::make_shared<LinuxWmiConnection>(root, std::make_shared<NvidiaNames>());
-    }
-};
+std::shared_ptr<FixtureProvider> tree(const std::string& root) {
+    return std::make_shared<FixtureProvider>(root, std::make_shared<NvidiaNames>());
+}
 
 std::vector<std::string> adapter_names(const std::string& root) {
     std::vector<std::string> names;
-    for (const auto& gpu : LinuxWmiConnection(root, std::make_shared<NvidiaNames>()).video_controllers()) {
-        const WmiValue* name = gpu.find("Name");
-        names.push_back(name && std::holds_alternative<std::string>(*name) ? std::get<std::string>(*name) : "<null>");
-    }
+    for (const auto& gpu : LinuxHardwareFacts(root, std::make_shared<NvidiaNames>()).graphics_adapters())
+        names.push_back(gpu.name.value_or("<none>"));
     return names;
 }
 
 ConfigRating::Rated gpu_rating(const std::string& root) {
     std::ostringstream console;
-    ConfigRating rating(std::make_shared<FakeStats>(), std::make_shared<TreeConnector>(root), default_registry(),
+    ConfigRating rating(std::make_shared<FakeStats>(), tree(root), default_registry(),
                         std::make_shared<FakeStorage>(), std::make_shared<FakeHost>(), console);
     return rating._rate_gpu();
 }
@@ -64,13 +58,13 @@ TEST(GraphicsDevices, EveryAdapterIsNamedAndTheBootFramebufferYieldsToARealOne) 
     };
     for (const auto& c : cases) EXPECT_EQ(adapter_names(machine(c.machine)), c.names) << c.machine;
 
-    auto gpus = LinuxWmiConnection(machine("soc_emmc_board")).video_controllers();
+    auto gpus = LinuxHardwareFacts(machine("soc_emmc_board")).graphics_adapters();
     ASSERT_EQ(gpus.size(), 2u);
-    EXPECT_EQ(std::get<std::string>(*gpus[0].find("AdapterCompatibility")), "rockchip");
-    EXPECT_EQ(std::get<std::string>(*gpus[0].find("DriverVersion")), "6.1.0-rockchip");
-    EXPECT_EQ(std::get<std::string>(*gpus[1].find("AdapterCompatibility")), "DisplayLink");
-    EXPECT_EQ(std::get<std::string>(*gpus[1].find("VideoModeDescription")), "1920 x 1080");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(*gpus[1].find("VideoProcessor")));
+    EXPECT_EQ(gpus[0].vendor, "rockchip");
+    EXPECT_EQ(gpus[0].driver_version, "6.1.0-rockchip");
+    EXPECT_EQ(gpus[1].vendor, "DisplayLink");
+    EXPECT_EQ(gpus[1].video_mode, "1920 x 1080");
+    EXPECT_FALSE(gpus[1].video_processor);
 }
 
 TEST(GraphicsDevices, RatingTakesTheBestNamedAdapter) {
@@ -82,7 +76,7 @@ TEST(GraphicsDevices, RatingTakesTheBestNamedAdapter) {
     EXPECT_EQ(soc.second.text("name"), "rockchip,rk3568-mali (panfrost)");
 
     std::ostringstream console;
-    HardwareInfo info(std::make_shared<FakeStats>(), std::make_shared<TreeConnector>(machine("soc_emmc_board")),
+    HardwareInfo info(std::make_shared<FakeStats>(), tree(machine("soc_emmc_board")),
                       default_registry(), std::make_shared<FakeHost>(), console);
     RecordList gpus = info.get_gpu_info();
     ASSERT_EQ(gpus.size(), 2u);

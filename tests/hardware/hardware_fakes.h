@@ -5,7 +5,7 @@
 #include "platform/registry.h"
 #include "platform/storage_query.h"
 #include "platform/system_stats.h"
-#include "platform/wmi.h"
+#include "platform/hardware_fact_source.h"
 
 #include <map>
 #include <memory>
@@ -69,26 +69,37 @@ struct FakeStats : SystemStats {
     double boot_time() override { ++calls; return boot; }
 };
 
-// Instances per class; a class listed in `failing` throws with that text.
-struct FakeWmiConnection : WmiConnection {
-    std::map<std::string, std::vector<WmiObject>> classes;
+// Listings per feature; a feature named in `failing` ("processors", "memory",
+// "disks", "graphics", "systems") throws with that text.
+struct FakeFactSource : HardwareFactSource {
+    std::vector<ProcessorFacts> cpus;
+    std::vector<MemoryModuleFacts> modules;
+    std::vector<DiskDriveFacts> drives;
+    std::vector<GraphicsAdapterFacts> adapters;
+    std::vector<OperatingSystemFacts> systems;
     std::map<std::string, std::string> failing;
-    std::vector<WmiObject> query(const std::string& class_name) override {
-        auto f = failing.find(class_name);
+
+    template <typename T>
+    const std::vector<T>& listing(const char* feature, const std::vector<T>& facts) const {
+        auto f = failing.find(feature);
         if (f != failing.end()) throw std::runtime_error(f->second);
-        auto it = classes.find(class_name);
-        return it == classes.end() ? std::vector<WmiObject>{} : it->second;
+        return facts;
     }
+    std::vector<ProcessorFacts> processors() override { return listing("processors", cpus); }
+    std::vector<MemoryModuleFacts> memory_modules() override { return listing("memory", modules); }
+    std::vector<DiskDriveFacts> disk_drives() override { return listing("disks", drives); }
+    std::vector<GraphicsAdapterFacts> graphics_adapters() override { return listing("graphics", adapters); }
+    std::vector<OperatingSystemFacts> operating_systems() override { return listing("systems", systems); }
 };
 
-struct FakeWmiConnector : WmiConnector {
-    std::shared_ptr<FakeWmiConnection> connection = std::make_shared<FakeWmiConnection>();
+struct FakeFactProvider : HardwareFactProvider {
+    std::shared_ptr<FakeFactSource> source = std::make_shared<FakeFactSource>();
     bool fails = false;
     int attempts = 0;
-    std::shared_ptr<WmiConnection> connect() override {
+    std::shared_ptr<HardwareFactSource> open() override {
         ++attempts;
         if (fails) throw std::runtime_error("RPC server unavailable");
-        return connection;
+        return source;
     }
 };
 
@@ -153,13 +164,5 @@ struct FakeStorage : StorageQuery {
         return facts;
     }
 };
-
-inline WmiObject wmi_object(std::initializer_list<std::pair<const char*, WmiValue>> properties) {
-    WmiObject object;
-    for (const auto& [name, value] : properties) object.set(name, value);
-    return object;
-}
-
-inline constexpr std::monostate null{};
 
 }  // namespace quiva::testing_fakes

@@ -1,4 +1,5 @@
 // HardwareInfo against fake platform pieces: records, defaults, fallbacks and console lines.
+#include "engines/hardware/config_rating.h"
 #include "engines/hardware/hardware_info.h"
 #include "hardware_fakes.h"
 #include "platform/local_time.h"
@@ -18,21 +19,21 @@ const char* const kCurrentVersion = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVer
 
 struct Collector {
     std::shared_ptr<FakeStats> stats = std::make_shared<FakeStats>();
-    std::shared_ptr<FakeWmiConnector> wmi = std::make_shared<FakeWmiConnector>();
+    std::shared_ptr<FakeFactProvider> facts = std::make_shared<FakeFactProvider>();
     std::shared_ptr<FakeRegistry> registry = std::make_shared<FakeRegistry>();
     std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
     std::ostringstream console;
-    HardwareInfo info{stats, wmi, registry, host, console};
+    HardwareInfo info{stats, facts, registry, host, console};
 
-    std::vector<WmiObject>& instances(const std::string& cls) { return wmi->connection->classes[cls]; }
+    FakeFactSource& source() { return *facts->source; }
     int lines() const {
         const std::string text = console.str();
         return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
     }
 };
 
-WmiObject os_instance(const std::string& caption) {
-    return wmi_object({{"Caption", caption}, {"Version", std::string("10.0.19045")}, {"BuildNumber", std::string("19045")}});
+OperatingSystemFacts os_instance(const std::string& caption) {
+    return OperatingSystemFacts{.caption = caption, .version = "10.0.19045", .build_number = "19045"};
 }
 
 }  // namespace
@@ -49,21 +50,21 @@ TEST(HardwareInfoSystem, CaptionGivesTheSystemName) {
     };
     for (const auto& [caption, system] : cases) {
         Collector c;
-        c.instances("Win32_OperatingSystem") = {os_instance(caption)};
+        c.source().systems = {os_instance(caption)};
         EXPECT_EQ(c.info.get_system_info().text("system"), system) << caption;
     }
 }
 
 TEST(HardwareInfoSystem, ReleaseJoinsBuildAndDisplayVersion) {
     Collector with;
-    with.instances("Win32_OperatingSystem") = {os_instance("Microsoft Windows 10 Pro")};
+    with.source().systems = {os_instance("Microsoft Windows 10 Pro")};
     with.registry->keys[kCurrentVersion].texts["DisplayVersion"] = "22H2";
     Record record = with.info.get_system_info();
     EXPECT_EQ(record.text("release"), "19045 (22H2)");
     EXPECT_EQ(with.registry->open_keys, 0);
 
     Collector without;
-    without.instances("Win32_OperatingSystem") = {os_instance("Microsoft Windows 10 Pro")};
+    without.source().systems = {os_instance("Microsoft Windows 10 Pro")};
     record = without.info.get_system_info();
     EXPECT_EQ(record.text("release"), "19045");
     EXPECT_EQ(record.text("version"), "10.0.19045");
@@ -77,7 +78,7 @@ TEST(HardwareInfoSystem, ReleaseJoinsBuildAndDisplayVersion) {
 
 TEST(HardwareInfoSystem, BootTimeIsLocalTime) {
     Collector c;
-    c.instances("Win32_OperatingSystem") = {os_instance("Microsoft Windows 10 Pro")};
+    c.source().systems = {os_instance("Microsoft Windows 10 Pro")};
     std::time_t boot = 1700000000;
     std::tm local{};
     ASSERT_TRUE(to_local_time(boot, local));
@@ -87,13 +88,13 @@ TEST(HardwareInfoSystem, BootTimeIsLocalTime) {
 }
 
 TEST(HardwareInfoSystem, MissingOrNullPropertiesGiveTheFallbackRecord) {
-    std::vector<WmiObject> broken = {
-        wmi_object({{"Caption", std::string("Microsoft Windows 10 Pro")}, {"Version", std::string("10.0")}}),
-        wmi_object({{"Caption", null}, {"Version", std::string("10.0")}, {"BuildNumber", std::string("1")}}),
+    const OperatingSystemFacts broken[] = {
+        {.caption = "Microsoft Windows 10 Pro", .version = "10.0"},
+        {.version = "10.0", .build_number = "1"},
     };
     for (const auto& instance : broken) {
         Collector c;
-        c.instances("Win32_OperatingSystem") = {instance};
+        c.source().systems = {instance};
         Record record = c.info.get_system_info();
         EXPECT_EQ(record.text("system"), "Linux");
         EXPECT_EQ(record.text("release"), "6.1.0-18-amd64");
@@ -102,11 +103,11 @@ TEST(HardwareInfoSystem, MissingOrNullPropertiesGiveTheFallbackRecord) {
     }
 }
 
-TEST(HardwareInfoWithoutWmi, EveryPartDegradesAndEachAttemptPrints) {
+TEST(HardwareInfoWithoutFactSource, EveryPartDegradesAndEachAttemptPrints) {
     Collector c;
-    c.wmi->fails = true;
+    c.facts->fails = true;
     Record all = c.info.get_all_info();
-    EXPECT_EQ(c.wmi->attempts, 5);
+    EXPECT_EQ(c.facts->attempts, 5);
     EXPECT_EQ(c.lines(), 5);
     EXPECT_NE(c.console.str().find("WMI初始化失败: RPC server unavailable\n"), std::string::npos);
 
@@ -128,23 +129,42 @@ TEST(HardwareInfoWithoutWmi, EveryPartDegradesAndEachAttemptPrints) {
     EXPECT_EQ(all.keys(), (std::vector<std::string>{"system", "cpu", "memory", "disks", "gpu", "network"}));
 }
 
-TEST(HardwareInfoWithoutWmi, ALaterRequestConnectsAgain) {
+TEST(HardwareInfoWithoutFactSource, ALaterRequestConnectsAgain) {
     Collector c;
-    c.wmi->fails = true;
+    c.facts->fails = true;
     c.info.get_gpu_info();
-    c.wmi->fails = false;
-    c.instances("Win32_VideoController") = {wmi_object({{"Name", std::string("GPU")}})};
+    c.facts->fails = false;
+    c.source().adapters = {{.name = "GPU"}};
     EXPECT_EQ(c.info.get_gpu_info().size(), 1u);
     c.info.get_gpu_info();
-    EXPECT_EQ(c.wmi->attempts, 2);  // a connection once made is kept
+    EXPECT_EQ(c.facts->attempts, 2);  // a connection once made is kept
+}
+
+TEST(HardwareInfoWithoutFactSource, TheRatingAndTheCollectorShareOneOpenedSource) {
+    auto stats = std::make_shared<FakeStats>();
+    auto provider = std::make_shared<FakeFactProvider>();
+    provider->fails = true;
+    auto shared = shared_hardware_fact_provider(provider);
+    std::ostringstream console;
+    HardwareInfo info(stats, shared, std::make_shared<FakeRegistry>(), std::make_shared<FakeHost>(), console);
+    ConfigRating rating(stats, shared, std::make_shared<FakeRegistry>(), std::make_shared<FakeStorage>(),
+                        std::make_shared<FakeHost>(), console);
+    EXPECT_TRUE(info.get_gpu_info().empty());
+    EXPECT_EQ(console.str(), "WMI初始化失败: RPC server unavailable\n");  // tried again next time
+
+    provider->fails = false;
+    provider->source->adapters = {{.name = "NVIDIA GeForce RTX 4070"}};
+    EXPECT_EQ(info.get_gpu_info().size(), 1u);
+    EXPECT_EQ(rating._rate_gpu().first, 95);
+    EXPECT_EQ(provider->attempts, 2);
+
+    EXPECT_THROW(shared_hardware_fact_provider(nullptr)->open(), std::runtime_error);
 }
 
 TEST(HardwareInfoCpu, RecordFromFacilityAndFirstProcessor) {
     Collector c;
-    c.instances("Win32_Processor") = {
-        wmi_object({{"Name", std::string("Intel(R) Xeon(R) Gold 6248 CPU @ 2.50GHz  ")},
-                    {"Manufacturer", std::string("GenuineIntel")}}),
-        wmi_object({{"Name", std::string("second")}, {"Manufacturer", std::string("x")}})};
+    c.source().cpus = {{.name = "Intel(R) Xeon(R) Gold 6248 CPU @ 2.50GHz  ", .manufacturer = "GenuineIntel"},
+                       {.name = "second", .manufacturer = "x"}};
     Record cpu = c.info.get_cpu_info();
     EXPECT_EQ(cpu.keys(), (std::vector<std::string>{"processor", "physical_cores", "total_cores", "max_frequency",
                                                      "current_frequency", "cpu_percent", "name", "manufacturer"}));
@@ -157,10 +177,10 @@ TEST(HardwareInfoCpu, RecordFromFacilityAndFirstProcessor) {
     EXPECT_EQ(cpu.text("manufacturer"), "GenuineIntel");
 }
 
-TEST(HardwareInfoCpu, FrequencyAndWmiFailuresFallBack) {
+TEST(HardwareInfoCpu, FrequencyAndListingFailuresFallBack) {
     Collector none;
     none.stats->freq = std::nullopt;
-    none.instances("Win32_Processor") = {wmi_object({{"Name", null}})};
+    none.source().cpus = {ProcessorFacts{}};
     Record cpu = none.info.get_cpu_info();
     EXPECT_EQ(cpu.number("max_frequency", -1), 0);
     EXPECT_EQ(cpu.text("name"), "Intel64 Family 6 Model 85 Stepping 7, GenuineIntel");
@@ -168,7 +188,7 @@ TEST(HardwareInfoCpu, FrequencyAndWmiFailuresFallBack) {
 
     Collector failing;
     failing.stats->freq_throws = true;
-    failing.wmi->connection->failing["Win32_Processor"] = "quota";
+    failing.source().failing["processors"] = "quota";
     cpu = failing.info.get_cpu_info();
     EXPECT_EQ(cpu.number("current_frequency", -1), 0);
     EXPECT_EQ(cpu.text("name"), failing.host->processor_text);
@@ -199,8 +219,8 @@ TEST(HardwareInfoMemory, LaterModulesOverwriteTypeAndSpeed) {
     for (const auto& c : cases) {
         Collector col;
         for (auto [type, speed] : c.modules)
-            col.instances("Win32_PhysicalMemory").push_back(
-                wmi_object({{"MemoryType", type}, {"Speed", speed}, {"Capacity", std::string("8589934592")}}));
+            col.source().modules.push_back(
+                {.capacity = 8589934592, .speed = speed, .cim_type = static_cast<int>(type)});
         Record memory = col.info.get_memory_info();
         EXPECT_EQ(memory.text("type"), c.type);
         EXPECT_EQ(memory.integer("speed"), c.speed);
@@ -209,8 +229,8 @@ TEST(HardwareInfoMemory, LaterModulesOverwriteTypeAndSpeed) {
 
 TEST(HardwareInfoMemory, TheSmbiosCodeNamesTheTypeBeforeTheCimCode) {
     struct Case {
-        std::optional<std::int64_t> smbios;
-        std::int64_t cim;
+        std::optional<int> smbios;
+        int cim;
         std::string type;
     };
     const Case cases[] = {
@@ -225,44 +245,50 @@ TEST(HardwareInfoMemory, TheSmbiosCodeNamesTheTypeBeforeTheCimCode) {
     };
     for (const auto& c : cases) {
         Collector col;
-        WmiObject module = wmi_object({{"MemoryType", c.cim}, {"Capacity", std::string("8589934592")}});
-        if (c.smbios) module.set("SMBIOSMemoryType", *c.smbios);
-        col.instances("Win32_PhysicalMemory").push_back(module);
+        col.source().modules.push_back({.capacity = 8589934592, .smbios_type = c.smbios, .cim_type = c.cim});
         EXPECT_EQ(col.info.get_memory_info().text("type"), c.type) << c.type;
     }
 }
 
-TEST(HardwareInfoMemory, SlotsForNonZeroCapacitiesAndWalkEndsOnFailure) {
+TEST(HardwareInfoMemory, SlotsForKnownNonZeroCapacitiesAndNoneWhenTheListingFails) {
     Collector c;
-    c.instances("Win32_PhysicalMemory") = {
-        wmi_object({{"Capacity", std::string("17179869184")}, {"Speed", std::int64_t{0}}}),
-        wmi_object({{"Capacity", std::string("0")}, {"Speed", std::int64_t{3200}}}),
-        wmi_object({{"Capacity", std::string("1610612736")}}),
-        wmi_object({{"Capacity", std::string("not a number")}, {"Speed", std::int64_t{9999}}}),
-        wmi_object({{"Capacity", std::string("8589934592")}, {"MemoryType", std::int64_t{26}}})};
+    c.source().modules = {{.capacity = 17179869184, .speed = 0},
+                          {.capacity = 0, .speed = 3200},
+                          {.capacity = 1610612736},
+                          {.speed = 9999},
+                          {.capacity = 8589934592, .cim_type = 26}};
     Record memory = c.info.get_memory_info();
     const RecordList& slots = *memory.list("slots");
-    ASSERT_EQ(slots.size(), 2u);
+    ASSERT_EQ(slots.size(), 3u);
     EXPECT_DOUBLE_EQ(slots[0].as_record().number("capacity"), 16.0);
     EXPECT_EQ(slots[0].as_record().integer("speed", -1), 0);
     EXPECT_DOUBLE_EQ(slots[1].as_record().number("capacity"), 1.5);
-    EXPECT_EQ(memory.integer("speed"), 9999);  // read before the failing capacity
-    EXPECT_EQ(memory.text("type"), "Unknown");  // the module after the failure is not read
+    EXPECT_DOUBLE_EQ(slots[2].as_record().number("capacity"), 8.0);
+    EXPECT_EQ(memory.integer("speed"), 9999);  // from a module without a known capacity
+    EXPECT_EQ(memory.text("type"), "DDR4");
     EXPECT_EQ(memory.integer("total"), 17179869184);
     EXPECT_DOUBLE_EQ(memory.number("swap_percentage"), 50.0);
+
+    Collector failing;
+    failing.source().modules = c.source().modules;
+    failing.source().failing["memory"] = "quota";
+    memory = failing.info.get_memory_info();
+    EXPECT_TRUE(memory.list("slots")->empty());
+    EXPECT_EQ(memory.text("type"), "Unknown");
+    EXPECT_EQ(memory.integer("speed"), 0);
+    EXPECT_EQ(memory.integer("total"), 17179869184);
 }
 
 TEST(HardwareInfoDisks, RecordsWithDefaultsAndTrimmedSerial) {
     Collector c;
-    c.instances("Win32_DiskDrive") = {
-        wmi_object({{"Model", std::string("Samsung SSD 980 PRO 1TB")},
-                    {"Size", std::string("1000202273280")},
-                    {"MediaType", std::string("Fixed hard disk media")},
-                    {"InterfaceType", std::string("SCSI")},
-                    {"FirmwareRevision", std::string("5B2QGXA7")},
-                    {"SerialNumber", std::string("  S5GXNF0R123456  ")},
-                    {"BytesPerSector", std::int64_t{4096}}}),
-        wmi_object({{"Model", null}, {"Size", std::string("")}, {"SerialNumber", std::string("")}})};
+    c.source().drives = {{.model = "Samsung SSD 980 PRO 1TB",
+                          .size = 1000202273280,
+                          .media_type = "Fixed hard disk media",
+                          .interface_type = "SCSI",
+                          .firmware = "5B2QGXA7",
+                          .serial_number = "  S5GXNF0R123456  ",
+                          .bytes_per_sector = 4096},
+                         {.serial_number = ""}};
     RecordList disks = c.info.get_disk_info();
     ASSERT_EQ(disks.size(), 2u);
     const Record& first = disks[0].as_record();
@@ -277,15 +303,10 @@ TEST(HardwareInfoDisks, RecordsWithDefaultsAndTrimmedSerial) {
     EXPECT_EQ(second.integer("bytes_per_sector"), 512);
 }
 
-TEST(HardwareInfoDisks, FailureKeepsDrivesReadAndFallsBackWhenNoneWere) {
-    Collector partial;
-    partial.instances("Win32_DiskDrive") = {wmi_object({{"Model", std::string("A")}, {"Size", std::string("10")}}),
-                                           wmi_object({{"Model", std::string("B")}, {"Size", std::string("x")}})};
-    EXPECT_EQ(partial.info.get_disk_info().size(), 1u);
-    EXPECT_NE(partial.console.str().find("获取物理磁盘信息失败: "), std::string::npos);
-
+TEST(HardwareInfoDisks, AFailedListingFallsBackToThePartitions) {
     Collector fails;
-    fails.wmi->connection->failing["Win32_DiskDrive"] = "access denied";
+    fails.source().drives = {{.model = "A", .size = 10}};
+    fails.source().failing["disks"] = "access denied";
     fails.stats->partitions = {{"/", "/", "ext4", ""}, {"/media/cd", "/media/cd", "iso9660", ""},
                                {"/home", "/home", "ext4", ""}};
     fails.stats->usage["/home"] = {5000, 1, 4999, 0.0};
@@ -302,9 +323,7 @@ TEST(HardwareInfoDisks, FailureKeepsDrivesReadAndFallsBackWhenNoneWere) {
 
 TEST(HardwareInfoGpu, NullsGiveDefaults) {
     Collector c;
-    c.instances("Win32_VideoController") = {
-        wmi_object({{"Name", std::string("Microsoft Basic Display Adapter")}, {"DriverVersion", null},
-                    {"CurrentHorizontalResolution", null}, {"CurrentVerticalResolution", null}})};
+    c.source().adapters = {{.name = "Microsoft Basic Display Adapter"}};
     RecordList gpus = c.info.get_gpu_info();
     ASSERT_EQ(gpus.size(), 1u);
     const Record& gpu = gpus[0].as_record();
@@ -346,7 +365,7 @@ TEST(HardwareInfoGpu, OutOfRangeMemoryGoesToTheRegistry) {
         match.texts["DriverDesc"] = k.driver_desc;
         match.numbers["HardwareInformation.qwMemorySize"] = eight_gib;
         cls.subkeys = {locked, no_desc, zero, match};
-        c.instances("Win32_VideoController") = {wmi_object({{"Name", k.name}, {"AdapterRAM", k.adapter_ram}})};
+        c.source().adapters = {{.name = k.name, .adapter_ram = k.adapter_ram}};
         RecordList gpus = c.info.get_gpu_info();
         ASSERT_EQ(gpus.size(), 1u);
         EXPECT_EQ(gpus[0].as_record().integer("adapter_ram"), k.expected) << k.name << " " << k.adapter_ram;
@@ -354,13 +373,12 @@ TEST(HardwareInfoGpu, OutOfRangeMemoryGoesToTheRegistry) {
     }
 }
 
-TEST(HardwareInfoGpu, FailureReturnsAdaptersReadBefore) {
+TEST(HardwareInfoGpu, AFailedListingGivesNoAdaptersAndALine) {
     Collector c;
-    c.instances("Win32_VideoController") = {
-        wmi_object({{"Name", std::string("first")}}),
-        wmi_object({{"Name", std::string("second")}, {"AdapterRAM", std::string("lots")}})};
-    EXPECT_EQ(c.info.get_gpu_info().size(), 1u);
-    EXPECT_EQ(c.console.str().rfind("GPU info error: ", 0), 0u);
+    c.source().adapters = {{.name = "first"}};
+    c.source().failing["graphics"] = "quota";
+    EXPECT_TRUE(c.info.get_gpu_info().empty());
+    EXPECT_EQ(c.console.str(), "GPU info error: quota\n");
 }
 
 TEST(HardwareInfoNetwork, LinkAndIpv4AddressesOnly) {

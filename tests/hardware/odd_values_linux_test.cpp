@@ -1,8 +1,8 @@
 // Readers of /proc and /sys given absurd values: each is clamped or discarded, one tree per case.
 #include "engines/hardware/hardware_info.h"
+#include "fixture_machines.h"
 #include "hardware_fakes.h"
 #include "platform/linux/linux_system_stats.h"
-#include "platform/linux/linux_wmi.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,6 @@ namespace {
 
 std::string odd(const char* name) { return std::string(QUIVA_FIXTURES_DIR) + "/hardware/odd/" + name; }
 
-struct TreeConnector : WmiConnector {
-    std::string root;
-    explicit TreeConnector(std::string r) : root(std::move(r)) {}
-    std::shared_ptr<WmiConnection> connect() override { return std::make_shared<LinuxWmiConnection>(root); }
-};
 
 }  // namespace
 
@@ -68,14 +63,14 @@ TEST(OddValues, NegativeBootTimeGivesWayToTheUptime) {
 }
 
 TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
-    auto drives = LinuxWmiConnection(odd("disk_size_minus_one")).disk_drives();
+    auto drives = LinuxHardwareFacts(odd("disk_size_minus_one")).disk_drives();
     ASSERT_EQ(drives.size(), 3u);
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(*drives[0].find("Size")));
-    EXPECT_EQ(std::get<std::string>(*drives[1].find("Size")), "512000000");
-    EXPECT_TRUE(std::holds_alternative<std::monostate>(*drives[2].find("Size")));
+    EXPECT_FALSE(drives[0].size);
+    EXPECT_EQ(drives[1].size, 512000000);
+    EXPECT_FALSE(drives[2].size);
 
     std::ostringstream console;
-    HardwareInfo info(std::make_shared<FakeStats>(), std::make_shared<TreeConnector>(odd("disk_size_minus_one")),
+    HardwareInfo info(std::make_shared<FakeStats>(), std::make_shared<FixtureProvider>(odd("disk_size_minus_one"), default_pci_names()),
                       default_registry(), std::make_shared<FakeHost>(), console);
     RecordList disks = info.get_disk_info();
     ASSERT_EQ(disks.size(), 3u);

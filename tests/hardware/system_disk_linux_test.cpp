@@ -6,7 +6,7 @@
 #include "platform/linux/linux_host_identity.h"
 #include "platform/linux/linux_storage_query.h"
 #include "platform/linux/linux_system_stats.h"
-#include "platform/linux/linux_wmi.h"
+#include "platform/linux/linux_hardware_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,7 @@ std::string machine(const char* name) { return std::string(QUIVA_FIXTURES_DIR) +
 
 std::vector<std::string> drive_ids(const std::string& root) {
     std::vector<std::string> ids;
-    for (const auto& drive : LinuxWmiConnection(root).disk_drives())
-        ids.push_back(std::get<std::string>(*drive.find("DeviceID")));
+    for (const auto& drive : LinuxHardwareFacts(root).disk_drives()) ids.push_back(drive.device_id.value_or(""));
     return ids;
 }
 
@@ -79,7 +78,7 @@ TEST(SystemDisk, SlowestDiskSetsTheClassAndUnresolvedRootsKeepTheFallback) {
     // The rating reads the encrypted btrfs root as the NVMe disk it is, not as a hard disk.
     const std::string root = machine("luks_btrfs_laptop");
     std::ostringstream console;
-    ConfigRating rating(std::make_shared<LinuxSystemStats>(root), std::make_shared<FakeWmiConnector>(),
+    ConfigRating rating(std::make_shared<LinuxSystemStats>(root), std::make_shared<FakeFactProvider>(),
                         default_registry(), std::make_shared<LinuxStorageQuery>(root),
                         std::make_shared<LinuxHostIdentity>(root), console);
     auto [score, detail] = rating._rate_disk();

@@ -35,7 +35,7 @@ QStringList card_texts(QWidget* card) {
 QString cards_of(const std::string& machine) {
     const std::string root = fixture_machine(machine);
     std::ostringstream console;
-    HardwareInfo info(std::make_shared<InstantStats>(root), std::make_shared<FixtureConnector>(root),
+    HardwareInfo info(std::make_shared<InstantStats>(root), std::make_shared<FixtureProvider>(root),
                       default_registry(), std::make_shared<LinuxHostIdentity>(root), console);
     HardwareFacts facts;
     try {

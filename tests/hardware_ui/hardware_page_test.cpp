@@ -121,7 +121,7 @@ TEST(HardwareNumbers, HalvesRoundAsTheRestOfTheProgramRounds) {
     EXPECT_TRUE(label(disk_card.get(), "容量: 2.12 GB")) << texts(disk_card.get()).join('|').toStdString();
 }
 
-TEST(HardwareCpuCard, WithoutWmiTheProcessorTextAndNoFrequency) {
+TEST(HardwareCpuCard, WithoutAFactSourceTheProcessorTextAndNoFrequency) {
     CpuFacts no_wmi;
     no_wmi.processor = "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD";
     std::unique_ptr<QWidget> card(HardwarePage::_create_cpu_card(no_wmi));
@@ -245,15 +245,15 @@ namespace {
 
 struct Engines {
     std::shared_ptr<FakeStats> stats = std::make_shared<FakeStats>();
-    std::shared_ptr<FakeWmiConnector> wmi = std::make_shared<FakeWmiConnector>();
+    std::shared_ptr<FakeFactProvider> facts = std::make_shared<FakeFactProvider>();
     std::ostringstream console;
     std::shared_ptr<HardwareInfo> info;
     std::shared_ptr<ConfigRating> rating;
     Engines() {
-        wmi->fails = true;
-        info = std::make_shared<HardwareInfo>(stats, wmi, std::make_shared<FakeRegistry>(), std::make_shared<FakeHost>(),
-                                              console);
-        rating = std::make_shared<ConfigRating>(stats, wmi, std::make_shared<FakeRegistry>(),
+        facts->fails = true;
+        info = std::make_shared<HardwareInfo>(stats, facts, std::make_shared<FakeRegistry>(),
+                                              std::make_shared<FakeHost>(), console);
+        rating = std::make_shared<ConfigRating>(stats, facts, std::make_shared<FakeRegistry>(),
                                                 std::make_shared<FakeStorage>(), std::make_shared<FakeHost>(), console);
     }
 };
@@ -265,7 +265,7 @@ QWidget* scroll_content(QWidget* page) {
 
 }  // namespace
 
-TEST(HardwarePage, RatingCardAndCardsWithoutWmi) {
+TEST(HardwarePage, RatingCardAndCardsWithoutAFactSource) {
     Engines e;
     HardwarePage page(collect_hardware_page_facts(e.rating, e.info));
     EXPECT_TRUE(page.is_filled());
@@ -295,7 +295,7 @@ TEST(HardwarePage, RatingCardAndCardsWithoutWmi) {
     EXPECT_EQ(color_of(gpu_grade), "#ff2200");
     EXPECT_EQ(gpu_grade->font().pointSize(), 18);
 
-    // Without WMI: the processor text as model, no adapter, drives from partitions.
+    // Without a fact source: the processor text as model, no adapter, drives from partitions.
     QWidget* content = scroll_content(&page);
     ASSERT_TRUE(content);
     EXPECT_EQ(cards(content).size(), 5);
@@ -324,6 +324,53 @@ TEST(HardwarePage, MissingEnginesAndAFailedCollection) {
     EXPECT_FALSE(failed_facts.hardware);
     HardwarePage failed(failed_facts);
     EXPECT_TRUE(cards(scroll_content(&failed)).empty());
+}
+
+TEST(HardwarePageFacts, FactsTheSystemDidNotReportGetTheShownDefaults) {
+    const struct {
+        std::optional<std::string> cpu_name;
+        std::string processor;
+        std::vector<std::string> gpus, disks;
+        std::string system;
+        std::string shown_cpu;
+        std::vector<std::string> shown_gpus, shown_disks;
+        std::string shown_system;
+    } cases[] = {
+        {std::nullopt, "AMD64 Family 25", {}, {}, "Windows 10", "AMD64 Family 25", {}, {}, "Windows 10"},
+        {std::nullopt, "", {""}, {""}, "", "Unknown", {"GPU 1"}, {"Disk 1"}, "Unknown"},
+        {"", "AMD64 Family 25", {}, {}, "Linux", "AMD64 Family 25", {}, {}, "Linux"},
+        {"Ryzen 9 6900HX", "AMD64 Family 25", {"", "RTX 4070", ""}, {"Samsung SSD", ""}, "Linux",
+         "Ryzen 9 6900HX", {"GPU 1", "RTX 4070", "GPU 3"}, {"Samsung SSD", "Disk 2"}, "Linux"},
+    };
+    for (const auto& c : cases) {
+        HardwareFacts facts;
+        facts.cpu.name = c.cpu_name;
+        facts.cpu.processor = c.processor;
+        for (const auto& name : c.gpus) facts.gpu.emplace_back().name = name;
+        for (const auto& model : c.disks) facts.disks.emplace_back().model = model;
+        facts.system.system = c.system;
+        fill_shown_defaults(facts);
+        EXPECT_EQ(facts.cpu.name, c.shown_cpu);
+        std::vector<std::string> gpus, disks;
+        for (const auto& gpu : facts.gpu) gpus.push_back(gpu.name);
+        for (const auto& disk : facts.disks) disks.push_back(disk.model);
+        EXPECT_EQ(gpus, c.shown_gpus);
+        EXPECT_EQ(disks, c.shown_disks);
+        EXPECT_EQ(facts.system.system, c.shown_system);
+    }
+}
+
+TEST(HardwarePage, AnAdapterAndADriveWithoutANameShowTheirNumber) {
+    Engines e;
+    e.facts->fails = false;
+    e.facts->source->adapters = {{.name = "NVIDIA GeForce RTX 4070"}, {}};
+    e.facts->source->drives = {{.size = 1000}};
+    HardwarePage page(collect_hardware_page_facts(nullptr, e.info));
+    QWidget* content = scroll_content(&page);
+    ASSERT_TRUE(content);
+    EXPECT_TRUE(label(content, "▸ NVIDIA GeForce RTX 4070"));
+    EXPECT_TRUE(label(content, "▸ GPU 2"));
+    EXPECT_TRUE(label(content, "▸ Disk 1"));
 }
 
 TEST(HardwarePage, FilledOnceWhenTheFactsArriveLater) {

@@ -48,17 +48,17 @@ struct Engines {
 
     EngineFactory factory() {
         EngineFactory f = shell_factory(log, sound.path);
-        auto wmi = std::make_shared<FakeWmiConnector>();
-        wmi->fails = true;
+        auto facts = std::make_shared<FakeFactProvider>();
+        facts->fails = true;
         auto s = stats;
         auto* out = &console;
-        f.config_rating = [s, wmi, out] {
-            return std::make_shared<quiva::ConfigRating>(s, wmi, std::make_shared<FakeRegistry>(),
+        f.config_rating = [s, facts, out] {
+            return std::make_shared<quiva::ConfigRating>(s, facts, std::make_shared<FakeRegistry>(),
                                                          std::make_shared<FakeStorage>(), std::make_shared<FakeHost>(),
                                                          *out);
         };
-        f.hardware_info = [s, wmi, out] {
-            return std::make_shared<quiva::HardwareInfo>(s, wmi, std::make_shared<FakeRegistry>(),
+        f.hardware_info = [s, facts, out] {
+            return std::make_shared<quiva::HardwareInfo>(s, facts, std::make_shared<FakeRegistry>(),
                                                          std::make_shared<FakeHost>(), *out);
         };
         return f;

@@ -170,6 +170,45 @@ TEST(LoadChain, PageThatFailsToBuildStopsTheChainAtZeroPercent) {
     EXPECT_EQ(window.stack, nullptr);
 }
 
+TEST(LoadChain, ContentAreaInPartsAndAWindowClosedHalfwayLeavesNoPage) {
+    SoundFile sound;
+    auto log = std::make_shared<PlayerLog>();
+    // The chain's first timer never fires: no events are processed here.
+    auto window = std::make_unique<ShellWindow>(shell_factory(log, sound.path));
+    auto* central = new QWidget(window.get());
+    auto* layout = new QVBoxLayout(central);
+    window->setCentralWidget(central);
+
+    EXPECT_FALSE(window->_create_content_area_part(layout));
+    EXPECT_FALSE(window->_create_content_area_part(layout));
+    // The test's pages have no parent until the stack takes them.
+    auto built = [](const QString& name) -> QWidget* {
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == name) return w;
+        return nullptr;
+    };
+    const QPointer<QWidget> disk = built("disk");
+    const QPointer<QWidget> about = built("about");
+    ASSERT_TRUE(disk && about);
+    EXPECT_EQ(window->stack, nullptr);
+    EXPECT_EQ(layout->count(), 0);
+
+    auto whole = std::make_unique<ShellWindow>(shell_factory(log, sound.path));
+    auto* whole_layout = new QVBoxLayout(new QWidget(whole.get()));
+    int parts = 1;
+    while (!whole->_create_content_area_part(whole_layout)) ++parts;
+    EXPECT_EQ(parts, 4);
+    ASSERT_NE(whole->stack, nullptr);
+    EXPECT_EQ(whole_layout->itemAt(0)->widget(), whole->stack);
+    QStringList order;
+    for (int i = 0; i < whole->stack->count(); ++i) order << whole->stack->widget(i)->objectName();
+    EXPECT_EQ(order, (QStringList{"hardware", "disk", "network", "about"}));
+
+    window.reset();
+    EXPECT_TRUE(disk.isNull());
+    EXPECT_TRUE(about.isNull());
+}
+
 TEST(LoadingOverlay, CoversTheWindowAndKeepsThePanelCentredOnResize) {
     SoundFile sound;
     auto log = std::make_shared<PlayerLog>();

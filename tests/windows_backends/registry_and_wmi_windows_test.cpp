@@ -1,6 +1,6 @@
 // The registry and WMI backends against the running system (or Wine's).
+#include "platform/hardware_fact_source.h"
 #include "platform/registry.h"
-#include "platform/wmi.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,6 @@ using namespace quiva;
 namespace {
 
 const char* const kCurrentVersion = "SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion";
-
-const std::string* text_of(const WmiObject& object, const std::string& name) {
-    const WmiValue* value = object.find(name);
-    return value ? std::get_if<std::string>(value) : nullptr;
-}
 
 }  // namespace
 
@@ -43,15 +38,15 @@ TEST(WindowsRegistry, ReadsTextAndNumbersAndNeverCreatesKeys) {
 }
 
 TEST(WindowsWmi, OperatingSystemAndDevicesHaveTheirShape) {
-    auto connection = default_wmi_connector()->connect();
-    ASSERT_TRUE(connection);
-    const auto systems = connection->query("Win32_OperatingSystem");
+    auto source = default_hardware_fact_provider()->open();
+    ASSERT_TRUE(source);
+    const auto systems = source->operating_systems();
     ASSERT_EQ(systems.size(), 1u);
-    const std::string* caption = text_of(systems.front(), "Caption");
+    const auto& caption = systems.front().caption;
     ASSERT_TRUE(caption);
     EXPECT_NE(caption->find("Windows"), std::string::npos) << *caption;
-    EXPECT_TRUE(text_of(systems.front(), "Version"));
+    EXPECT_TRUE(systems.front().version);
 
-    for (const auto& adapter : connection->query("Win32_VideoController")) EXPECT_TRUE(adapter.find("Name"));
-    for (const auto& disk : connection->query("Win32_DiskDrive")) EXPECT_TRUE(disk.find("Model"));
+    for (const auto& adapter : source->graphics_adapters()) EXPECT_TRUE(adapter.name);
+    for (const auto& disk : source->disk_drives()) EXPECT_TRUE(disk.model);
 }

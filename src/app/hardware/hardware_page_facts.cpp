@@ -4,6 +4,17 @@
 #include "engines/hardware/hardware_info.h"
 
 #include <exception>
+#include <string>
+
+void fill_shown_defaults(quiva::HardwareFacts& facts) {
+    quiva::CpuFacts& cpu = facts.cpu;
+    if (!cpu.name || cpu.name->empty()) cpu.name = cpu.processor.empty() ? "Unknown" : cpu.processor;
+    for (std::size_t i = 0; i < facts.gpu.size(); ++i)
+        if (facts.gpu[i].name.empty()) facts.gpu[i].name = "GPU " + std::to_string(i + 1);
+    for (std::size_t i = 0; i < facts.disks.size(); ++i)
+        if (facts.disks[i].model.empty()) facts.disks[i].model = "Disk " + std::to_string(i + 1);
+    if (facts.system.system.empty()) facts.system.system = "Unknown";
+}
 
 HardwarePageFacts collect_hardware_page_facts(const std::shared_ptr<quiva::ConfigRating>& rating,
                                               const std::shared_ptr<quiva::HardwareInfo>& collector) {
@@ -18,6 +29,7 @@ HardwarePageFacts collect_hardware_page_facts(const std::shared_ptr<quiva::Confi
     if (collector) {
         try {
             facts.hardware = collector->collect();
+            fill_shown_defaults(*facts.hardware);
         } catch (const std::exception&) {
             // Silent by design: a page without hardware cards.
         }

@@ -12,6 +12,7 @@
 #include <QParallelAnimationGroup>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -87,6 +88,7 @@ MainWindow::MainWindow(EngineFactory factory, QWidget* parent)
 MainWindow::~MainWindow() {
     if (_page_anim_group != nullptr) _page_anim_group->stop();
     // Pages go first, while the engines they may still reach are alive.
+    _pending_pages.reset();
     delete takeCentralWidget();
 }
 
@@ -126,8 +128,17 @@ void MainWindow::do_load_step() {
     if (step < 0 || step > kLastLoadStep) return;
     if (loading_widget != nullptr)
         loading_widget->set_progress(kLoadSteps[step].percent, QString::fromUtf8(kLoadSteps[step].status_text));
+    _continue_load_step();
+}
+
+void MainWindow::_continue_load_step() {
+    const int step = _load_step;
+    if (step < 0 || step > kLastLoadStep) return;
     try {
-        _run_load_step_work(step);
+        if (!_run_load_step_work(step)) {
+            QTimer::singleShot(0, this, &MainWindow::_continue_load_step);
+            return;
+        }
     } catch (...) {
         const QString e = failure_text(std::current_exception());
         console_line(QStringLiteral("初始化失败: %1").arg(e));
@@ -141,7 +152,7 @@ void MainWindow::do_load_step() {
     }
 }
 
-void MainWindow::_run_load_step_work(int step) {
+bool MainWindow::_run_load_step_work(int step) {
     switch (step) {
     case 0:
         _setup_window_style();
@@ -185,7 +196,7 @@ void MainWindow::_run_load_step_work(int step) {
         ensure_loading_on_top();
         break;
     case 11:
-        _create_content_area(_main_layout);
+        if (!_create_content_area_part(_main_layout)) return false;
         ensure_loading_on_top();
         break;
     case 12:
@@ -208,6 +219,7 @@ void MainWindow::_run_load_step_work(int step) {
     default:
         break;
     }
+    return true;
 }
 
 void MainWindow::_hide_loading_screen() {

@@ -36,7 +36,9 @@ public:
 
     // Frame and navigation.
     void _create_navbar(QVBoxLayout* parent_layout);
-    void _create_content_area(QVBoxLayout* parent_layout);
+    // Builds the pages and the stack in parts, one per turn of the event loop,
+    // so the window keeps answering; true once the stack is in place.
+    bool _create_content_area_part(QVBoxLayout* parent_layout);
     void _create_statusbar(QVBoxLayout* parent_layout);
     void _switch_tab(const QString& tab_id);
     void _animate_page_switch(int from_index, int to_index);
@@ -103,9 +105,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void _run_load_step_work(int step);
+    struct PendingPages {
+        int next_part = 0;
+        std::unique_ptr<QWidget> disk, network, about;
+        std::unique_ptr<QStackedWidget> stack;
+    };
+    // Runs the current step, or its next part; true when the step is done.
+    bool _run_load_step_work(int step);
+    void _continue_load_step();
     void _retranslate_frame();
 
     EngineFactory _factory;
     bool _hardware_facts_started = false;
+    // Pages of the content area built so far, until the stack takes them.
+    std::unique_ptr<PendingPages> _pending_pages;
 };

@@ -101,26 +101,52 @@ void MainWindow::_create_navbar(QVBoxLayout* parent_layout) {
     _update_navbar_style(QStringLiteral("hardware"));
 }
 
-void MainWindow::_create_content_area(QVBoxLayout* parent_layout) {
-    // Held until the stack takes them, so a page that fails to build leaks nothing.
-    auto new_stack = std::make_unique<QStackedWidget>();
-    new_stack->setStyleSheet(QStringLiteral("background-color: %1;").arg(CYBERPUNK_COLORS["bg_primary"]));
-    std::unique_ptr<QWidget> hardware(_create_hardware_page());
-    std::unique_ptr<QWidget> disk(_create_disk_page());
-    std::unique_ptr<QWidget> network(_create_network_page());
-    std::unique_ptr<QWidget> about(_create_about_page());
-
-    stack = new_stack.release();
-    hardware_page = hardware.get();
-    disk_page = disk.get();
-    network_page = network.get();
-    about_page = about.get();
-    stack->addWidget(hardware.release());
-    stack->addWidget(disk.release());
-    stack->addWidget(network.release());
-    stack->addWidget(about.release());
-    stack->setCurrentIndex(0);
-    parent_layout->addWidget(stack, 1);
+// Each part is a few milliseconds of the GUI thread: the disk page; the network
+// and about pages; the hardware page and the stack; the stack into the window.
+// Until the stack takes them the pages are held, so a page that fails to build
+// leaks nothing and leaves no stack. The hardware page is built last because
+// the facts it shows may land at any turn.
+bool MainWindow::_create_content_area_part(QVBoxLayout* parent_layout) {
+    if (!_pending_pages) _pending_pages = std::make_unique<PendingPages>();
+    PendingPages& pending = *_pending_pages;
+    try {
+        switch (pending.next_part++) {
+        case 0:
+            pending.disk.reset(_create_disk_page());
+            return false;
+        case 1:
+            pending.network.reset(_create_network_page());
+            pending.about.reset(_create_about_page());
+            return false;
+        case 2: {
+            std::unique_ptr<QWidget> hardware(_create_hardware_page());
+            auto new_stack = std::make_unique<QStackedWidget>();
+            new_stack->setStyleSheet(
+                QStringLiteral("background-color: %1;").arg(CYBERPUNK_COLORS["bg_primary"]));
+            hardware_page = hardware.get();
+            disk_page = pending.disk.get();
+            network_page = pending.network.get();
+            about_page = pending.about.get();
+            new_stack->addWidget(hardware.release());
+            new_stack->addWidget(pending.disk.release());
+            new_stack->addWidget(pending.network.release());
+            new_stack->addWidget(pending.about.release());
+            new_stack->setCurrentIndex(0);
+            stack = new_stack.get();
+            pending.stack = std::move(new_stack);
+            return false;
+        }
+        default:
+            break;
+        }
+    } catch (...) {
+        _pending_pages.reset();
+        disk_page_view = nullptr;  // went with the disk page
+        throw;
+    }
+    parent_layout->addWidget(pending.stack.release(), 1);
+    _pending_pages.reset();
+    return true;
 }
 
 void MainWindow::_retranslate_frame() {

@@ -20,14 +20,14 @@ bool one_of(const std::string& grade, std::initializer_list<const char*> grades)
 
 }  // namespace
 
-ConfigRating::ConfigRating(std::shared_ptr<SystemStats> stats, std::shared_ptr<WmiConnector> wmi,
+ConfigRating::ConfigRating(std::shared_ptr<SystemStats> stats, std::shared_ptr<HardwareFactProvider> facts,
                            std::shared_ptr<Registry> registry, std::shared_ptr<StorageQuery> storage,
                            std::shared_ptr<HostIdentity> host, std::ostream& console, Clock clock)
     : _stats(std::move(stats)),
       _registry(std::move(registry)),
       _storage(std::move(storage)),
       _host(std::move(host)),
-      _session(std::move(wmi), console),
+      _session(std::move(facts), console),
       _clock(clock ? std::move(clock) : Clock(wall_clock_seconds)) {}
 
 std::string ConfigRating::_score_to_grade(double score) {

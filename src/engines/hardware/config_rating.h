@@ -2,12 +2,11 @@
 
 #include "engines/hardware/hardware_facts.h"
 #include "engines/hardware/record.h"
-#include "engines/hardware/wmi_session.h"
+#include "engines/hardware/hardware_fact_session.h"
 #include "platform/host_identity.h"
 #include "platform/registry.h"
 #include "platform/storage_query.h"
 #include "platform/system_stats.h"
-#include "platform/wmi.h"
 
 #include <functional>
 #include <iostream>
@@ -28,7 +27,7 @@ public:
     using Rated = std::pair<double, Record>;
 
     explicit ConfigRating(std::shared_ptr<SystemStats> stats = default_system_stats(),
-                          std::shared_ptr<WmiConnector> wmi = default_wmi_connector(),
+                          std::shared_ptr<HardwareFactProvider> facts = default_hardware_fact_provider(),
                           std::shared_ptr<Registry> registry = default_registry(),
                           std::shared_ptr<StorageQuery> storage = default_storage_query(),
                           std::shared_ptr<HostIdentity> host = default_host_identity(),
@@ -53,13 +52,13 @@ public:
     static constexpr double cache_seconds = 60.0;
 
 private:
-    std::shared_ptr<WmiConnection> _wmi() { return _session.connection(); }
+    std::shared_ptr<HardwareFactSource> _source() { return _session.source(); }
 
     std::shared_ptr<SystemStats> _stats;
     std::shared_ptr<Registry> _registry;
     std::shared_ptr<StorageQuery> _storage;
     std::shared_ptr<HostIdentity> _host;
-    WmiSession _session;
+    HardwareFactSession _session;
     Clock _clock;
 };
 

@@ -55,11 +55,11 @@ Record ConfigRating::_get_cpu_info() {
     Record info{{"name", _host->processor()},
                 {"total_cores", _stats->cpu_count(true)},
                 {"physical_cores", _stats->cpu_count(false)}};
-    if (auto wmi = _wmi()) {
+    if (auto source = _source()) {
         try {
-            auto processors = wmi->query("Win32_Processor");
+            auto processors = source->processors();
             if (!processors.empty()) {
-                auto name = wmi_text(processors.front(), "Name");
+                const auto& name = processors.front().name;
                 if (!name) throw std::runtime_error("processor without a name");
                 info.set("name", trimmed(*name));
             }
@@ -119,16 +119,16 @@ ConfigRating::Rated ConfigRating::_rate_memory() {
 
 ConfigRating::Rated ConfigRating::_rate_gpu() {
     const Rated no_adapter{40, detail({{"name", "Unknown"}, {"score", 40}, {"grade", "G"}})};
-    auto wmi = _wmi();
-    if (!wmi) return no_adapter;
+    auto source = _source();
+    if (!source) return no_adapter;
     try {
-        auto adapters = wmi->query("Win32_VideoController");
+        auto adapters = source->graphics_adapters();
         if (adapters.empty()) return no_adapter;
         std::string best_name;
         int best_score = -1;
         // An adapter without a name (a device the system cannot identify) is passed over.
         for (const auto& adapter : adapters) {
-            auto name = wmi_text(adapter, "Name");
+            const auto& name = adapter.name;
             if (!name || trimmed(*name).empty()) continue;
             const int score = gpu_name_score(*name);
             if (score > best_score) {

@@ -18,7 +18,7 @@ struct CpuFacts {
     double max_frequency = 0.0;      // MHz, 0 when unknown
     double current_frequency = 0.0;  // MHz, 0 when unknown
     double cpu_percent = 0.0;
-    // Only with a WMI connection that lists a processor.
+    // Only with a fact source that lists a processor.
     std::optional<std::string> name;
     std::optional<std::string> manufacturer;
 

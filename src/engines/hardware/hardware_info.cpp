@@ -4,14 +4,14 @@
 
 namespace quiva {
 
-HardwareInfo::HardwareInfo(std::shared_ptr<SystemStats> stats, std::shared_ptr<WmiConnector> wmi,
+HardwareInfo::HardwareInfo(std::shared_ptr<SystemStats> stats, std::shared_ptr<HardwareFactProvider> facts,
                            std::shared_ptr<Registry> registry, std::shared_ptr<HostIdentity> host,
                            std::ostream& console)
     : _stats(std::move(stats)),
       _registry(std::move(registry)),
       _host(std::move(host)),
       _console(console),
-      _session(std::move(wmi), console) {}
+      _session(std::move(facts), console) {}
 
 HardwareFacts HardwareInfo::collect() {
     HardwareFacts facts;

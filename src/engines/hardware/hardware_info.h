@@ -2,11 +2,10 @@
 
 #include "engines/hardware/hardware_facts.h"
 #include "engines/hardware/record.h"
-#include "engines/hardware/wmi_session.h"
+#include "engines/hardware/hardware_fact_session.h"
 #include "platform/host_identity.h"
 #include "platform/registry.h"
 #include "platform/system_stats.h"
-#include "platform/wmi.h"
 
 #include <iostream>
 #include <memory>
@@ -14,12 +13,12 @@
 namespace quiva {
 
 // Collects the machine's hardware and operating-system facts, as typed facts and
-// as the string-keyed records made from them. Every call queries afresh; WMI
-// trouble degrades to fallback values.
+// as the string-keyed records made from them. Every call queries afresh; a fact
+// source that cannot be opened or read degrades to fallback values.
 class HardwareInfo {
 public:
     explicit HardwareInfo(std::shared_ptr<SystemStats> stats = default_system_stats(),
-                          std::shared_ptr<WmiConnector> wmi = default_wmi_connector(),
+                          std::shared_ptr<HardwareFactProvider> facts = default_hardware_fact_provider(),
                           std::shared_ptr<Registry> registry = default_registry(),
                           std::shared_ptr<HostIdentity> host = default_host_identity(),
                           std::ostream& console = std::cout);
@@ -46,7 +45,7 @@ public:
     static constexpr std::int64_t max_adapter_ram = 107374182400;  // 100 GiB
 
 private:
-    std::shared_ptr<WmiConnection> _wmi() { return _session.connection(); }
+    std::shared_ptr<HardwareFactSource> _source() { return _session.source(); }
     SystemFacts _fallback_system_info();
     std::string _local_boot_time();
     // Video memory from the display adapter class key, 0 when none matches.
@@ -56,7 +55,7 @@ private:
     std::shared_ptr<Registry> _registry;
     std::shared_ptr<HostIdentity> _host;
     std::ostream& _console;
-    WmiSession _session;
+    HardwareFactSession _session;
 };
 
 Record to_record(const CpuFacts& cpu);

@@ -6,13 +6,12 @@ namespace quiva {
 
 namespace {
 
-// The SMBIOS code names the module where WMI gives it (Windows 10 on, and the
-// Linux backend); older systems give only the CIM code.
-std::optional<std::string> module_type_name(const WmiObject& module) {
-    if (auto code = wmi_integer(module, "SMBIOSMemoryType"))
-        if (auto name = smbios_memory_type_name(static_cast<int>(*code))) return name;
-    if (auto code = smbios_code_of_cim_memory_type(static_cast<int>(wmi_integer(module, "MemoryType").value_or(0))))
-        return smbios_memory_type_name(*code);
+// The SMBIOS code names the module where the system gives it (Windows 10 on,
+// and Linux); older systems give only the CIM code.
+std::optional<std::string> module_type_name(const MemoryModuleFacts& module) {
+    if (module.smbios_type)
+        if (auto name = smbios_memory_type_name(*module.smbios_type)) return name;
+    if (auto code = smbios_code_of_cim_memory_type(module.cim_type.value_or(0))) return smbios_memory_type_name(*code);
     return std::nullopt;
 }
 
@@ -31,13 +30,13 @@ CpuFacts HardwareInfo::cpu_facts() {
         }
     } catch (const std::exception&) {
     }
-    if (auto wmi = _wmi()) {
+    if (auto source = _source()) {
         try {
-            auto processors = wmi->query("Win32_Processor");
+            auto processors = source->processors();
             if (!processors.empty()) {
-                const WmiObject& first = processors.front();
-                cpu.name = wmi_text(first, "Name").value_or(cpu.processor);
-                cpu.manufacturer = wmi_text(first, "Manufacturer").value_or("Unknown");
+                const ProcessorFacts& first = processors.front();
+                cpu.name = first.name.value_or(cpu.processor);
+                cpu.manufacturer = first.manufacturer.value_or("Unknown");
             }
         } catch (const std::exception&) {
             cpu.name = cpu.processor;
@@ -58,18 +57,18 @@ MemoryFacts HardwareInfo::memory_facts() {
     memory.swap_total = static_cast<std::int64_t>(swap.total);
     memory.swap_used = static_cast<std::int64_t>(swap.used);
     memory.swap_percentage = swap.percent;
-    if (auto wmi = _wmi()) {
+    if (auto source = _source()) {
         try {
-            for (const auto& module : wmi->query("Win32_PhysicalMemory")) {
-                const std::int64_t module_speed = wmi_integer(module, "Speed").value_or(0);
+            for (const auto& module : source->memory_modules()) {
+                const std::int64_t module_speed = module.speed.value_or(0);
                 if (module_speed > 0) memory.speed = module_speed;
                 if (auto type = module_type_name(module)) memory.type = *type;
-                const std::int64_t capacity = wmi_integer(module, "Capacity").value_or(0);
+                const std::int64_t capacity = module.capacity.value_or(0);
                 if (capacity != 0)
                     memory.modules.push_back({static_cast<double>(capacity) / 1073741824.0, module_speed});
             }
         } catch (const std::exception&) {
-            // The walk ends; modules read before the failure stay.
+            // No modules are known.
         }
     }
     return memory;

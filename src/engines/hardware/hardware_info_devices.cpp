@@ -20,18 +20,17 @@ std::string trimmed(const std::string& text) {
 
 std::vector<DiskFacts> HardwareInfo::disk_facts() {
     std::vector<DiskFacts> disks;
-    if (auto wmi = _wmi()) {
+    if (auto source = _source()) {
         try {
-            for (const auto& drive : wmi->query("Win32_DiskDrive")) {
-                const std::string size = wmi_text(drive, "Size").value_or("");
+            for (const auto& drive : source->disk_drives()) {
                 DiskFacts disk;
-                disk.model = wmi_text(drive, "Model").value_or("");
-                disk.total = size.empty() ? 0 : wmi_integer(drive, "Size").value_or(0);
-                disk.media_type = wmi_text(drive, "MediaType").value_or("");
-                disk.interface_type = wmi_text(drive, "InterfaceType").value_or("");
-                disk.firmware = wmi_text(drive, "FirmwareRevision").value_or("");
-                disk.serial = trimmed(wmi_text(drive, "SerialNumber").value_or(""));
-                disk.bytes_per_sector = wmi_integer(drive, "BytesPerSector").value_or(512);
+                disk.model = drive.model.value_or("");
+                disk.total = drive.size.value_or(0);
+                disk.media_type = drive.media_type.value_or("");
+                disk.interface_type = drive.interface_type.value_or("");
+                disk.firmware = drive.firmware.value_or("");
+                disk.serial = trimmed(drive.serial_number.value_or(""));
+                disk.bytes_per_sector = drive.bytes_per_sector.value_or(512);
                 disks.push_back(std::move(disk));
             }
         } catch (const std::exception& e) {
@@ -78,21 +77,21 @@ std::int64_t HardwareInfo::_registry_video_memory(const std::string& adapter_nam
 
 std::vector<GpuFacts> HardwareInfo::gpu_facts() {
     std::vector<GpuFacts> adapters;
-    auto wmi = _wmi();
-    if (!wmi) return adapters;
+    auto source = _source();
+    if (!source) return adapters;
     try {
-        for (const auto& adapter : wmi->query("Win32_VideoController")) {
+        for (const auto& adapter : source->graphics_adapters()) {
             GpuFacts gpu;
-            gpu.name = wmi_text(adapter, "Name").value_or("");
-            std::int64_t ram = wmi_integer(adapter, "AdapterRAM").value_or(0);
+            gpu.name = adapter.name.value_or("");
+            std::int64_t ram = adapter.adapter_ram.value_or(0);
             if (ram < 0 || ram > max_adapter_ram) ram = 0;
             if (ram == 0) ram = _registry_video_memory(gpu.name);
             gpu.adapter_ram = ram;
-            const std::int64_t width = wmi_integer(adapter, "CurrentHorizontalResolution").value_or(0);
-            const std::int64_t height = wmi_integer(adapter, "CurrentVerticalResolution").value_or(0);
-            gpu.driver_version = wmi_text(adapter, "DriverVersion").value_or("Unknown");
-            gpu.video_processor = wmi_text(adapter, "VideoProcessor").value_or("Unknown");
-            gpu.video_mode = wmi_text(adapter, "VideoModeDescription").value_or("Unknown");
+            const std::int64_t width = adapter.horizontal_resolution.value_or(0);
+            const std::int64_t height = adapter.vertical_resolution.value_or(0);
+            gpu.driver_version = adapter.driver_version.value_or("Unknown");
+            gpu.video_processor = adapter.video_processor.value_or("Unknown");
+            gpu.video_mode = adapter.video_mode.value_or("Unknown");
             gpu.resolution = std::to_string(width) + " x " + std::to_string(height);
             adapters.push_back(std::move(gpu));
         }

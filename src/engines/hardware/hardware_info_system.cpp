@@ -38,15 +38,15 @@ SystemFacts HardwareInfo::_fallback_system_info() {
 }
 
 SystemFacts HardwareInfo::system_facts() {
-    auto wmi = _wmi();
-    if (!wmi) return _fallback_system_info();
+    auto source = _source();
+    if (!source) return _fallback_system_info();
     try {
-        auto systems = wmi->query("Win32_OperatingSystem");
+        auto systems = source->operating_systems();
         if (systems.empty()) throw std::runtime_error("no operating system instance");
-        const WmiObject& os = systems.front();
-        auto caption = wmi_text(os, "Caption");
-        auto version = wmi_text(os, "Version");
-        auto build = wmi_text(os, "BuildNumber");
+        const OperatingSystemFacts& os = systems.front();
+        const auto& caption = os.caption;
+        const auto& version = os.version;
+        const auto& build = os.build_number;
         if (!caption || !version || !build) throw std::runtime_error("incomplete operating system instance");
 
         std::string display;
@@ -62,7 +62,7 @@ SystemFacts HardwareInfo::system_facts() {
                            _host->processor(),
                            _host->hostname(),
                            _local_boot_time(),
-                           wmi_text(os, "Edition").value_or("")};
+                           os.edition.value_or("")};
     } catch (const std::exception&) {
         return _fallback_system_info();
     }

@@ -26,6 +26,11 @@ std::string real_path(const std::string& path);
 std::string base_name(const std::string& path);
 std::string parent_of(const std::string& path);
 std::string trim(const std::string& text);
+// Text that is empty is a fact not reported.
+inline std::optional<std::string> non_empty(std::string text) {
+    if (text.empty()) return std::nullopt;
+    return text;
+}
 // "key<sep>value" lines (such as /proc/cpuinfo and /etc/os-release) split once at sep.
 bool split_key_value(const std::string& line, char sep, std::string& key, std::string& value);
 

@@ -1,6 +1,6 @@
 // WMI through COM on root\cimv2. Built with MinGW-w64; links ole32, oleaut32, wbemuuid.
-#include "platform/wmi.h"
 #include "platform/windows/windows_text.h"
+#include "platform/windows/windows_wmi.h"
 
 #include <comdef.h>
 #include <cstdio>
@@ -120,6 +120,6 @@ public:
 
 }  // namespace
 
-std::shared_ptr<WmiConnector> default_wmi_connector() { return std::make_shared<ComWmiConnector>(); }
+std::shared_ptr<WmiConnector> com_wmi_connector() { return std::make_shared<ComWmiConnector>(); }
 
 }  // namespace quiva

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_wmi.h"
+#include "platform/linux/linux_hardware_facts.h"
 
 #include "platform/linux/block_devices.h"
 #include "platform/linux/sysfs_text.h"
@@ -26,16 +26,10 @@ std::string pci_ancestor(const std::string& device_dir) {
     return {};
 }
 
-void set_or_null(WmiObject& object, const char* name, const std::string& value) {
-    if (value.empty()) object.set_null(name);
-    else object.set(name, value);
-}
-
 }  // namespace
 
-std::vector<WmiObject> LinuxWmiConnection::disk_drives() {
-    std::vector<WmiObject> drives;
-    std::int64_t index = 0;
+std::vector<DiskDriveFacts> LinuxHardwareFacts::disk_drives() {
+    std::vector<DiskDriveFacts> drives;
     for (const auto& name : physical_disk_names(_root)) {
         const std::string dir = file("/sys/block/" + name);
         const std::string transport = disk_transport(_root, name);
@@ -64,37 +58,28 @@ std::vector<WmiObject> LinuxWmiConnection::disk_drives() {
             }
         }
 
-        WmiObject drive;
-        set_or_null(drive, "Model", model);
-        set_or_null(drive, "Caption", model);
+        DiskDriveFacts drive;
+        drive.model = sysfs::non_empty(model);
         // sysfs counts 512-byte sectors; a negative count or one past 63 bits of bytes is no size.
         auto sectors = sysfs::read_integer(dir + "/size");
         if (sectors && *sectors >= 0 && *sectors <= std::numeric_limits<std::int64_t>::max() / 512)
-            drive.set("Size", std::to_string(*sectors * 512));
-        else
-            drive.set_null("Size");
+            drive.size = *sectors * 512;
         bool removable = sysfs::read_integer(dir + "/removable").value_or(0) == 1;
-        drive.set("MediaType", removable ? std::string("Removable Media")
-                               : transport == "USB" ? std::string("External hard disk media")
-                                                    : std::string("Fixed hard disk media"));
-        set_or_null(drive, "InterfaceType", transport);
+        drive.media_type = removable ? "Removable Media"
+                           : transport == "USB" ? "External hard disk media"
+                                                : "Fixed hard disk media";
+        drive.interface_type = sysfs::non_empty(transport);
 
         std::string firmware = sysfs::read_line(dir + "/device/firmware_rev").value_or("");
         if (firmware.empty()) firmware = sysfs::read_line(dir + "/device/rev").value_or("");
-        set_or_null(drive, "FirmwareRevision", sysfs::trim(firmware));
+        drive.firmware = sysfs::non_empty(sysfs::trim(firmware));
 
         std::string serial = sysfs::read_line(dir + "/device/serial").value_or("");
         if (serial.empty()) serial = sysfs::read_line(dir + "/serial").value_or("");
         if (serial.empty() && udev.count("ID_SERIAL_SHORT")) serial = udev["ID_SERIAL_SHORT"];
-        // Windows reports serials with their padding; the collector trims.
-        set_or_null(drive, "SerialNumber", serial);
-
-        if (auto sector = sysfs::read_integer(dir + "/queue/logical_block_size"))
-            drive.set("BytesPerSector", *sector);
-        else
-            drive.set_null("BytesPerSector");
-        drive.set("Index", index++);
-        drive.set("DeviceID", "/dev/" + name);
+        drive.serial_number = sysfs::non_empty(serial);
+        drive.bytes_per_sector = sysfs::read_integer(dir + "/queue/logical_block_size");
+        drive.device_id = "/dev/" + name;
         drives.push_back(std::move(drive));
     }
     return drives;

@@ -1,4 +1,4 @@
-#include "platform/linux/linux_wmi.h"
+#include "platform/linux/linux_hardware_facts.h"
 
 #include "platform/linux/display_device_names.h"
 #include "platform/linux/sysfs_text.h"
@@ -49,7 +49,7 @@ std::string marketing_device_name(const std::string& device) {
 
 // Display adapters: the DRM cards, else PCI functions of the display class, else the
 // boot framebuffer.
-std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
+std::vector<GraphicsAdapterFacts> LinuxHardwareFacts::graphics_adapters() {
     struct Adapter {
         std::string card;    // "card0", or empty without DRM
         std::string device;  // PCI function, platform or USB device folder
@@ -83,9 +83,9 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
     if (adapters.empty()) adapters = boot_framebuffers;
 
     auto kernel_release = sysfs::read_line(file("/proc/sys/kernel/osrelease"));
-    std::vector<WmiObject> result;
+    std::vector<GraphicsAdapterFacts> result;
     for (const auto& adapter : adapters) {
-        WmiObject gpu;
+        GraphicsAdapterFacts gpu;
         auto vid = sysfs::read_hex(adapter.device + "/vendor");
         auto did = sysfs::read_hex(adapter.device + "/device");
         std::optional<std::string> vendor_name, device_name;
@@ -106,27 +106,22 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
             name = described.name;
             vendor = described.vendor;
         }
-        if (name.empty()) gpu.set_null("Name"); else gpu.set("Name", name);
-        if (vendor.empty()) gpu.set_null("AdapterCompatibility"); else gpu.set("AdapterCompatibility", vendor);
+        gpu.name = sysfs::non_empty(name);
+        gpu.vendor = sysfs::non_empty(vendor);
 
         // Dedicated memory is reported by amdgpu; other drivers give none in sysfs.
         if (auto vram = sysfs::read_integer(adapter.device + "/mem_info_vram_total"); vram && *vram > 0)
-            gpu.set("AdapterRAM", *vram);
-        else
-            gpu.set_null("AdapterRAM");
+            gpu.adapter_ram = *vram;
 
         // Out-of-tree modules carry a version; in-tree drivers are versioned with the kernel.
         std::string driver_link = adapter.device + "/driver";
         auto module_version = sysfs::read_line(driver_link + "/module/version");
-        if (module_version && !module_version->empty()) gpu.set("DriverVersion", *module_version);
-        else if (!sysfs::real_path(driver_link).empty() && kernel_release) gpu.set("DriverVersion", *kernel_release);
-        else gpu.set_null("DriverVersion");
+        if (module_version && !module_version->empty()) gpu.driver_version = *module_version;
+        else if (!sysfs::real_path(driver_link).empty() && kernel_release) gpu.driver_version = *kernel_release;
 
         if (device_name) {
             auto bracket = device_name->find(" [");
-            gpu.set("VideoProcessor", bracket == std::string::npos ? *device_name : device_name->substr(0, bracket));
-        } else {
-            gpu.set_null("VideoProcessor");
+            gpu.video_processor = bracket == std::string::npos ? *device_name : device_name->substr(0, bracket);
         }
 
         // The mode of the first connected output: the first line of its mode list.
@@ -145,15 +140,11 @@ std::vector<WmiObject> LinuxWmiConnection::video_controllers() {
             }
         }
         if (mode) {
-            gpu.set("CurrentHorizontalResolution", static_cast<std::int64_t>(mode->first));
-            gpu.set("CurrentVerticalResolution", static_cast<std::int64_t>(mode->second));
-            gpu.set("VideoModeDescription", std::to_string(mode->first) + " x " + std::to_string(mode->second));
-        } else {
-            gpu.set_null("CurrentHorizontalResolution");
-            gpu.set_null("CurrentVerticalResolution");
-            gpu.set_null("VideoModeDescription");
+            gpu.horizontal_resolution = static_cast<std::int64_t>(mode->first);
+            gpu.vertical_resolution = static_cast<std::int64_t>(mode->second);
+            gpu.video_mode = std::to_string(mode->first) + " x " + std::to_string(mode->second);
         }
-        if (vid && did) gpu.set("PNPDeviceID", "PCI\\VEN_" + hex4(*vid) + "&DEV_" + hex4(*did));
+        if (vid && did) gpu.pnp_device_id = "PCI\\VEN_" + hex4(*vid) + "&DEV_" + hex4(*did);
         result.push_back(std::move(gpu));
     }
     return result;

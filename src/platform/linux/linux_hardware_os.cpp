@@ -1,4 +1,4 @@
-#include "platform/linux/linux_wmi.h"
+#include "platform/linux/linux_hardware_facts.h"
 
 #include "platform/linux/linux_host_identity.h"
 #include "platform/linux/sysfs_text.h"
@@ -36,7 +36,7 @@ std::map<std::string, std::string> os_release(const std::string& etc, const std:
 
 }  // namespace
 
-std::vector<WmiObject> LinuxWmiConnection::operating_systems() {
+std::vector<OperatingSystemFacts> LinuxHardwareFacts::operating_systems() {
     auto fields = os_release(file("/etc/os-release"), file("/usr/lib/os-release"));
     LinuxHostIdentity host(_root);
     std::optional<std::string> kernel;
@@ -45,21 +45,19 @@ std::vector<WmiObject> LinuxWmiConnection::operating_systems() {
     } catch (const std::exception&) {
     }
 
-    WmiObject os;
+    OperatingSystemFacts os;
     std::string caption = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : "";
     if (caption.empty() && fields.count("NAME"))
         caption = fields["NAME"] + (fields.count("VERSION") ? " " + fields["VERSION"] : "");
-    if (caption.empty()) os.set_null("Caption"); else os.set("Caption", caption);
+    os.caption = sysfs::non_empty(caption);
     // The distribution's version; a rolling release without one is versioned by its kernel.
-    if (fields.count("VERSION_ID") && !fields["VERSION_ID"].empty()) os.set("Version", fields["VERSION_ID"]);
-    else if (kernel) os.set("Version", *kernel);
-    else os.set_null("Version");
-    if (kernel) os.set("BuildNumber", *kernel); else os.set_null("BuildNumber");
-    if (fields.count("VARIANT") && !fields["VARIANT"].empty()) os.set("Edition", fields["VARIANT"]);
+    os.version = fields.count("VERSION_ID") ? sysfs::non_empty(fields["VERSION_ID"]) : std::nullopt;
+    if (!os.version) os.version = kernel;
+    os.build_number = kernel;
+    if (fields.count("VARIANT")) os.edition = sysfs::non_empty(fields["VARIANT"]);
     try {
-        os.set("CSName", host.hostname());
+        os.host_name = host.hostname();
     } catch (const std::exception&) {
-        os.set_null("CSName");
     }
     return {os};
 }

@@ -1,5 +1,5 @@
 #include "platform/linux/linux_host_identity.h"
-#include "platform/linux/linux_wmi.h"
+#include "platform/linux/linux_hardware_facts.h"
 
 #include "platform/linux/cpuinfo.h"
 #include "platform/linux/sysfs_text.h"
@@ -24,7 +24,7 @@ const std::string* field(const CpuinfoBlock& block, const char* key) {
 
 }  // namespace
 
-std::vector<WmiObject> LinuxWmiConnection::processors() {
+std::vector<ProcessorFacts> LinuxHardwareFacts::processors() {
     auto text = sysfs::read_text(file("/proc/cpuinfo"));
     if (!text) throw std::runtime_error("cannot read /proc/cpuinfo");
     auto blocks = parse_cpuinfo(*text);
@@ -48,43 +48,36 @@ std::vector<WmiObject> LinuxWmiConnection::processors() {
     } catch (const std::exception&) {
     }
 
-    std::vector<WmiObject> result;
+    std::vector<ProcessorFacts> result;
     for (const auto& package : packages) {
         const CpuinfoBlock& first = *package.cpus.front();
-        WmiObject cpu;
-        if (auto name = field(first, "model name")) cpu.set("Name", *name); else cpu.set_null("Name");
-        if (auto vendor = field(first, "vendor_id")) cpu.set("Manufacturer", *vendor); else cpu.set_null("Manufacturer");
+        ProcessorFacts cpu;
+        if (auto name = field(first, "model name")) cpu.name = *name;
+        if (auto vendor = field(first, "vendor_id")) cpu.manufacturer = *vendor;
 
         std::set<std::string> cores;
         for (const auto* block : package.cpus)
             if (auto core = field(*block, "core id")) cores.insert(*core);
-        if (!cores.empty()) cpu.set("NumberOfCores", static_cast<std::int64_t>(cores.size()));
-        else cpu.set_null("NumberOfCores");
-        cpu.set("NumberOfLogicalProcessors", static_cast<std::int64_t>(package.cpus.size()));
+        if (!cores.empty()) cpu.cores = static_cast<std::int64_t>(cores.size());
+        cpu.logical_processors = static_cast<std::int64_t>(package.cpus.size());
 
         // The clock range of the package's first processor, when cpufreq gives one.
-        const std::string* number = field(first, "processor");
-        std::optional<std::int64_t> max_khz;
-        if (number) {
+        if (const std::string* number = field(first, "processor")) {
             const std::string freq = file("/sys/devices/system/cpu/cpu" + *number + "/cpufreq/");
-            max_khz = sysfs::read_integer(freq + "cpuinfo_max_freq");
+            auto max_khz = sysfs::read_integer(freq + "cpuinfo_max_freq");
             if (!max_khz) max_khz = sysfs::read_integer(freq + "scaling_max_freq");
+            if (max_khz) cpu.max_clock_mhz = *max_khz / 1000;
         }
-        if (max_khz) cpu.set("MaxClockSpeed", static_cast<std::int64_t>(*max_khz / 1000)); else cpu.set_null("MaxClockSpeed");
-        std::optional<double> mhz;
         if (auto text_mhz = field(first, "cpu MHz")) {
             try {
-                mhz = std::stod(*text_mhz);
+                cpu.current_clock_mhz = static_cast<std::int64_t>(std::lround(std::stod(*text_mhz)));
             } catch (const std::exception&) {
             }
         }
-        if (mhz) cpu.set("CurrentClockSpeed", static_cast<std::int64_t>(std::lround(*mhz)));
-        else cpu.set_null("CurrentClockSpeed");
 
         std::string id = processor_identifier(*text, machine);
         auto comma = id.find(',');
-        if (!id.empty()) cpu.set("Description", comma == std::string::npos ? id : id.substr(0, comma));
-        else cpu.set_null("Description");
+        if (!id.empty()) cpu.description = comma == std::string::npos ? id : id.substr(0, comma);
         result.push_back(std::move(cpu));
     }
     return result;

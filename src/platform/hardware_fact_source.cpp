@@ -1,0 +1,35 @@
+#include "platform/hardware_fact_source.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace quiva {
+
+namespace {
+
+class SharedHardwareFactProvider : public HardwareFactProvider {
+public:
+    explicit SharedHardwareFactProvider(std::shared_ptr<HardwareFactProvider> provider)
+        : _provider(std::move(provider)) {}
+
+    std::shared_ptr<HardwareFactSource> open() override {
+        std::lock_guard<std::mutex> lock(_mutex);
+        if (_source) return _source;
+        if (!_provider) throw std::runtime_error("no hardware fact provider");
+        _source = _provider->open();
+        return _source;
+    }
+
+private:
+    std::mutex _mutex;
+    std::shared_ptr<HardwareFactProvider> _provider;
+    std::shared_ptr<HardwareFactSource> _source;
+};
+
+}  // namespace
+
+std::shared_ptr<HardwareFactProvider> shared_hardware_fact_provider(std::shared_ptr<HardwareFactProvider> provider) {
+    return std::make_shared<SharedHardwareFactProvider>(std::move(provider));
+}
+
+}  // namespace quiva
