@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace quiva {
+
+// What a thread of this process is doing at the moment it is looked at.
+enum class ThreadActivity {
+    unknown,  // the system cannot say (or the thread has ended)
+    running,  // on a processor or ready for one
+    blocked,  // waiting in the kernel for a device or a remote file system
+    waiting,  // asleep: a lock, a condition, a timer
+};
+
+using ThreadId = std::int64_t;  // 0: none
+
+// Looks at threads of this process; callable from any thread.
+class ThreadActivityReader {
+public:
+    virtual ~ThreadActivityReader() = default;
+    virtual ThreadActivity read(ThreadId thread) = 0;
+};
+
+// The calling thread's id as the reader knows it; 0 where the system has none.
+ThreadId current_thread_id();
+
+// The platform's reader; on Linux `root` is where /proc lives ("/" for the machine).
+std::shared_ptr<ThreadActivityReader> default_thread_activity(const std::string& root = "/");
+
+// Reads a thread's activity from the text of its Linux stat file ("pid (name) S ...").
+ThreadActivity thread_activity_from_stat(const std::string& stat_text);
+
+}  // namespace quiva
