@@ -89,7 +89,9 @@ std::vector<WmiObject> LinuxWmiConnection::disk_drives() {
         // Windows reports serials with their padding; the collector trims.
         set_or_null(drive, "SerialNumber", serial);
 
-        if (auto sector = sysfs::read_integer(dir + "/queue/logical_block_size"))
+        // No block device has sectors of 0 or fewer bytes, or of more than 1 MiB.
+        if (auto sector = sysfs::read_integer(dir + "/queue/logical_block_size");
+            sector && *sector > 0 && *sector <= (std::int64_t{1} << 20))
             drive.set("BytesPerSector", *sector);
         else
             drive.set_null("BytesPerSector");
