@@ -1,23 +1,20 @@
 #include "platform/thread_activity.h"
 
+#include <algorithm>
+#include <charconv>
+
 namespace quiva {
 
-ThreadActivity thread_activity_from_stat(const std::string& stat_text) {
-    // The name may hold spaces and parentheses: the state follows the last ')'.
-    const std::size_t close = stat_text.rfind(')');
-    if (close == std::string::npos || close + 2 >= stat_text.size() || stat_text[close + 1] != ' ')
+ThreadActivity thread_activity_from_syscall(const std::string& text, const std::vector<long>& file_calls) {
+    if (text.rfind("running", 0) == 0) return ThreadActivity::running;
+    long number = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (ec != std::errc() || end == text.data() || (end != text.data() + text.size() && *end != ' ' && *end != '\n'))
         return ThreadActivity::unknown;
-    switch (stat_text[close + 2]) {
-    case 'R':
-        return ThreadActivity::running;
-    case 'D':
-        return ThreadActivity::blocked;
-    case 'S':
-    case 'I':
-        return ThreadActivity::waiting;
-    default:
-        return ThreadActivity::unknown;
-    }
+    // -1: asleep outside any call (a page fault); not a wait more threads would share.
+    if (number < 0) return ThreadActivity::waiting;
+    return std::find(file_calls.begin(), file_calls.end(), number) != file_calls.end() ? ThreadActivity::blocked
+                                                                                       : ThreadActivity::waiting;
 }
 
 }  // namespace quiva

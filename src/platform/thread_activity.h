@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace quiva {
 
@@ -10,8 +11,8 @@ namespace quiva {
 enum class ThreadActivity {
     unknown,  // the system cannot say (or the thread has ended)
     running,  // on a processor or ready for one
-    blocked,  // waiting in the kernel for a device or a remote file system
-    waiting,  // asleep: a lock, a condition, a timer
+    blocked,  // asleep inside a file system call: waiting for a disk or a remote server
+    waiting,  // asleep elsewhere: a lock, a condition, a timer
 };
 
 using ThreadId = std::int64_t;  // 0: none
@@ -29,7 +30,9 @@ ThreadId current_thread_id();
 // The platform's reader; on Linux `root` is where /proc lives ("/" for the machine).
 std::shared_ptr<ThreadActivityReader> default_thread_activity(const std::string& root = "/");
 
-// Reads a thread's activity from the text of its Linux stat file ("pid (name) S ...").
-ThreadActivity thread_activity_from_stat(const std::string& stat_text);
+// Reads a thread's activity from the text of its Linux syscall file: "running",
+// or the number of the call it sleeps in followed by its arguments. Sleeping in
+// one of `file_calls` is being blocked on the file system.
+ThreadActivity thread_activity_from_syscall(const std::string& text, const std::vector<long>& file_calls);
 
 }  // namespace quiva

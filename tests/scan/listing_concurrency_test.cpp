@@ -75,22 +75,23 @@ TEST(ListingConcurrency, DecidesOnlyAtTheEndOfAWindow) {
     EXPECT_EQ(control.observe({8, 8, 8, 2}), 10);
 }
 
-TEST(ThreadActivity, StateLetterAfterTheLastParenthesis) {
+TEST(ThreadActivity, FromTheCallAThreadSleepsIn) {
     using quiva::ThreadActivity;
+    const std::vector<long> file_calls{257, 217};
     const struct {
         const char* text;
         ThreadActivity expected;
     } cases[] = {
-        {"123 (quiva-scan) R 1 2 3", ThreadActivity::running},
-        {"123 (quiva) D 1", ThreadActivity::blocked},
-        {"123 (a) b) (c) S 1", ThreadActivity::waiting},  // a name with spaces and parentheses
-        {"123 (kworker) I 2", ThreadActivity::waiting},
-        {"123 (x) Z 1", ThreadActivity::unknown},
-        {"123 (x)", ThreadActivity::unknown},
-        {"123 (x)D", ThreadActivity::unknown},
+        {"running\n", ThreadActivity::running},
+        {"217 0x3 0x7ffd 0x8000 0x0 0x0 0x0 0x7ffd 0x7f12\n", ThreadActivity::blocked},
+        {"257 0xffffff9c 0x55 0x90800 0x0 0x0 0x0 0x7ffd 0x7f12", ThreadActivity::blocked},
+        {"202 0x55 0x80 0x2 0x0 0x0 0x0 0x7ffd 0x7f12\n", ThreadActivity::waiting},  // a lock
+        {"-1 0x7ffd 0x7f12\n", ThreadActivity::waiting},
+        {"2170 0x3\n", ThreadActivity::waiting},
+        {"21x 0x3\n", ThreadActivity::unknown},
         {"", ThreadActivity::unknown},
     };
-    for (const auto& c : cases) EXPECT_EQ(quiva::thread_activity_from_stat(c.text), c.expected) << c.text;
+    for (const auto& c : cases) EXPECT_EQ(quiva::thread_activity_from_syscall(c.text, file_calls), c.expected) << c.text;
 }
 
 namespace {
