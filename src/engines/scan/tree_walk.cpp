@@ -112,6 +112,7 @@ void TreeWalk::start(int workers) {
         }
     }
     _started = total;
+    _start_count = total;
     if (!adaptive) return;
     if (!_settings.activity) _settings.activity = default_thread_activity();
     try {
@@ -234,12 +235,15 @@ bool TreeWalk::wait(std::chrono::milliseconds slice) {
 
 void TreeWalk::join(std::optional<std::chrono::milliseconds> per_worker) {
     end_tuning();  // no thread is added from here on
+    // Threads added for a slow device wait no longer in all than the start
+    // count would have: a device that hangs keeps the caller no longer.
+    const Clock::time_point until = Clock::now() + per_worker.value_or(std::chrono::milliseconds(0)) * _start_count;
     for (std::size_t i = 0; i < _threads.size(); ++i) {
         if (!_threads[i].joinable()) continue;
         bool done = true;
         if (per_worker) {
             std::unique_lock<std::mutex> lock(_end_lock);
-            done = _end_cv.wait_for(lock, *per_worker, [&] { return _ended[i] != 0; });
+            done = _end_cv.wait_until(lock, std::min(Clock::now() + *per_worker, until), [&] { return _ended[i] != 0; });
         }
         if (done) {
             _threads[i].join();

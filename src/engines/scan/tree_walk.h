@@ -75,7 +75,8 @@ public:
     // Waits up to `slice` for every worker to end or a stop; true when all ended.
     bool wait(std::chrono::milliseconds slice);
     // Joins the workers in start order; with `per_worker`, one still busy after
-    // that long is left to finish alone (its late listing is dropped).
+    // that long is left to finish alone (its late listing is dropped). All
+    // together wait at most `per_worker` times the start count.
     void join(std::optional<std::chrono::milliseconds> per_worker);
     // No listing lands in the arena from here on; queued folders are let go.
     // The arena may then be summed, sorted and read.
@@ -163,6 +164,7 @@ private:
     std::mutex _threads_lock;  // adaptive: the tuner adds threads while the walk runs
     std::vector<std::thread> _threads;
     std::atomic<int> _started{0};
+    int _start_count = 0;
     std::array<std::atomic<ThreadId>, kMaxListingWorkers> _thread_ids{};
     std::thread _tuner;
     std::atomic<bool> _tuning_over{false};
