@@ -37,7 +37,7 @@ struct ScanSharedState {
     bool stopped() const { return stop_requested->load(std::memory_order_relaxed); }
 
     bool timed_out() const {
-        if (!started.load(std::memory_order_acquire) || !(max_scan_time > 0 && max_scan_time <= 1e9)) return false;
+        if (!started.load(std::memory_order_acquire) || !(max_scan_time > 0 && max_scan_time <= kLongestTimeLimit)) return false;
         return Seconds(Clock::now() - start_time).count() > max_scan_time;
     }
 
@@ -152,8 +152,7 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
     settings.rules = _rules;
     settings.cross_file_systems = st.cross_file_systems;
     settings.records_usage = _options.records_usage;
-    // A limit no clock can hold once added to the start time is no limit.
-    if (_max_scan_time > 0 && _max_scan_time <= 1e9) {
+    if (_max_scan_time > 0 && _max_scan_time <= kLongestTimeLimit) {
         settings.deadline = st.start_time + std::chrono::duration_cast<Clock::duration>(Seconds(_max_scan_time));
     }
     settings.also_stop = st.stop_requested;

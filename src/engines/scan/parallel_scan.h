@@ -36,8 +36,12 @@ struct ScanCounts {
     std::string root_error;
 };
 
+// The longest time limit a scan keeps, in seconds (about 31 years): far inside
+// what the steady clock's nanoseconds hold once added to the start time.
+constexpr double kLongestTimeLimit = 1e9;
+
 struct ParallelScanOptions {
-    double max_scan_time = 30.0;  // seconds; 0 or less: no limit
+    double max_scan_time = 30.0;  // seconds; 0 or less, or past kLongestTimeLimit: no limit
     std::shared_ptr<DirListing> listing;  // null: the platform's
     std::shared_ptr<SystemStats> stats;   // null: the platform's (only for the worker count)
     std::optional<PathRules> rules;       // absent: the platform's

@@ -79,15 +79,11 @@ int usage_error(std::ostream& err, const std::string& message) {
     return kScanUsageError;
 }
 
-// The longest time limit taken, in seconds (about 31 years): far below what
-// the steady clock's nanoseconds hold once added to the start time.
-constexpr double kMaxTimeLimit = 1e9;
-
 bool parse_seconds(const std::string& text, double& out) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     // The negated test also refuses nan.
-    if (!end || *end != 0 || end == text.c_str() || !(value >= 0 && value <= kMaxTimeLimit)) return false;
+    if (!end || *end != 0 || end == text.c_str() || !(value >= 0 && value <= kLongestTimeLimit)) return false;
     out = value;
     return true;
 }
