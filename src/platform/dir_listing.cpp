@@ -54,6 +54,8 @@ ListOutcome DirListing::list_open(Handle dir, const DirEntryCallback& on_entry) 
     return list(path, on_entry);
 }
 
+FolderIdentity DirListing::identify(Handle) { return {}; }
+
 void DirListing::close(Handle dir) {
     std::lock_guard<std::mutex> lock(_paths_lock);
     _paths.at(static_cast<std::size_t>(dir)).clear();

@@ -70,6 +70,9 @@ public:
     virtual Handle open_child(Handle parent, std::string_view name);
     // Lists an open folder once, like list().
     virtual ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry);
+    // Where an open folder lives now; a file system mounted on it after its
+    // parent was listed shows here. Unknown (known false) where the system cannot say.
+    virtual FolderIdentity identify(Handle dir);
     virtual void close(Handle dir);
 
 private:

@@ -12,7 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+
+#include <unistd.h>
 
 using namespace quiva;
 using quiva::testing_fakes::FixtureProvider;
@@ -265,4 +269,55 @@ TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
     ASSERT_TRUE(storage);
     EXPECT_TRUE(storage->solid_state);
     EXPECT_FALSE(storage->nvme);
+}
+
+namespace {
+
+// A copy of the laptop's tree in a temporary folder, for values no machine gives.
+struct LaptopCopy {
+    std::string root;
+    LaptopCopy() {
+        root = (std::filesystem::temp_directory_path() / ("quiva-laptop-" + std::to_string(::getpid()))).string();
+        std::filesystem::remove_all(root);
+        std::filesystem::copy(kLaptop, root,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+    }
+    ~LaptopCopy() {
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    void write(const std::string& file, const std::string& text) const {
+        std::ofstream(root + file, std::ios::trunc) << text;
+    }
+};
+
+}  // namespace
+
+TEST(ImpossibleValues, MemoryTotalsClampToUnknown) {
+    const LaptopCopy copy;
+    const std::string rest = "MemFree: 1000 kB\nMemAvailable: 2000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n";
+    for (const char* total : {"-5 kB", "-1", "99999999999999999999 kB", "18014398509481984 kB", "x kB", ""}) {
+        copy.write("/proc/meminfo", std::string("MemTotal: ") + total + "\n" + rest);
+        EXPECT_THROW(LinuxSystemStats(copy.root).virtual_memory(), std::runtime_error) << total;
+    }
+    // A negative available figure is no figure: estimated from the caches instead.
+    copy.write("/proc/meminfo", "MemTotal: 4000 kB\nMemFree: 1000 kB\nMemAvailable: -7 kB\nCached: 500 kB\n");
+    const VirtualMemory vm = LinuxSystemStats(copy.root).virtual_memory();
+    EXPECT_EQ(vm.total, 4000u * 1024);
+    EXPECT_EQ(vm.available, 1500u * 1024);
+    EXPECT_GE(vm.percent, 0.0);
+}
+
+TEST(ImpossibleValues, BytesPerSectorClampsToUnknown) {
+    const LaptopCopy copy;
+    const std::string file =
+        "/sys/devices/pci0000:00/0000:00:02.4/0000:02:00.0/nvme/nvme0/nvme0n1/queue/logical_block_size";
+    for (const char* sector : {"-512", "0", "99999999999999999999", "9223372036854775807", "4294967296", "abc"}) {
+        copy.write(file, std::string(sector) + "\n");
+        const auto drives = facts_at(copy.root).disk_drives();
+        ASSERT_FALSE(drives.empty());
+        EXPECT_FALSE(drives[0].bytes_per_sector.has_value()) << sector;
+    }
+    copy.write(file, "4096\n");
+    EXPECT_EQ(facts_at(copy.root).disk_drives()[0].bytes_per_sector, 4096);
 }

@@ -1,6 +1,7 @@
 #include "scan_test_support.h"
 
 #include "engines/analyzer/disk_analyzer.h"
+#include "engines/scan/folder_walk.h"
 #include "engines/scan/scan_command.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -84,6 +87,7 @@ public:
         if (_hook) std::exchange(_hook, nullptr)();
         return outcome;
     }
+    quiva::FolderIdentity identify(Handle dir) override { return _real->identify(dir); }
     void close(Handle dir) override { _real->close(dir); }
 
 private:
@@ -140,6 +144,66 @@ TEST(ScanBoundaries, MountPointsOfOtherFileSystemsAreEmptyFoldersUnlessCrossingI
     const FileInfoPtr inside = scan_with_parallel(r + "/disk", false);
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->size, 1000u);
+}
+
+TEST(ScanBoundaries, AFileSystemMountedAfterItsParentWasListedIsLeftUnentered) {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting needs root";
+    TempDir tmp;
+    const std::string r = tmp.path;
+    write_file(r + "/own", 10);
+    mkdir((r + "/late").c_str(), 0755);
+    write_file(r + "/late/under", 7);  // hidden by the mount, still counted as nothing
+    mkdir((r + "/elsewhere").c_str(), 0755);
+    // The start is listed (its folders judged on this file system), then a
+    // file system is mounted on "late" before the walk opens it.
+    std::unique_ptr<MountGuard> mount;
+    auto mount_late = [&] {
+        mount = std::make_unique<MountGuard>("quiva-test", r + "/late", "tmpfs", 0);
+        if (mount->mounted) write_file(r + "/late/inside", 100000);
+    };
+    const struct {
+        const char* name;
+        std::function<FileInfoPtr(std::shared_ptr<quiva::DirListing>)> scan;
+    } engines[] = {
+        {"adaptive parallel scan",
+         [&](std::shared_ptr<quiva::DirListing> listing) {
+             quiva::ParallelScan scan(r, 0, options_with(listing, 0));
+             return run_scan(scan).tree;
+         }},
+        {"one worker",
+         [&](std::shared_ptr<quiva::DirListing> listing) {
+             quiva::ParallelScan scan(r, 1, options_with(listing, 0));
+             return run_scan(scan).tree;
+         }},
+        {"callback engine",
+         [&](std::shared_ptr<quiva::DirListing> listing) {
+             quiva::DiskAnalyzer::Options o;
+             o.stats = std::make_shared<FakeStats>();
+             o.listing = listing;
+             return quiva::DiskAnalyzer({}, o).scan_directory_fast(r);
+         }},
+    };
+    for (const auto& engine : engines) {
+        mount.reset();
+        const FileInfoPtr tree = engine.scan(std::make_shared<SwappingListing>(mount_late));
+        ASSERT_TRUE(mount && mount->mounted) << (mount ? mount->error : "no mount");
+        ASSERT_TRUE(tree) << engine.name;
+        EXPECT_EQ(tree->size, 10u) << engine.name;
+        const FileInfoPtr late = child_named(tree, "late");
+        ASSERT_TRUE(late) << engine.name;
+        EXPECT_EQ(late->size, 0u) << engine.name;
+        EXPECT_TRUE(late->children.empty()) << engine.name;
+    }
+
+    // The folder walk of listings and searches does the same.
+    mount.reset();
+    auto listing = std::make_shared<SwappingListing>(mount_late);
+    std::vector<std::string> visited;
+    quiva::walk_folders(*listing, r, quiva::linux_path_rules(),
+                        [&](const std::string& path, const std::vector<quiva::FolderEntry>&) { visited.push_back(path); });
+    ASSERT_TRUE(mount && mount->mounted);
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/late"), 0) << visited.size();
+    EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/elsewhere"), 1);
 }
 
 TEST(ScanBoundaries, AFolderSwappedForALinkBetweenListingsIsNotFollowed) {

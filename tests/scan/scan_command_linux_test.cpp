@@ -104,7 +104,13 @@ TEST(ScanCommand, UsageErrorsAreOneLineAndPointToTheHelp) {
         {{"--bogus=1", tmp.path}, "unknown option --bogus"},
         {{"--json=yes", tmp.path}, "--json takes no value"},
         {{"--time-limit"}, "--time-limit needs a value"},
-        {{"--time-limit=", tmp.path}, "--time-limit: not a number >= 0: "},
+        {{"--time-limit=", tmp.path}, "--time-limit: not a number of seconds from 0 to 1e9: "},
+        // Beyond what the clock holds once added to the start time.
+        {{"--time-limit", "9.3e9", tmp.path}, "--time-limit: not a number of seconds from 0 to 1e9: 9.3e9"},
+        {{"--time-limit=1e300", tmp.path}, "--time-limit: not a number of seconds from 0 to 1e9: 1e300"},
+        {{"--time-limit=inf", tmp.path}, "--time-limit: not a number of seconds from 0 to 1e9: inf"},
+        {{"--time-limit=nan", tmp.path}, "--time-limit: not a number of seconds from 0 to 1e9: nan"},
+        {{"--time-limit=-1", tmp.path}, "--time-limit: not a number of seconds from 0 to 1e9: -1"},
         {{"--workers=65", tmp.path}, "--workers: not a whole number from 1 to 64: 65"},
         {{tmp.path, tmp.path}, "only one PATH"},
         {{}, "PATH missing"},
@@ -127,6 +133,12 @@ TEST(ScanCommand, OptionValuesAfterAnEqualsSignOrAsTheNextArgument) {
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find("workers: 3\n"), std::string::npos) << r.out;
     }
+    // The largest limit taken scans to the end.
+    const CommandRun longest = run({"--time-limit=1e9", tmp.path});
+    EXPECT_EQ(longest.status, 0) << longest.err;
+    // The default count adapts, and says where it started.
+    const CommandRun adaptive = run({"--time-limit=0", tmp.path});
+    EXPECT_NE(adaptive.out.find(" at first, "), std::string::npos) << adaptive.out;
     // A PATH that looks like an option is taken after "--".
     const CommandRun dashed = run({"--time-limit=0", "--", "--json"});
     EXPECT_EQ(dashed.status, 1);

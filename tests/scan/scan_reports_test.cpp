@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 
 using namespace scan_test;
@@ -161,6 +163,19 @@ TEST(ScanReports, TimeLimitDeliversAPartialTreeAsFinished) {
         for (const auto& c : node->children) pending.push_back(c);
     }
     EXPECT_GT(unlisted, 0u);
+}
+
+TEST(ScanReports, ALimitNoClockHoldsIsNoLimit) {
+    // A deadline computed from these would overflow and pass at once.
+    for (const double limit : {9.3e9, 1e300, std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()}) {
+        quiva::ParallelScan scan("/r", 2, options_with(flat_listing(30), limit));
+        Outcome out = run_scan(scan);
+        ASSERT_EQ(out.results, 1) << limit;
+        EXPECT_FALSE(out.tree->scan_incomplete) << limit;
+        EXPECT_EQ(out.tree->children.size(), 30u) << limit;
+        for (const auto& child : out.tree->children) EXPECT_FALSE(child->unlisted) << limit;
+    }
 }
 
 TEST(ScanReports, FailingListingOfOneFolderLeavesItEmptyAndOthersGoOn) {

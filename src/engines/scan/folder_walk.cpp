@@ -72,6 +72,11 @@ void walk_folders(DirListing& listing, const std::string& top, const PathRules& 
         const std::string& name = frame.subfolders[frame.next++];
         const DirListing::Handle child = listing.open_child(frame.dir, name);
         if (child == DirListing::kNoHandle) continue;
+        // Mounted on since its parent was listed: another file system, left unentered.
+        if (is_other_file_system(start, listing.identify(child))) {
+            listing.close(child);
+            continue;
+        }
         enter(child, frame.prefix + name);
     }
 }

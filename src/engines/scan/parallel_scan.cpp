@@ -37,7 +37,7 @@ struct ScanSharedState {
     bool stopped() const { return stop_requested->load(std::memory_order_relaxed); }
 
     bool timed_out() const {
-        if (!started.load(std::memory_order_acquire) || max_scan_time <= 0) return false;
+        if (!started.load(std::memory_order_acquire) || !(max_scan_time > 0 && max_scan_time <= kLongestTimeLimit)) return false;
         return Seconds(Clock::now() - start_time).count() > max_scan_time;
     }
 
@@ -82,6 +82,7 @@ ParallelScan::ParallelScan(std::string path_, int max_workers_, Options options)
           auto stats = options.stats ? options.stats : default_system_stats();
           return calculate_optimal_workers(stats.get());
       }()),
+      adaptive_workers(max_workers_ == 0),
       _state(std::make_shared<ScanSharedState>()),
       _options(std::move(options)),
       _rules(_options.rules ? *_options.rules : native_path_rules()),
@@ -151,10 +152,12 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
     settings.rules = _rules;
     settings.cross_file_systems = st.cross_file_systems;
     settings.records_usage = _options.records_usage;
-    if (_max_scan_time > 0) {
+    if (_max_scan_time > 0 && _max_scan_time <= kLongestTimeLimit) {
         settings.deadline = st.start_time + std::chrono::duration_cast<Clock::duration>(Seconds(_max_scan_time));
     }
     settings.also_stop = st.stop_requested;
+    settings.adaptive = adaptive_workers;
+    settings.activity = _options.activity;
     std::shared_ptr<TreeWalk> walk = TreeWalk::create(path, std::move(settings));
     {
         std::lock_guard<std::mutex> lock(st.walk_lock);
@@ -197,6 +200,7 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
     // Join in start order, at most 0.5 s each; a worker still busy goes on alone.
     walk->join(std::chrono::milliseconds(500));
     walk->close();
+    _counts.workers_started = walk->workers_started();
     if (_is_stopped()) return nullptr;
 
     const std::shared_ptr<ScanArena> arena = walk->arena();

@@ -17,6 +17,7 @@ namespace quiva {
 class DirListing;
 class ScanArena;
 class SystemStats;
+class ThreadActivityReader;
 struct ScanSharedState;
 
 // Reports of one scan, called on the scan thread.
@@ -30,12 +31,17 @@ struct ScanCallbacks {
 struct ScanCounts {
     std::size_t directories = 0;  // directory nodes in the tree, root included
     std::size_t files = 0;        // non-directory nodes
+    int workers_started = 0;      // listing threads started: the start count, more where they adapted
     bool root_opened = true;      // false: the start could not be opened (then `root_error` says why)
     std::string root_error;
 };
 
+// The longest time limit a scan keeps, in seconds (about 31 years): far inside
+// what the steady clock's nanoseconds hold once added to the start time.
+constexpr double kLongestTimeLimit = 1e9;
+
 struct ParallelScanOptions {
-    double max_scan_time = 30.0;  // seconds; 0 or less: no limit
+    double max_scan_time = 30.0;  // seconds; 0 or less, or past kLongestTimeLimit: no limit
     std::shared_ptr<DirListing> listing;  // null: the platform's
     std::shared_ptr<SystemStats> stats;   // null: the platform's (only for the worker count)
     std::optional<PathRules> rules;       // absent: the platform's
@@ -43,6 +49,8 @@ struct ParallelScanOptions {
     bool cross_file_systems = false;
     // Keep each entry's allocated space beside its length (8 more bytes per entry).
     bool records_usage = false;
+    // Where the count adapts: what tells a listing thread blocked on the device (null: the platform's).
+    std::shared_ptr<ThreadActivityReader> activity;
     // Called on the scan thread right after the tree is built (tests stop here).
     std::function<void()> after_build;
 };
@@ -57,7 +65,9 @@ public:
 
     using Options = ParallelScanOptions;
 
-    // max_workers 0: chosen by _calculate_optimal_workers() now.
+    // max_workers 0: listing starts with the count _calculate_optimal_workers()
+    // chooses now and adapts to the device while the walk runs; otherwise the
+    // count is fixed.
     explicit ParallelScan(std::string path, int max_workers = 0, Options options = {});
     ~ParallelScan();
     ParallelScan(const ParallelScan&) = delete;
@@ -65,6 +75,7 @@ public:
 
     const std::string path;
     const int max_workers;
+    const bool adaptive_workers;
 
     // The thread body: start report, walk, outcome; exactly one ending.
     void run(const ScanCallbacks& callbacks);

@@ -53,9 +53,11 @@ const char* const kUsage =
     "                        du -sB1 counts it, and the length with folders'\n"
     "                        own sizes, as du -sb counts it\n"
     "  --time-limit S        stop listing after S seconds and report what was found\n"
-    "                        (default 30; 0 means no limit)\n"
-    "  --workers N           number of listing threads, 1 to 64 (default: chosen\n"
-    "                        from the processor count and load)\n"
+    "                        (default 30; 0 means no limit; at most 1e9)\n"
+    "  --workers N           fix the number of listing threads, 1 to 64 (default:\n"
+    "                        start from the processor count and load, add threads\n"
+    "                        while they wait on the disk, up to 64, and give them\n"
+    "                        back when listing is bound by the processor)\n"
     "  --cross-file-systems  also enter folders on other file systems\n"
     "  --help                show this text\n"
     "  --version             show the version\n"
@@ -79,8 +81,11 @@ int usage_error(std::ostream& err, const std::string& message) {
 
 bool parse_seconds(const std::string& text, double& out) {
     char* end = nullptr;
-    out = std::strtod(text.c_str(), &end);
-    return end && *end == 0 && end != text.c_str() && out >= 0;
+    const double value = std::strtod(text.c_str(), &end);
+    // The negated test also refuses nan.
+    if (!end || *end != 0 || end == text.c_str() || !(value >= 0 && value <= kLongestTimeLimit)) return false;
+    out = value;
+    return true;
 }
 
 bool parse_workers(const std::string& text, int& out) {
@@ -92,9 +97,15 @@ bool parse_workers(const std::string& text, int& out) {
     return out >= 1 && out <= 64;
 }
 
-// `workers` 0: the tree was read from a file.
+// Listing threads of one scan; `first` 0: the tree was read from a file.
+struct WorkerFigures {
+    int first = 0;
+    int most = 0;
+    bool adaptive = false;
+};
+
 void write_report(std::ostream& out, const FileInfoPtr& tree, const std::shared_ptr<const ScanArena>& arena,
-                  double elapsed, int workers) {
+                  double elapsed, const WorkerFigures& workers) {
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", elapsed);
     out << "path: " << escape_for_terminal(tree->path()) << "\n"
@@ -108,7 +119,11 @@ void write_report(std::ostream& out, const FileInfoPtr& tree, const std::shared_
     out << "unreadable folders: " << (arena ? arena->unreadable.size() : 0) << "\n"
         << "directories: " << (arena ? arena->directories : 1) << "\nfiles: " << (arena ? arena->files : 0) << "\n"
         << "elapsed: " << seconds << " s\n";
-    if (workers > 0) out << "workers: " << workers << "\n";
+    if (workers.first > 0) {
+        out << "workers: " << workers.first;
+        if (workers.adaptive) out << " at first, " << std::max(workers.first, workers.most) << " at most";
+        out << "\n";
+    }
     out << "largest:\n";
     const std::size_t shown = std::min<std::size_t>(10, tree->children.size());
     for (std::size_t i = 0; i < shown; ++i) {
@@ -209,7 +224,8 @@ const OptionSpec kOptions[] = {
      }},
     {"--time-limit", true,
      [](ScanRequest& r, const std::string& value) {
-         return parse_seconds(value, r.time_limit) ? std::string() : "not a number >= 0: " + escape_for_terminal(value);
+         return parse_seconds(value, r.time_limit) ? std::string()
+                                                   : "not a number of seconds from 0 to 1e9: " + escape_for_terminal(value);
      }},
     {"--workers", true,
      [](ScanRequest& r, const std::string& value) {
@@ -304,7 +320,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     const auto start = std::chrono::steady_clock::now();
     FileInfoPtr tree;
     std::shared_ptr<const ScanArena> arena;
-    int workers_used = 0;
+    WorkerFigures workers_used;
     if (!import_source.empty()) {
         ImportResult imported;
         {
@@ -343,7 +359,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
             return kScanFailed;
         }
         arena = scan.arena();
-        workers_used = scan.max_workers;
+        workers_used = {scan.max_workers, scan.counts().workers_started, scan.adaptive_workers};
     }
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

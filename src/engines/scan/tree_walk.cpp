@@ -2,6 +2,7 @@
 
 #include "engines/scan/file_system_boundary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <exception>
 #include <iostream>
@@ -36,6 +37,7 @@ TreeWalk::TreeWalk(std::string root_path, WalkSettings settings)
 
 TreeWalk::~TreeWalk() {
     close();
+    if (_tuner.joinable()) _tuner.detach();
     for (auto& t : _threads) {
         if (t.joinable()) t.detach();
     }
@@ -88,13 +90,19 @@ void TreeWalk::start(int workers) {
             _drained = true;
         }
     }
-    const int total = std::max(1, workers);
+    const bool adaptive = _settings.adaptive;
+    const int total = adaptive ? std::clamp(workers, 1, kMaxListingWorkers) : std::max(1, workers);
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        _target = total;
+    }
     {
         std::lock_guard<std::mutex> lock(_end_lock);
-        _ended.assign(static_cast<std::size_t>(total), 0);
+        _ended.assign(static_cast<std::size_t>(adaptive ? kMaxListingWorkers : total), 0);
         _live_workers = total;
     }
-    _threads.reserve(static_cast<std::size_t>(total));
+    std::lock_guard<std::mutex> threads(_threads_lock);
+    _threads.reserve(static_cast<std::size_t>(adaptive ? kMaxListingWorkers : total));
     for (int i = 0; i < total; ++i) {
         try {
             _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(i));
@@ -103,6 +111,107 @@ void TreeWalk::start(int workers) {
             worker_ended(static_cast<std::size_t>(i));
         }
     }
+    _started = total;
+    _start_count = total;
+    if (!adaptive) return;
+    if (!_settings.activity) _settings.activity = default_thread_activity();
+    try {
+        {
+            std::lock_guard<std::mutex> lock(_end_lock);
+            _tuner_running = true;
+        }
+        _tuner = std::thread(tuner_main, shared_from_this());
+    } catch (...) {
+        std::lock_guard<std::mutex> lock(_end_lock);
+        _tuner_running = false;  // listing goes on with the start count
+    }
+}
+
+void TreeWalk::tuner_main(std::shared_ptr<TreeWalk> self) {
+    self->tune(self->workers_started());
+    {
+        std::lock_guard<std::mutex> lock(self->_end_lock);
+        self->_tuner_running = false;
+    }
+    self->_end_cv.notify_all();
+}
+
+void TreeWalk::tune(int start) {
+    ListingConcurrency control(start);
+    ThreadActivityReader& reader = *_settings.activity;
+    int target = start;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(_end_lock);
+            if (_end_cv.wait_for(lock, _settings.census_interval,
+                                 [&] { return _live_workers == 0 || stopped() || _tuning_over.load(); }))
+                return;
+        }
+        if (time_up()) return;
+        WorkerCensus census;
+        {
+            std::lock_guard<std::mutex> lock(_queue_lock);
+            census.listing = _busy;
+            census.queued = _queue.size();
+        }
+        const int started = _started.load();
+        for (int i = 0; i < started; ++i) {
+            const ThreadActivity activity = reader.read(_thread_ids[static_cast<std::size_t>(i)].load());
+            if (activity == ThreadActivity::unknown) continue;
+            ++census.known;
+            if (activity == ThreadActivity::blocked) ++census.blocked;
+        }
+        const int next = control.observe(census);
+        if (next != target) {
+            target = next;
+            set_target(target);
+        }
+    }
+}
+
+void TreeWalk::set_target(int target) {
+    {
+        std::lock_guard<std::mutex> lock(_queue_lock);
+        _target = target;
+    }
+    while (_started.load() < target && spawn_worker()) {
+    }
+    _queue_cv.notify_all();
+}
+
+bool TreeWalk::spawn_worker() {
+    std::lock_guard<std::mutex> threads(_threads_lock);
+    const int index = _started.load();
+    if (index >= kMaxListingWorkers || _tuning_over.load()) return false;
+    {
+        std::lock_guard<std::mutex> lock(_end_lock);
+        if (_live_workers == 0) return false;  // the walk has ended
+        _ended[static_cast<std::size_t>(index)] = 0;
+        ++_live_workers;
+    }
+    try {
+        _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(index));
+    } catch (...) {
+        worker_ended(static_cast<std::size_t>(index));
+        return false;
+    }
+    _started = index + 1;
+    return true;
+}
+
+void TreeWalk::end_tuning() {
+    {
+        std::lock_guard<std::mutex> threads(_threads_lock);
+        _tuning_over = true;
+    }
+    { std::lock_guard<std::mutex> lock(_end_lock); }
+    _end_cv.notify_all();
+    if (_tuner.joinable() && _tuner.get_id() != std::this_thread::get_id()) _tuner.join();
+}
+
+int TreeWalk::threads_running() const {
+    std::lock_guard<std::mutex> lock(_end_lock);
+    return _live_workers + (_tuner_running ? 1 : 0);
 }
 
 TreeWalk::Progress TreeWalk::progress() const {
@@ -125,12 +234,16 @@ bool TreeWalk::wait(std::chrono::milliseconds slice) {
 }
 
 void TreeWalk::join(std::optional<std::chrono::milliseconds> per_worker) {
+    end_tuning();  // no thread is added from here on
+    // Threads added for a slow device wait no longer in all than the start
+    // count would have: a device that hangs keeps the caller no longer.
+    const Clock::time_point until = Clock::now() + per_worker.value_or(std::chrono::milliseconds(0)) * _start_count;
     for (std::size_t i = 0; i < _threads.size(); ++i) {
         if (!_threads[i].joinable()) continue;
         bool done = true;
         if (per_worker) {
             std::unique_lock<std::mutex> lock(_end_lock);
-            done = _end_cv.wait_for(lock, *per_worker, [&] { return _ended[i] != 0; });
+            done = _end_cv.wait_until(lock, std::min(Clock::now() + *per_worker, until), [&] { return _ended[i] != 0; });
         }
         if (done) {
             _threads[i].join();
@@ -156,6 +269,7 @@ void TreeWalk::close() {
 void TreeWalk::worker_main(std::shared_ptr<TreeWalk> self, std::size_t index) { self->worker_loop(index); }
 
 void TreeWalk::worker_loop(std::size_t index) {
+    if (_settings.adaptive) _thread_ids[index] = current_thread_id();
     ScanArena::NameWriter names(*_arena);
     Scratch scratch;
     std::vector<Task> tasks;
@@ -196,11 +310,26 @@ void TreeWalk::worker_loop(std::size_t index) {
         task_done();
         if (failed) break;  // this worker alone ends
     }
+    if (_settings.adaptive) _thread_ids[index] = 0;
     worker_ended(index);
 }
 
 TreeWalk::Take TreeWalk::take(Task& out) {
     std::unique_lock<std::mutex> lock(_queue_lock);
+    if (_settings.adaptive) {
+        // A thread over the target, or with nothing queued, waits while others
+        // list (they may queue more); it ends once the walk has drained.
+        const bool got = _queue_cv.wait_for(lock, std::chrono::milliseconds(100), [&] {
+            return (!_queue.empty() && _busy < _target) || _drained || stopped();
+        });
+        if (got && !_queue.empty() && _busy < _target) {
+            out = _queue.back();
+            _queue.pop_back();
+            ++_busy;
+            return Take::task;
+        }
+        return _drained ? Take::end : Take::retry;
+    }
     const bool got = _queue_cv.wait_for(lock, std::chrono::milliseconds(100),
                                         [&] { return !_queue.empty() || _drained || stopped(); });
     if (got && !_queue.empty()) {
@@ -214,14 +343,21 @@ TreeWalk::Take TreeWalk::take(Task& out) {
 
 void TreeWalk::task_done() {
     bool notify = false;
+    bool slot_freed = false;
     {
         std::lock_guard<std::mutex> lock(_queue_lock);
         if (--_busy == 0 && _queue.empty()) {
             _drained = true;
             notify = true;
         }
+        // A thread held back by the target may take this one's place.
+        slot_freed = _settings.adaptive && !_queue.empty() && _busy + 1 == _target;
     }
-    if (notify) _queue_cv.notify_all();
+    if (notify) {
+        _queue_cv.notify_all();
+    } else if (slot_freed) {
+        _queue_cv.notify_one();
+    }
 }
 
 void TreeWalk::push_tasks(std::vector<Task>& tasks, bool new_ones) {
@@ -302,6 +438,17 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
         errno = 0;
         dir = held.handle = open_folder(task.parent, task.name);
         if (dir == DirListing::kNoHandle) failure = errno;
+        // Judged again on the folder as opened: a file system mounted on it
+        // since its parent was listed is left unentered like any other.
+        if (dir != DirListing::kNoHandle && !_settings.cross_file_systems &&
+            is_other_file_system(_root_identity, listing.identify(dir))) {
+            std::lock_guard<std::mutex> lock(_arena->commit_lock);
+            if (!_arena->closed) {
+                _arena->node(task.node).bits |= TreeNode::kOtherMount;
+                if (_arena->records_usage()) _arena->usage(task.node) = 0;
+            }
+            return false;
+        }
     }
 
     std::vector<Entry>& scratch = listed.entries;

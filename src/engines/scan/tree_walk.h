@@ -1,9 +1,12 @@
 #pragma once
 
+#include "engines/scan/listing_concurrency.h"
 #include "engines/scan/path_rules.h"
 #include "engines/scan/scan_arena.h"
 #include "platform/dir_listing.h"
+#include "platform/thread_activity.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -30,6 +33,12 @@ struct WalkSettings {
     std::function<Clock::time_point()> now;  // null: the steady clock
     // The owner's stop flag, watched like stop().
     std::shared_ptr<const std::atomic<bool>> also_stop;
+    // The count given to start() is where listing begins: threads are added
+    // while they wait on the device and given back when listing is CPU-bound
+    // (ListingConcurrency). False: the count stays as given.
+    bool adaptive = false;
+    std::shared_ptr<ThreadActivityReader> activity;  // null: the platform's
+    std::chrono::milliseconds census_interval{25};
 };
 
 struct DirRef;
@@ -66,11 +75,17 @@ public:
     // Waits up to `slice` for every worker to end or a stop; true when all ended.
     bool wait(std::chrono::milliseconds slice);
     // Joins the workers in start order; with `per_worker`, one still busy after
-    // that long is left to finish alone (its late listing is dropped).
+    // that long is left to finish alone (its late listing is dropped). All
+    // together wait at most `per_worker` times the start count.
     void join(std::optional<std::chrono::milliseconds> per_worker);
     // No listing lands in the arena from here on; queued folders are let go.
     // The arena may then be summed, sorted and read.
     void close();
+
+    // Listing threads started so far: the start count, or more where the walk adapted.
+    int workers_started() const { return _started.load(); }
+    // Threads of this walk still running, the one that adapts the count included.
+    int threads_running() const;
 
     const std::shared_ptr<ScanArena>& arena() const { return _arena; }
     // After close(): folders were queued or being listed that the tree misses.
@@ -102,6 +117,13 @@ private:
 
     TreeWalk(std::string root_path, WalkSettings settings);
     static void worker_main(std::shared_ptr<TreeWalk> self, std::size_t index);
+    static void tuner_main(std::shared_ptr<TreeWalk> self);
+    void tune(int start);
+    // Raises or lowers how many threads may list at once, starting threads as needed.
+    void set_target(int target);
+    // Starts one more listing thread; false once the walk has ended or stopped growing.
+    bool spawn_worker();
+    void end_tuning();
     void worker_loop(std::size_t index);
     // Lists one folder; true when `tasks` then holds one subfolder for this worker.
     bool process(Task task, ScanArena::NameWriter& names, Scratch& scratch, std::vector<Task>& tasks);
@@ -128,6 +150,7 @@ private:
     std::vector<Task> _queue;
     std::size_t _discovered = 0;
     int _busy = 0;
+    int _target = 0;  // adaptive: threads that may hold a folder at once
     bool _drained = false;
     bool _closed = false;
     bool _incomplete = false;
@@ -138,7 +161,14 @@ private:
     std::condition_variable _end_cv;
     std::vector<char> _ended;
     int _live_workers = 0;
+    std::mutex _threads_lock;  // adaptive: the tuner adds threads while the walk runs
     std::vector<std::thread> _threads;
+    std::atomic<int> _started{0};
+    int _start_count = 0;
+    std::array<std::atomic<ThreadId>, kMaxListingWorkers> _thread_ids{};
+    std::thread _tuner;
+    std::atomic<bool> _tuning_over{false};
+    bool _tuner_running = false;  // under _end_lock
 };
 
 }  // namespace quiva

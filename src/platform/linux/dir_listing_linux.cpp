@@ -80,7 +80,7 @@ int open_path(const std::string& path) {
 // Where `name` in `dir_fd` (or `dir_fd` itself for an empty name) lives, read
 // without following a link or triggering an automount, with its own length and
 // allocated space.
-FolderIdentity identify(int dir_fd, const char* name) {
+FolderIdentity read_identity(int dir_fd, const char* name) {
     FolderIdentity id;
     struct statx sx;
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (*name ? 0 : AT_EMPTY_PATH);
@@ -138,7 +138,7 @@ ListOutcome list_fd(int fd, const DirEntryCallback& on_entry) {
                     entry.regular = S_ISREG(st.st_mode);
                 }
             }
-            if (entry.is_dir) entry.folder = identify(fd, name);
+            if (entry.is_dir) entry.folder = read_identity(fd, name);
             if (!on_entry(entry)) return ListOutcome::stopped;
         }
     }
@@ -161,7 +161,7 @@ public:
             error = std::strerror(errno);
             return kNoHandle;
         }
-        identity = identify(fd, "");
+        identity = read_identity(fd, "");
         return fd;
     }
 
@@ -184,6 +184,8 @@ public:
     ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry) override {
         return list_fd(static_cast<int>(dir), on_entry);
     }
+
+    FolderIdentity identify(Handle dir) override { return read_identity(static_cast<int>(dir), ""); }
 
     void close(Handle dir) override {
         if (dir >= 0) ::close(static_cast<int>(dir));

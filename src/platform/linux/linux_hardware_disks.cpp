@@ -78,7 +78,10 @@ std::vector<DiskDriveFacts> LinuxHardwareFacts::disk_drives() {
         if (serial.empty()) serial = sysfs::read_line(dir + "/serial").value_or("");
         if (serial.empty() && udev.count("ID_SERIAL_SHORT")) serial = udev["ID_SERIAL_SHORT"];
         drive.serial_number = sysfs::non_empty(serial);
-        drive.bytes_per_sector = sysfs::read_integer(dir + "/queue/logical_block_size");
+        // No block device has sectors of 0 or fewer bytes, or of more than 1 MiB.
+        if (auto sector = sysfs::read_integer(dir + "/queue/logical_block_size");
+            sector && *sector > 0 && *sector <= (std::int64_t{1} << 20))
+            drive.bytes_per_sector = *sector;
         drive.device_id = "/dev/" + name;
         drives.push_back(std::move(drive));
     }

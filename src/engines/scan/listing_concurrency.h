@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quiva {
+
+// The most listing threads a scan runs at once.
+constexpr int kMaxListingWorkers = 64;
+
+// One look at a walk's listing threads.
+struct WorkerCensus {
+    int listing = 0;          // threads holding a folder
+    int known = 0;            // threads whose activity could be read
+    int blocked = 0;          // threads waiting in the kernel for the device
+    std::size_t queued = 0;   // folders waiting for a thread
+};
+
+// How many threads may list at once. Starts at the count given, adds one
+// thread for each one found blocked in the kernel while folders wait (a cold
+// cache, a slow or remote disk), and gives threads back down to the start
+// count when listing turns CPU-bound. Decides once per window of censuses;
+// fed with recorded censuses in tests.
+class ListingConcurrency {
+public:
+    static constexpr int kCensusesPerDecision = 4;
+
+    explicit ListingConcurrency(int start, int cap = kMaxListingWorkers);
+
+    // Takes one census; returns the target, changed only at a window's end.
+    int observe(const WorkerCensus& census);
+    int target() const { return _target; }
+
+private:
+    void decide();
+
+    int _floor;
+    int _cap;
+    int _target;
+    int _censuses = 0;
+    long _listing = 0;
+    long _blocked = 0;
+    long _known = 0;
+    std::size_t _fewest_queued = 0;
+};
+
+}  // namespace quiva

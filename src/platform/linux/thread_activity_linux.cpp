@@ -1,0 +1,79 @@
+#include "platform/thread_activity.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace quiva {
+
+namespace {
+
+// The calls a listing thread makes on the file system. A wait inside one of
+// them is the device's (a disk read, a network file system's reply, whichever
+// sleep state the file system uses); a wait anywhere else is a lock's.
+std::vector<long> file_system_calls() {
+    std::vector<long> calls;
+#ifdef SYS_openat
+    calls.push_back(SYS_openat);
+#endif
+#ifdef SYS_open
+    calls.push_back(SYS_open);
+#endif
+#ifdef SYS_getdents64
+    calls.push_back(SYS_getdents64);
+#endif
+#ifdef SYS_newfstatat
+    calls.push_back(SYS_newfstatat);
+#endif
+#ifdef SYS_fstatat64
+    calls.push_back(SYS_fstatat64);
+#endif
+#ifdef SYS_statx
+    calls.push_back(SYS_statx);
+#endif
+#ifdef SYS_fstat
+    calls.push_back(SYS_fstat);
+#endif
+#ifdef SYS_close
+    calls.push_back(SYS_close);
+#endif
+    return calls;
+}
+
+class ProcThreadActivity : public ThreadActivityReader {
+public:
+    explicit ProcThreadActivity(std::string root) : _task_dir(std::move(root)), _file_calls(file_system_calls()) {
+        if (_task_dir.empty() || _task_dir.back() != '/') _task_dir.push_back('/');
+        _task_dir += "proc/self/task/";
+    }
+
+    ThreadActivity read(ThreadId thread) override {
+        if (thread <= 0) return ThreadActivity::unknown;
+        const std::string path = _task_dir + std::to_string(thread) + "/syscall";
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return ThreadActivity::unknown;
+        char buffer[256];
+        ssize_t n;
+        do {
+            n = ::read(fd, buffer, sizeof buffer);
+        } while (n < 0 && errno == EINTR);
+        ::close(fd);
+        if (n <= 0) return ThreadActivity::unknown;
+        return thread_activity_from_syscall(std::string(buffer, static_cast<std::size_t>(n)), _file_calls);
+    }
+
+private:
+    std::string _task_dir;
+    std::vector<long> _file_calls;
+};
+
+}  // namespace
+
+ThreadId current_thread_id() { return static_cast<ThreadId>(::syscall(SYS_gettid)); }
+
+std::shared_ptr<ThreadActivityReader> default_thread_activity(const std::string& root) {
+    return std::make_shared<ProcThreadActivity>(root);
+}
+
+}  // namespace quiva
