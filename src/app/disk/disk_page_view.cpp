@@ -108,8 +108,9 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         file_model->take_appended();
     }
     if (changes & DiskModel::kScan) {
-        scan_progress->setVisible(_model.scanning());
-        scan_progress->setValue(_model.scanning() ? _model.scan_percent() : 0);
+        const bool running = _model.scanning() || _model.importing();
+        scan_progress->setVisible(running);
+        scan_progress->setValue(running ? _model.scan_percent() : 0);
     }
     if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
         _model.listed_node() && !_model.listed_node()->children.empty() &&

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <mutex>
 #include <stop_token>
 #include <string>
@@ -23,3 +24,12 @@ struct SearchFeed {
 // `needle` (already lower-cased), each folder's matching folders before its
 // matching files, until done or stopped.
 void run_search(const std::string& top, const QString& needle, std::stop_token stop, SearchFeed& feed);
+
+namespace quiva {
+class ScanArena;
+}
+
+// The same, over a finished scan's storage instead of the disk (a tree read
+// from a file): from node `folder` of `arena`, whose path is `top`.
+void run_arena_search(const quiva::ScanArena& arena, std::uint32_t folder, const std::string& top,
+                      const QString& needle, std::stop_token stop, SearchFeed& feed);

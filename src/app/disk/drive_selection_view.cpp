@@ -54,6 +54,10 @@ QWidget* DiskPageView::_create_drives_view() {
     drives_layout->setAlignment(Qt::AlignLeft);
     drives_scroll->setWidget(drives_container);
     layout->addWidget(drives_scroll);
+    auto* file_row = new QHBoxLayout;
+    file_row->addWidget(_create_scan_file_button());
+    file_row->addStretch();
+    layout->addLayout(file_row);
     layout->addStretch();
     return drives_view_widget;
 }
@@ -87,6 +91,7 @@ void DiskPageView::_load_drive_cards() {
             // A drive that is not ready gets no card, silently.
         }
     }
+    _add_import_card();
     drives_layout->addStretch();
 }
 
@@ -140,6 +145,7 @@ void DiskPageView::_on_drive_selected(const QByteArray& drive) {
 void DiskPageView::_show_drives_view() {
     if (window.sound_manager) window.sound_manager->play_click();
     if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
+    if (_model.importing()) _stop_import();
     _stop_list_work();
     _model.close_drive();
     _load_drive_cards();
