@@ -65,7 +65,7 @@ std::string import_done(const std::string& file, const std::string& result) {
 std::string import_folder_missing() { return "扫描文件中没有该文件夹的内容"; }
 std::string import_not_scannable() { return "这是从扫描文件读取的结果，不能在本机重新扫描"; }
 std::string import_actions_refused() {
-    return "这是从扫描文件读取的结果：这些文件在扫描它的那台机器上，不能在这里打开、删除或移到回收站";
+    return "这是从扫描文件读取的结果：这些文件在另一台机器上（扫描它的那台），不能在这里打开、删除或移到回收站";
 }
 
 }  // namespace disk_texts
