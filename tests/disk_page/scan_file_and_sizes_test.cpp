@@ -4,6 +4,7 @@
 
 #include "widgets/animated_button.h"
 #include "widgets/battery_drive_widget.h"
+#include "widgets/segmented_progress_bar.h"
 
 #include <QProgressBar>
 #include <QPushButton>
@@ -66,9 +67,9 @@ TEST_F(ScanFilePage, AnExportOpensAsATreeWithMarksAndNoFileActions) {
     EXPECT_EQ(cell(0, 1), QStringLiteral("4.0 KB"));
     page.length_button->click();
 
-    // The scan button is refused here; the file's card waits on the drive view.
-    page.scan_button->click();
-    EXPECT_EQ(window.status(), QStringLiteral("这是从扫描文件读取的结果，不能在本机重新扫描"));
+    // Nothing here to rescan or to measure free space of; the file's card waits on the drive view.
+    EXPECT_FALSE(page.scan_button->isEnabled());
+    EXPECT_FALSE(page.disk_space_bar->isVisibleTo(page.files_view_widget));
     page.back_button->click();
     const auto* card = page.drives_container->findChild<QPushButton*>(QStringLiteral("scanFileCard"));
     ASSERT_NE(card, nullptr);
@@ -89,6 +90,7 @@ TEST_F(ScanFilePage, ABrokenFileSaysWhereAndKeepsWhatWasShown) {
     ASSERT_NE(page.model().imported_tree(), nullptr);
     EXPECT_EQ(page.model().imported_tree()->file, good);
     EXPECT_EQ(page.file_tree->model()->rowCount(), 0);
+    EXPECT_TRUE(page.scan_button->isEnabled());
 
     page.open_scan_file(files.path().toStdString() + "/missing.json");
     ASSERT_TRUE(wait_until([&] { return !page.model().importing(); }));

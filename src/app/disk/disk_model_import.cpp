@@ -47,14 +47,14 @@ void DiskModel::import_failed(const ScanTicket& ticket, const std::string& messa
     if (!_import_job || _import_job->id != ticket.id) return;
     _import_job.reset();
     _status = message;
-    notify(kScan | kStatus);
+    notify(kDrive | kScan | kStatus);
 }
 
 void DiskModel::apply_import(const ScanTicket& ticket, quiva::FileInfoPtr root, bool partial) {
     if (!_import_job || _import_job->id != ticket.id) return;
     _import_job.reset();
     if (!root) {
-        notify(kScan);
+        notify(kDrive | kScan);
         return;
     }
     root->scan_incomplete = root->scan_incomplete || partial;
