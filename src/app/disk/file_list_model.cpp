@@ -134,7 +134,7 @@ QVariant FileListModel::tree_cell(int row, int column) const {
         case 1:
             if (node.unreadable) return QString::fromStdString(disk_texts::unreadable_cell());
             return known ? size_text(node.size) : QStringLiteral("--");
-        case 2: return known && total ? share_text(node.size, *total) : QString();
+        case 2: return known && total && !node.unreadable ? share_text(node.size, *total) : QString();
         case 3: return modification_text(row);
         default: return {};
     }
