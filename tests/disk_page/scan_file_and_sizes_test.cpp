@@ -76,6 +76,20 @@ TEST_F(ScanFilePage, AnExportOpensAsATreeWithMarksAndNoFileActions) {
     EXPECT_TRUE(card->text().contains(QStringLiteral("srv.json")));
 }
 
+TEST(ScanFileCommandLine, AFileGivenAtStartOpensOnTheDiskPageOnceTheWindowIsReady) {
+    QTemporaryDir dir;
+    const std::string file = dir.path().toStdString() + "/srv.json";
+    std::ofstream(file, std::ios::binary) << kExport;
+    auto stats = std::make_shared<FakeDiskStats>();
+    DiskWindow window(stats);
+    // As main() does for `quiva FILE`: right after construction, while the window loads.
+    window.open_scan_file(file);
+    DiskPageView& page = window.page();
+    ASSERT_TRUE(wait_until([&] { return page.model().viewing_import(); })) << window.status().toStdString();
+    EXPECT_EQ(window.stack->currentWidget(), window.disk_page);
+    EXPECT_EQ(page.model().imported_tree()->file, file);
+}
+
 TEST_F(ScanFilePage, ABrokenFileSaysWhereAndKeepsWhatWasShown) {
     const std::string good = write_export("good.json", kExport);
     page.open_scan_file(good);

@@ -4,26 +4,12 @@
 #include "engines/scan/path_rules.h"
 #include "engines/scan/scan_arena.h"
 
-#include <chrono>
 #include <utility>
 #include <vector>
 
-namespace {
-
-constexpr auto kHandOverEvery = std::chrono::milliseconds(20);
-
-}  // namespace
-
 void run_arena_search(const quiva::ScanArena& arena, std::uint32_t folder, const std::string& top,
                       const QString& needle, std::stop_token stop, SearchFeed& feed) {
-    std::vector<SearchHit> batch;
-    auto last_hand_over = std::chrono::steady_clock::now();
-    auto hand_over = [&] {
-        std::lock_guard lock(feed.mutex);
-        for (auto& hit : batch) feed.pending.push_back(std::move(hit));
-        batch.clear();
-        last_hand_over = std::chrono::steady_clock::now();
-    };
+    SearchBatch batch(feed);
     // Folders still to visit, with their paths; no recursion, so depth costs no stack.
     std::vector<std::pair<std::uint32_t, std::string>> pending{{folder, top}};
     while (!pending.empty() && !stop.stop_requested()) {
@@ -37,7 +23,7 @@ void run_arena_search(const quiva::ScanArena& arena, std::uint32_t folder, const
                 if (child.is_directory() != folders) continue;
                 const std::string_view name = arena.name(child.name_ref());
                 if (!display_name_of(std::string(name)).toLower().contains(needle)) continue;
-                batch.push_back({prefix + std::string(name), prefix.size(), folders, child.size});
+                batch.add({prefix + std::string(name), prefix.size(), folders, child.size});
             }
         }
         // Visited in list order: the first child folder comes off the stack first.
@@ -46,9 +32,7 @@ void run_arena_search(const quiva::ScanArena& arena, std::uint32_t folder, const
             if (child.is_directory() && child.child_count > 0)
                 pending.emplace_back(dir.first_child + k, prefix + std::string(arena.name(child.name_ref())));
         }
-        if (std::chrono::steady_clock::now() - last_hand_over >= kHandOverEvery) hand_over();
+        batch.hand_over_if_due();
     }
-    hand_over();
-    std::lock_guard lock(feed.mutex);
-    feed.finished = true;
+    batch.finish();
 }

@@ -6,6 +6,7 @@
 #include "engines/scan/tree_edit.h"
 
 #include <algorithm>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -214,6 +215,17 @@ void DiskModel::refresh_status(const std::string& text) { set_status(text); }
 
 DiskModel::Row DiskModel::row(std::size_t index) const {
     return storage_row(_order.empty() ? index : _order[index]);
+}
+
+std::string DiskModel::unreadable_reason(std::size_t index) const {
+    const quiva::ChildList& children = _node->children;
+    if (!children.only_in_arena()) return {};
+    const quiva::ScanArena& arena = *children.arena();
+    const std::size_t stored = _order.empty() ? index : _order[index];
+    const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(stored);
+    for (const quiva::UnreadableFolder& folder : arena.unreadable)
+        if (folder.node == at && folder.error != 0) return std::strerror(folder.error);
+    return {};
 }
 
 DiskModel::Row DiskModel::storage_row(std::size_t index) const {

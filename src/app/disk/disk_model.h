@@ -134,6 +134,9 @@ public:
         bool size_known() const { return !(is_directory && unlisted) && !usage_unknown; }
     };
     Row row(std::size_t index) const;
+    // Why an unreadable row's folder could not be listed (the system's text);
+    // empty when the tree does not say (a file from elsewhere, an edited tree).
+    std::string unreadable_reason(std::size_t index) const;
     std::string row_path(std::size_t index) const;
 
     // The chart's input: the five largest rows of known size, the sum of the

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 #include <stop_token>
@@ -17,6 +18,24 @@ struct SearchFeed {
     std::vector<SearchHit> pending;
     bool finished = false;
     QString error;  // set when the walk failed
+};
+
+// Matches found on a search worker, handed to the feed in batches so its
+// lock is rarely taken.
+class SearchBatch {
+public:
+    explicit SearchBatch(SearchFeed& feed);
+    void add(SearchHit hit) { _batch.push_back(std::move(hit)); }
+    // Hands over what was found when the last hand-over is long enough ago.
+    void hand_over_if_due();
+    // Hands over the rest and marks the search finished.
+    void finish(const QString& error = {});
+
+private:
+    void hand_over();
+    SearchFeed& _feed;
+    std::vector<SearchHit> _batch;
+    std::chrono::steady_clock::time_point _last;
 };
 
 // Walks `top` as a scan does (top-down, on its file system only, links not

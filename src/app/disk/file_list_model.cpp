@@ -108,8 +108,11 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             // Rows with the same name (search results) differ by their folder.
             if (index.column() == 0) return display_name_of(path_at(row));
-            if (index.column() == 1 && !_search && _disk.row(std::size_t(row)).unreadable)
-                return QStringLiteral("无法读取此文件夹（没有权限或已不存在），其中的内容未计入大小");
+            if (index.column() == 1 && !_search && _disk.row(std::size_t(row)).unreadable) {
+                const std::string reason = _disk.unreadable_reason(std::size_t(row));
+                return QStringLiteral("无法读取此文件夹（%1），其中的内容未计入大小")
+                    .arg(reason.empty() ? QStringLiteral("没有权限或已不存在") : QString::fromLocal8Bit(reason.c_str()));
+            }
             return {};
         case Qt::ForegroundRole:
             if (!_search && _disk.row(std::size_t(row)).unreadable) return QColor(QStringLiteral("#ff6666"));
