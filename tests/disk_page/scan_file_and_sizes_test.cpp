@@ -68,7 +68,9 @@ TEST_F(ScanFilePage, AnExportOpensAsATreeWithMarksAndNoFileActions) {
     page.length_button->click();
 
     // Nothing here to rescan or to measure free space of; the file's card waits on the drive view.
-    EXPECT_FALSE(page.scan_button->isEnabled());
+    page.scan_button->click();
+    EXPECT_EQ(window.status(), QStringLiteral("这是从扫描文件读取的结果，不能在本机重新扫描"));
+    EXPECT_FALSE(page.model().scanning());
     EXPECT_FALSE(page.disk_space_bar->isVisibleTo(page.files_view_widget));
     page.back_button->click();
     const auto* card = page.drives_container->findChild<QPushButton*>(QStringLiteral("scanFileCard"));
@@ -104,7 +106,7 @@ TEST_F(ScanFilePage, ABrokenFileSaysWhereAndKeepsWhatWasShown) {
     ASSERT_NE(page.model().imported_tree(), nullptr);
     EXPECT_EQ(page.model().imported_tree()->file, good);
     EXPECT_EQ(page.file_tree->model()->rowCount(), 0);
-    EXPECT_TRUE(page.scan_button->isEnabled());
+    EXPECT_TRUE(page.disk_space_bar->isVisibleTo(page.files_view_widget));
 
     page.open_scan_file(files.path().toStdString() + "/missing.json");
     ASSERT_TRUE(wait_until([&] { return !page.model().importing(); }));

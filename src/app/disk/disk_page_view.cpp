@@ -116,10 +116,10 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         scan_progress->setValue(running ? _model.scan_percent() : 0);
     }
     if (changes & DiskModel::kDrive) {
-        // A tree read from a file is of no drive here: no free space, nothing to rescan.
+        // A tree read from a file is of no drive here: no free space, and a click
+        // on "◆ 扫描目录" is answered with the reason (the button has no disabled look).
         const bool imported = _model.viewing_import() || _model.importing();
         disk_space_bar->setVisible(!imported);
-        scan_button->setEnabled(!imported);
         scan_button->setToolTip(imported ? QString::fromStdString(disk_texts::import_not_scannable()) : QString());
     }
     if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
