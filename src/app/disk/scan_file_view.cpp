@@ -54,7 +54,7 @@ ReadOutcome read_scan_file(const std::string& file, std::stop_token stop,
     const std::uint64_t total = end > 0 ? std::uint64_t(end) : 0;
     in.seekg(0, std::ios::beg);
     auto last = std::chrono::steady_clock::now();
-    // gzip input reports more bytes than the file holds: the bar stops short of the end.
+    // The reader counts bytes of the file (compressed ones for gzip), so they measure against its size.
     const auto progress = [&](std::uint64_t done) {
         if (stop.stop_requested()) return false;
         const auto now = std::chrono::steady_clock::now();
