@@ -4,8 +4,9 @@
 // window could not respond). Uses only the page's own handlers and the status
 // line, so the same program measures any version of the page.
 //
-// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER
-// (DELETE_FOLDER-2 is deleted while the user switches drives.)
+// Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER [EXPORT_FILE]
+// (DELETE_FOLDER-2 is deleted while the user switches drives; EXPORT_FILE, an
+// exported scan of DRIVE_DIR, is read back and browsed in both size modes.)
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -158,11 +160,12 @@ void shoot(const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    if (argc != 7) {
-        std::fprintf(stderr,
-                     "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER\n");
+    if (argc != 7 && argc != 8) {
+        std::fprintf(stderr, "Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE "
+                             "STOP_FOLDER [EXPORT_FILE]\n");
         return 2;
     }
+    const std::string export_file = argc == 8 ? argv[7] : std::string();
     const std::string drive = argv[1], big = argv[2], delete_folder = argv[4], trash_file = argv[5],
                       stop_folder = argv[6];
     const QString keyword = QString::fromLocal8Bit(argv[3]);
@@ -208,7 +211,7 @@ int main(int argc, char** argv) {
                (!page.delete_progress->following() && status() != QStringLiteral("bench"));
     };
     QString before;
-    const Step steps[] = {
+    std::vector<Step> steps = {
         {"open the drive", [&] { page.open_drive(QByteArray::fromStdString(drive)); },
          [] { return true; }},
         {"scan the drive", [&] { page.scan(); },
@@ -288,6 +291,22 @@ int main(int argc, char** argv) {
          },
          stop_half_way},
     };
+    if (!export_file.empty()) {
+        steps.push_back({"read back the drive's export",
+                         [&] {
+                             page.show_drives();
+                             page.open_scan_file(export_file);
+                         },
+                         [&] { return !page.model().importing() && page.model().viewing_import(); }});
+        steps.push_back({"占用空间 in the big folder (read back)",
+                         [&] {
+                             page.open_folder(big);
+                             spin_until(listed);
+                             page.usage_button->click();
+                         },
+                         [] { return true; }});
+        steps.push_back({"文件大小 again", [&] { page.length_button->click(); }, [] { return true; }});
+    }
 
     Heartbeat heartbeat;
     if (std::getenv("QUIVA_GUI_GAPS") != nullptr)

@@ -89,9 +89,17 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
     QAction* remove = menu->addAction(QStringLiteral("删除"));
     QAction* force = menu->addAction(QStringLiteral("强制删除"));
     QAction* recycle = menu->addAction(QStringLiteral("移到回收站"));
-    for (QAction* action : {remove, force, recycle}) action->setEnabled(allowed);
+    if (!allowed) {
+        // "打开" stays: it lists a folder of the file's tree and refuses a file, saying why.
+        const QString why = QString::fromStdString(_model.file_actions_refusal());
+        menu->setToolTipsVisible(true);
+        for (QAction* action : {remove, force, recycle}) {
+            action->setEnabled(false);
+            action->setToolTip(why);
+        }
+    }
     connect(remove, &QAction::triggered, this, [this, path] { delete_path(path); });
-    connect(force, &QAction::triggered, this, [this, path] { force_delete_path(path); });
+    connect(force, &QAction::triggered, this, [this, path] { _forcedelete_path(path); });
     connect(recycle, &QAction::triggered, this, [this, path] { move_to_recycle_bin(path); });
     return menu;
 }
@@ -105,6 +113,16 @@ void DiskPageView::show_context_menu(const QPoint& position) {
 }
 
 void DiskPageView::open_path(const std::string& path) {
+    if (_model.viewing_import()) {
+        const HeldTree* held = _model.imported_tree();
+        const quiva::FileInfoPtr node = held ? quiva::find_node(held->root, path, _model.rules()) : nullptr;
+        if (node && node->is_directory) {
+            open_folder(path);
+        } else {
+            _model.set_status(_model.file_actions_refusal());
+        }
+        return;
+    }
     // Folders are listed here, never handed to another program.
     if (quiva::is_existing_directory(path)) {
         open_folder(path);
@@ -146,6 +164,10 @@ void DiskPageView::move_to_recycle_bin(const std::string& path) { _run_confirmed
 
 void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind kind) {
     const ActionTexts texts = texts_of(kind);
+    if (!_model.file_actions_allowed()) {
+        QMessageBox::warning(&window, texts.failure_title, QString::fromStdString(_model.file_actions_refusal()));
+        return;
+    }
     // Refused places are refused before anything is asked.
     if (window.file_operations) {
         if (const std::optional<std::string> refusal = window.file_operations->deletion_refusal(path)) {

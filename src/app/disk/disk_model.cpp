@@ -6,7 +6,19 @@
 #include "engines/scan/tree_edit.h"
 
 #include <algorithm>
+#include <cstring>
+#include <numeric>
 #include <set>
+
+namespace {
+
+// Folders of the scan behind `root` that could not be listed.
+std::size_t unreadable_count(const quiva::FileInfo& root) {
+    if (const quiva::ScanArena* arena = root.children.arena()) return arena->unreadable.size();
+    return root.unreadable ? 1 : 0;
+}
+
+}  // namespace
 
 DiskModel::DiskModel(quiva::PathRules rules) : _rules(rules) {}
 
@@ -28,13 +40,14 @@ void DiskModel::apply_drive_cards(const DrivesTicket& ticket, std::vector<DriveC
 }
 
 std::optional<ListingTicket> DiskModel::open_drive(const std::string& drive) {
+    _viewing_import = false;
     _drive = drive;
     _drive_free.reset();
     const ListingTicket ticket = open_folder(drive);
     notify(kDrive);
     if (const HeldTree* tree = tree_of(drive); tree && tree->root->path_equals(drive)) {
         show_node(tree->root, Source::tree);
-        set_status(disk_texts::scan_done(tree->root->name(), tree->root->size, tree->root->scan_incomplete));
+        set_status(done_status(*tree->root, tree->root->scan_incomplete));
         return std::nullopt;
     }
     return ticket;
@@ -44,6 +57,7 @@ void DiskModel::close_drive() {
     new_listing();
     _searching = false;
     _drive.reset();
+    _viewing_import = false;
     _folder.reset();
     _drive_free.reset();
     _source = Source::none;
@@ -53,6 +67,7 @@ void DiskModel::close_drive() {
 }
 
 const HeldTree* DiskModel::tree_of(const std::string& drive) const {
+    if (_viewing_import && _drive == drive) return &_import;
     const auto it = _trees.find(drive);
     return it == _trees.end() || !it->second.root ? nullptr : &it->second;
 }
@@ -108,7 +123,13 @@ bool DiskModel::list_from_tree(const ListingTicket& ticket) {
     const HeldTree* tree = tree_of(ticket.drive);
     if (!tree) return false;
     quiva::FileInfoPtr node = quiva::find_node(tree->root, ticket.folder, _rules);
-    if (!node || !node->is_directory || node->unlisted) return false;
+    if (!node || !node->is_directory || node->unlisted) {
+        if (!tree->imported) return false;
+        // Another machine's folder: this disk has nothing to say about it.
+        show_node(nullptr, Source::none);
+        set_status(disk_texts::import_folder_missing());
+        return true;
+    }
     show_node(std::move(node), Source::tree);
     if (!ticket.after_action) set_status(listing_status());
     return true;
@@ -140,7 +161,39 @@ void DiskModel::show_node(quiva::FileInfoPtr node, Source source) {
     notify(kListing);
 }
 
+void DiskModel::set_size_mode(SizeMode mode) {
+    if (mode == _size_mode) return;
+    _size_mode = mode;
+    if (_node && _source != Source::search) {
+        recount_share_total();
+        notify(kListing);
+        if (!_scan && !_import_job) set_status(listing_status());
+    } else {
+        notify(kListing);
+    }
+}
+
+std::uint64_t DiskModel::shown_size(const quiva::FileInfo& node) const {
+    return _size_mode == SizeMode::usage ? node.usage : node.size;
+}
+
+void DiskModel::order_rows() {
+    _order.clear();
+    if (!_node || _size_mode != SizeMode::usage) return;
+    const std::size_t rows = _node->children.size();
+    _order.resize(rows);
+    std::iota(_order.begin(), _order.end(), std::uint32_t(0));
+    std::vector<std::uint64_t> key(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        const Row r = storage_row(i);
+        // Unknown figures go last.
+        key[i] = r.size_known() ? r.size : 0;
+    }
+    std::stable_sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) { return key[a] > key[b]; });
+}
+
 void DiskModel::recount_share_total() {
+    order_rows();
     _share_total.reset();
     if (!_node) return;
     std::uint64_t total = 0;
@@ -150,7 +203,7 @@ void DiskModel::recount_share_total() {
         const Row r = row(i);
         if (r.size_known()) {
             total += r.size;
-        } else if (_source == Source::disk) {
+        } else if (_source == Source::disk || r.usage_unknown) {
             known = false;
         }
     }
@@ -159,22 +212,56 @@ void DiskModel::recount_share_total() {
 
 std::string DiskModel::listing_status() const {
     if (!_node || _node->children.empty()) return disk_texts::empty_or_unreadable();
-    if (_source == Source::disk && !_share_total)
+    if ((_source == Source::disk && !_share_total) || shown_size(*_node) == quiva::FileInfo::kUnknownUsage)
         return disk_texts::current_folder_unsized(_node->name(), _drive && has_tree(*_drive));
-    return disk_texts::current_folder(_node->name(), _node->size);
+    return disk_texts::current_folder(_node->name(), shown_size(*_node));
+}
+
+std::string DiskModel::done_status(const quiva::FileInfo& root, bool cut_short) const {
+    const std::uint64_t size = shown_size(root);
+    std::string text = disk_texts::scan_done(root.name(), size == quiva::FileInfo::kUnknownUsage ? root.size : size,
+                                             cut_short);
+    return text + disk_texts::unreadable_folders(unreadable_count(root));
 }
 
 void DiskModel::refresh_status(const std::string& text) { set_status(text); }
 
 DiskModel::Row DiskModel::row(std::size_t index) const {
+    return storage_row(_order.empty() ? index : _order[index]);
+}
+
+std::string DiskModel::unreadable_reason(std::size_t index) const {
     const quiva::ChildList& children = _node->children;
+    if (!children.only_in_arena()) return {};
+    const quiva::ScanArena& arena = *children.arena();
+    const std::size_t stored = _order.empty() ? index : _order[index];
+    const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(stored);
+    for (const quiva::UnreadableFolder& folder : arena.unreadable)
+        if (folder.node == at && folder.error != 0) return std::strerror(folder.error);
+    return {};
+}
+
+DiskModel::Row DiskModel::storage_row(std::size_t index) const {
+    const quiva::ChildList& children = _node->children;
+    Row r;
+    std::uint64_t usage = quiva::FileInfo::kUnknownUsage;
     if (children.only_in_arena()) {
         const quiva::ScanArena& arena = *children.arena();
-        const quiva::TreeNode& child = arena.node(arena.node(children.arena_node()).first_child + std::uint32_t(index));
-        return {arena.name(child.name_ref()), child.size, child.is_directory(), child.is_directory() && !child.listed()};
+        const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(index);
+        const quiva::TreeNode& child = arena.node(at);
+        r = {arena.name(child.name_ref()), child.size, child.is_directory(), child.is_directory() && !child.listed(),
+             child.unreadable()};
+        if (arena.records_usage()) usage = arena.usage(at);
+    } else {
+        const quiva::FileInfo& child = *children[index];
+        r = {child.name(), child.size, child.is_directory, child.unlisted, child.unreadable};
+        usage = child.usage;
     }
-    const quiva::FileInfo& child = *children[index];
-    return {child.name(), child.size, child.is_directory, child.unlisted};
+    if (_size_mode == SizeMode::usage) {
+        r.usage_unknown = usage == quiva::FileInfo::kUnknownUsage;
+        r.size = r.usage_unknown ? 0 : usage;
+    }
+    return r;
 }
 
 std::string DiskModel::row_path(std::size_t index) const {
@@ -230,6 +317,14 @@ std::optional<ScanTicket> DiskModel::begin_scan() {
         set_status(disk_texts::scan_running());
         return std::nullopt;
     }
+    if (_import_job) {
+        set_status(disk_texts::import_running());
+        return std::nullopt;
+    }
+    if (_viewing_import) {
+        set_status(disk_texts::import_not_scannable());
+        return std::nullopt;
+    }
     if (!_folder) {
         set_status(disk_texts::scan_no_path());
         return std::nullopt;
@@ -276,10 +371,10 @@ void DiskModel::apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree) {
         const bool grafted = held && !held->imported && !held->root->path_equals(ticket.path) &&
                              inside(ticket.path, held->root->path()) &&
                              quiva::graft_subtree(held->root, tree, _rules);
-        if (!grafted) _trees[ticket.drive] = HeldTree{tree, false};
+        if (!grafted) _trees[ticket.drive] = HeldTree{tree, false, {}};
     }
     unsigned changes = kScan | kTrees | kStatus;
-    const bool here = _drive.value_or(std::string()) == ticket.drive && _folder;
+    const bool here = !_viewing_import && _drive.value_or(std::string()) == ticket.drive && _folder;
     if (here && _source != Source::search) {
         if (*_folder == ticket.path) {
             show_node(tree, Source::tree);
@@ -289,7 +384,7 @@ void DiskModel::apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree) {
             if (node && node->is_directory && !node->unlisted) show_node(std::move(node), Source::tree);
         }
     }
-    if (_source != Source::search) _status = disk_texts::scan_done(tree->name(), tree->size, tree->scan_incomplete);
+    if (_source != Source::search && !_viewing_import) _status = done_status(*tree, tree->scan_incomplete);
     notify(changes);
 }
 
@@ -343,7 +438,12 @@ void DiskModel::stop_search() {
 
 // ---------------------------------------------------------------- file actions
 
+std::string DiskModel::file_actions_refusal() const {
+    return file_actions_allowed() ? std::string() : disk_texts::import_actions_refused();
+}
+
 bool DiskModel::file_actions_allowed() const {
+    if (_viewing_import) return false;
     if (!_drive) return true;
     const HeldTree* tree = tree_of(*_drive);
     return !tree || !tree->imported;
@@ -378,7 +478,8 @@ std::optional<ListingTicket> DiskModel::finish_action(const ActionTicket& ticket
             quiva::remove_and_shrink(tree->root, ticket.path, _rules);
         }
     }
-    remove_from_listing(ticket.path);
+    // The imported tree shown now is not where the path was.
+    if (!_viewing_import) remove_from_listing(ticket.path);
     _status = message;
     notify(kTrees | kListing | kStatus);
     // The listed folder went with it (the user went into it meanwhile).
@@ -398,7 +499,7 @@ StoppedDeleteFollowUp DiskModel::finish_stopped_delete(const ActionTicket& ticke
             changes |= kTrees;
         }
     }
-    const bool here = _folder && _drive == ticket.drive;
+    const bool here = _folder && _drive == ticket.drive && !_viewing_import;
     if (here && _source == Source::search) {
         RowCheck check{ticket.drive, {}};
         for (const SearchHit& hit : _hits)
@@ -407,7 +508,7 @@ StoppedDeleteFollowUp DiskModel::finish_stopped_delete(const ActionTicket& ticke
     } else if (here && _source == Source::tree && remains && *_folder != ticket.path && inside(*_folder, ticket.path)) {
         // Below the stopped folder: what is left of it, from the tree.
         follow_up.listing = relist();
-    } else if (remains && _source == Source::tree && _node) {
+    } else if (remains && _source == Source::tree && _node && !_viewing_import) {
         // The stopped folder or one above it: new rows or sizes.
         quiva::FileInfoPtr node = _node;
         show_node(std::move(node), Source::tree);

@@ -33,6 +33,13 @@ struct SearchHit {
 struct HeldTree {
     quiva::FileInfoPtr root;
     bool imported = false;
+    std::string file = {};  // imported: the file it was read from
+};
+
+// Which figure the page shows as an entry's size.
+enum class SizeMode {
+    length,  // "文件大小": the bytes of the files
+    usage,   // "占用空间": the space they take on disk
 };
 
 // What a listing or search worker was started for. Stale once the user has
@@ -103,6 +110,11 @@ public:
     explicit DiskModel(quiva::PathRules rules = quiva::native_path_rules());
     void set_listener(Listener listener) { _listener = std::move(listener); }
 
+    // --- sizes ---
+    // Sizes, shares, the order of the rows, the chart and the status line follow the mode.
+    void set_size_mode(SizeMode mode);
+    SizeMode size_mode() const { return _size_mode; }
+
     // --- drives ---
     // The ready drives with their usage; the cards are drawn from them.
     DrivesTicket begin_drive_cards() { return {++_cards_reading}; }
@@ -146,12 +158,17 @@ public:
     // no handle exists for it, so listing a big folder makes none.
     struct Row {
         std::string_view name;
-        std::uint64_t size = 0;
+        std::uint64_t size = 0;  // in the size mode: length or allocated space
         bool is_directory = false;
         bool unlisted = false;
-        bool size_known() const { return !(is_directory && unlisted); }
+        bool unreadable = false;     // a folder that could not be listed
+        bool usage_unknown = false;  // allocated space asked for but not recorded
+        bool size_known() const { return !(is_directory && unlisted) && !usage_unknown; }
     };
     Row row(std::size_t index) const;
+    // Why an unreadable row's folder could not be listed (the system's text);
+    // empty when the tree does not say (a file from elsewhere, an edited tree).
+    std::string unreadable_reason(std::size_t index) const;
     std::string row_path(std::size_t index) const;
 
     // The chart's input: the five largest rows of known size, the sum of the
@@ -166,7 +183,7 @@ public:
     // For the current folder; absent (with the reason on the status line) when none.
     std::optional<ScanTicket> begin_scan();
     bool scanning() const { return _scan.has_value(); }
-    int scan_percent() const { return _scan_percent; }
+    int scan_percent() const { return _import_job ? _import_percent : _scan_percent; }
     void scan_progress(const ScanTicket& ticket, int percent, const std::string& message, double eta);
     // Puts the tree under the ticket's drive (in place of the scanned folder
     // when the drive's tree holds it) and shows it where the user still is.
@@ -187,6 +204,22 @@ public:
     // The folder the search walks (the chart keeps showing it).
     std::size_t row_count() const;
 
+    // --- scan files ---
+    // Reads an exported scan: refused (with the reason on the status line)
+    // while a scan or another read runs. The progress is in bytes of the file.
+    std::optional<ScanTicket> begin_import(const std::string& file);
+    bool importing() const { return _import_job.has_value(); }
+    void import_progress(const ScanTicket& ticket, std::uint64_t done, std::uint64_t total);
+    // Holds the tree as the imported one and shows it at its root.
+    void apply_import(const ScanTicket& ticket, quiva::FileInfoPtr root, bool partial);
+    void import_failed(const ScanTicket& ticket, const std::string& message);
+    void import_stopping();
+    // Shows the imported tree again (its card).
+    bool open_import();
+    const HeldTree* imported_tree() const { return _import.root ? &_import : nullptr; }
+    // Whether the page shows the imported tree: its paths are another machine's.
+    bool viewing_import() const { return _viewing_import; }
+
     // --- file actions ---
     ActionTicket begin_action(const std::string& path, FileActionKind kind);
     // A success takes the path out of its drive's tree (every folder above it
@@ -203,6 +236,8 @@ public:
     void drop_gone_rows(const std::string& drive, const std::vector<std::string>& gone);
     const std::vector<ActionTicket>& pending_actions() const { return _actions; }
     bool file_actions_allowed() const;
+    // Why file actions are off here; empty when they are allowed.
+    std::string file_actions_refusal() const;
 
     // --- status line ---
     const std::string& status() const { return _status; }
@@ -223,6 +258,10 @@ private:
     bool inside(const std::string& path, const std::string& folder) const;
     HeldTree* tree_slot(const std::string& drive);
     void remove_from_listing(const std::string& path);
+    Row storage_row(std::size_t index) const;
+    std::string done_status(const quiva::FileInfo& root, bool cut_short) const;
+    std::uint64_t shown_size(const quiva::FileInfo& node) const;
+    void order_rows();
 
     quiva::PathRules _rules;
     Listener _listener;
@@ -239,6 +278,9 @@ private:
     quiva::FileInfoPtr _node;
     std::optional<std::uint64_t> _share_total;
     std::string _row_prefix;
+    SizeMode _size_mode = SizeMode::length;
+    // Row i is child _order[i] while the rows follow allocated space; empty: in storage order.
+    std::vector<std::uint32_t> _order;
 
     std::optional<ScanTicket> _scan;
     std::uint64_t _next_id = 0;
@@ -247,6 +289,11 @@ private:
     bool _searching = false;
     std::string _keyword;
     std::vector<SearchHit> _hits;
+
+    HeldTree _import;
+    bool _viewing_import = false;
+    std::optional<ScanTicket> _import_job;
+    int _import_percent = 0;
 
     std::vector<ActionTicket> _actions;
     std::string _status;

@@ -2,10 +2,13 @@
 
 #include "app/disk/disk_scanner_qt.h"
 #include "app/disk/file_list_model.h"
+#include "app/disk/disk_texts.h"
 #include "app/disk/display_name.h"
 #include "app/shell/main_window.h"
 #include "widgets/stack_fade.h"
+#include "widgets/animated_button.h"
 #include "widgets/pie_chart_widget.h"
+#include "widgets/segmented_progress_bar.h"
 #include "widgets/theme.h"
 
 #include <QGraphicsOpacityEffect>
@@ -110,8 +113,16 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         file_model->take_appended();
     }
     if (changes & DiskModel::kScan) {
-        scan_progress->setVisible(_model.scanning());
-        scan_progress->setValue(_model.scanning() ? _model.scan_percent() : 0);
+        const bool running = _model.scanning() || _model.importing();
+        scan_progress->setVisible(running);
+        scan_progress->setValue(running ? _model.scan_percent() : 0);
+    }
+    if (changes & DiskModel::kDrive) {
+        // A tree read from a file is of no drive here: no free space, and a click
+        // on "◆ 扫描目录" is answered with the reason (the button has no disabled look).
+        const bool imported = _model.viewing_import() || _model.importing();
+        disk_space_bar->setVisible(!imported);
+        scan_button->setToolTip(imported ? QString::fromStdString(disk_texts::import_not_scannable()) : QString());
     }
     if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
         _model.listed_node() && !_model.listed_node()->children.empty() &&

@@ -35,6 +35,7 @@ class QLineEdit;
 class QMenu;
 class QParallelAnimationGroup;
 class QProgressBar;
+class QPushButton;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
@@ -65,6 +66,9 @@ public:
     // Whether the page is the one shown: only then is the status line its own.
     void set_shown(bool shown);
     DiskModel& model() { return _model; }
+    // Reads an exported scan (quiva-scan, ncdu or gdu; plain or gzip) on a
+    // worker and shows it as a tree of its own. `file` is exact bytes.
+    void open_scan_file(const std::string& file);
     const DiskModel& model() const { return _model; }
     // Opens files with their application; tests put a fake here.
     std::shared_ptr<quiva::FileOpener> opener;
@@ -129,6 +133,10 @@ public:
     QVBoxLayout* pie_legend_layout = nullptr;
     AnimatedButton* scan_button = nullptr;
     AnimatedButton* stop_button = nullptr;
+    AnimatedButton* open_scan_file_button = nullptr;
+    // "文件大小" / "占用空间".
+    QPushButton* length_button = nullptr;
+    QPushButton* usage_button = nullptr;
 
 private:
     // Name and size in bytes of a folder's direct children, in first-seen order.
@@ -163,6 +171,14 @@ private:
     void _run_confirmed_action(const std::string& path, FileActionKind kind);
     // A delete stopped by the user: what went, and a count of what is left
     // (null when none could be made), back on the GUI thread.
+    // Scans read from a file.
+    void _choose_scan_file();
+    void _stop_import();
+    void _add_import_card();
+    QWidget* _create_scan_file_button();
+    std::stop_source _search_imported(const std::string& folder, const QString& needle,
+                                      const std::shared_ptr<SearchFeed>& feed);
+    QWidget* _create_size_switch();
     void _on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
                             const std::shared_ptr<FolderCount>& remains);
     // Looks on a worker for search rows a stopped delete may have taken.
@@ -175,6 +191,7 @@ private:
     ListingTicket _search_ticket;
     std::stop_source _search_stop;
     std::stop_source _listing_stop;
+    std::stop_source _import_stop;
     QTimer* _search_timer = nullptr;
     // One pending chart update: a new listing replaces it.
     QTimer* _chart_timer = nullptr;

@@ -12,6 +12,10 @@ void DiskPageView::scan() {
         _model.set_status(disk_texts::scan_unavailable());
         return;
     }
+    if (_model.importing() || _model.viewing_import()) {
+        _model.begin_scan();  // refused, with the reason
+        return;
+    }
     if (!window.disk_scanner->is_running()) {
         _model.forget_scan();
     } else if (!_model.scanning()) {
@@ -40,6 +44,10 @@ void DiskPageView::scan() {
 }
 
 void DiskPageView::stop() {
+    if (_model.importing()) {
+        _stop_import();
+        return;
+    }
     if (window.disk_scanner && window.disk_scanner->is_running()) {
         window.disk_scanner->stop();
         _model.scan_stopping();

@@ -5,7 +5,14 @@
 #include <algorithm>
 
 DiskScannerQt::DiskScannerQt(QObject* parent)
-    : DiskScannerQt([](const std::string& path) { return new ScanWorker(path); }, parent) {}
+    : DiskScannerQt(
+          [](const std::string& path) {
+              // The page can show allocated space beside length.
+              quiva::ParallelScan::Options options;
+              options.records_usage = true;
+              return new ScanWorker(path, 0, std::move(options));
+          },
+          parent) {}
 
 DiskScannerQt::DiskScannerQt(WorkerFactory factory, QObject* parent)
     : QObject(parent), _factory(std::move(factory)) {}

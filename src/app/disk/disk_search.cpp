@@ -37,7 +37,10 @@ void DiskPageView::search() {
     _search_ticket = *ticket;
     const std::string top = ticket->folder;
     const QString needle = keyword.toLower();
-    _search_stop = jobs.start([feed, top, needle](std::stop_token stop) { run_search(top, needle, stop, *feed); });
+    if (_model.viewing_import())
+        _search_stop = _search_imported(top, needle, feed);
+    else
+        _search_stop = jobs.start([feed, top, needle](std::stop_token stop) { run_search(top, needle, stop, *feed); });
     _search_timer->start();
 }
 

@@ -15,16 +15,29 @@ constexpr auto kHandOverEvery = std::chrono::milliseconds(20);
 
 }  // namespace
 
+SearchBatch::SearchBatch(SearchFeed& feed) : _feed(feed), _last(std::chrono::steady_clock::now()) {}
+
+void SearchBatch::hand_over() {
+    std::lock_guard lock(_feed.mutex);
+    for (auto& hit : _batch) _feed.pending.push_back(std::move(hit));
+    _batch.clear();
+    _last = std::chrono::steady_clock::now();
+}
+
+void SearchBatch::hand_over_if_due() {
+    if (std::chrono::steady_clock::now() - _last >= kHandOverEvery) hand_over();
+}
+
+void SearchBatch::finish(const QString& error) {
+    hand_over();
+    std::lock_guard lock(_feed.mutex);
+    _feed.error = error;
+    _feed.finished = true;
+}
+
 void run_search(const std::string& top, const QString& needle, std::stop_token stop, SearchFeed& feed) {
     const auto rules = quiva::native_path_rules();
-    std::vector<SearchHit> batch;
-    auto last_hand_over = std::chrono::steady_clock::now();
-    auto hand_over = [&] {
-        std::lock_guard lock(feed.mutex);
-        for (auto& hit : batch) feed.pending.push_back(std::move(hit));
-        batch.clear();
-        last_hand_over = std::chrono::steady_clock::now();
-    };
+    SearchBatch batch(feed);
     auto matches = [&](const std::string& name) { return display_name_of(name).toLower().contains(needle); };
     QString error;
     try {
@@ -35,17 +48,14 @@ void run_search(const std::string& top, const QString& needle, std::stop_token s
                 for (const bool folders : {true, false}) {
                     for (const auto& e : entries) {
                         if (e.is_directory != folders || !matches(e.name)) continue;
-                        batch.push_back({prefix + e.name, prefix.size(), e.is_directory, e.size});
+                        batch.add({prefix + e.name, prefix.size(), e.is_directory, e.size});
                     }
                 }
-                if (std::chrono::steady_clock::now() - last_hand_over >= kHandOverEvery) hand_over();
+                batch.hand_over_if_due();
             },
             stop);
     } catch (...) {
         error = failure_text(std::current_exception());
     }
-    hand_over();
-    std::lock_guard lock(feed.mutex);
-    feed.error = error;
-    feed.finished = true;
+    batch.finish(error);
 }

@@ -44,4 +44,28 @@ std::string search_none(const std::string& keyword) { return "未找到匹配 '"
 std::string search_failed(const std::string& error) { return "搜索失败: " + error; }
 std::string search_stopped(std::size_t found) { return "搜索已停止，找到 " + std::to_string(found) + " 个匹配项"; }
 
+std::string unreadable_folders(std::size_t count) {
+    if (count == 0) return {};
+    return "，" + std::to_string(count) + " 个目录无法读取";
+}
+
+std::string unreadable_cell() { return "无法读取"; }
+
+std::string import_started(const std::string& file) { return "正在读取扫描文件: " + file; }
+std::string import_progress(const std::string& done, const std::string& total) {
+    return "正在读取扫描文件... " + done + " / " + total;
+}
+std::string import_running() { return "正在读取扫描文件，请等它结束或停止后再试"; }
+std::string import_stopping() { return "正在停止读取扫描文件..."; }
+std::string import_stopped() { return "已停止读取扫描文件"; }
+std::string import_failed(const std::string& error) { return "无法读取扫描文件: " + error; }
+std::string import_done(const std::string& file, const std::string& result) {
+    return result + "（来自扫描文件 " + file + "）";
+}
+std::string import_folder_missing() { return "扫描文件中没有该文件夹的内容"; }
+std::string import_not_scannable() { return "这是从扫描文件读取的结果，不能在本机重新扫描"; }
+std::string import_actions_refused() {
+    return "这是从扫描文件读取的结果：这些文件在另一台机器上（扫描它的那台），不能在这里打开、删除或移到回收站";
+}
+
 }  // namespace disk_texts

@@ -31,4 +31,21 @@ std::string search_none(const std::string& keyword);
 std::string search_failed(const std::string& error);
 std::string search_stopped(std::size_t found);
 
+// "，N 个目录无法读取" after a scan's result; empty for none.
+std::string unreadable_folders(std::size_t count);
+// The list's size cell of a folder that could not be listed.
+std::string unreadable_cell();
+
+std::string import_started(const std::string& file);
+std::string import_progress(const std::string& done, const std::string& total);
+std::string import_running();
+std::string import_stopping();
+std::string import_stopped();
+std::string import_failed(const std::string& error);
+// `result`: the scan's own result line.
+std::string import_done(const std::string& file, const std::string& result);
+std::string import_folder_missing();
+std::string import_not_scannable();
+std::string import_actions_refused();
+
 }  // namespace disk_texts

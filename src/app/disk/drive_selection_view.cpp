@@ -54,6 +54,10 @@ QWidget* DiskPageView::_create_drives_view() {
     drives_layout->setAlignment(Qt::AlignLeft);
     drives_scroll->setWidget(drives_container);
     layout->addWidget(drives_scroll);
+    auto* file_row = new QHBoxLayout;
+    file_row->addWidget(_create_scan_file_button());
+    file_row->addStretch();
+    layout->addLayout(file_row);
     layout->addStretch();
     return drives_view_widget;
 }
@@ -104,6 +108,7 @@ void DiskPageView::_draw_drive_cards() {
         drives_layout->addWidget(card);
         window.drive_widgets.append(card);
     }
+    _add_import_card();
     drives_layout->addStretch();
 }
 
@@ -157,6 +162,7 @@ void DiskPageView::open_drive(const QByteArray& drive) {
 void DiskPageView::show_drives() {
     if (window.sound_manager) window.sound_manager->play_click();
     if (window.disk_scanner && window.disk_scanner->is_running()) window.disk_scanner->stop();
+    if (_model.importing()) _stop_import();
     _stop_list_work();
     _model.close_drive();
     // The cards come back at once with the scanned marks; their usage follows from a worker.

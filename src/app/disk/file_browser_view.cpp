@@ -64,6 +64,7 @@ QWidget* DiskPageView::_create_files_toolbar() {
     path_label->setMinimumWidth(0);
     path_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(path_label, 1);
+    layout->addWidget(_create_size_switch());
 
     disk_space_bar = new SegmentedProgressBar(20);
     layout->addWidget(disk_space_bar);
@@ -226,7 +227,8 @@ void DiskPageView::_list_from_disk(const ListingTicket& ticket) {
 void DiskPageView::open_row(const QModelIndex& index) {
     if (!index.isValid() || !row_is_directory(index)) return;
     const std::string path = row_path(index);
-    if (quiva::is_existing_directory(path)) open_folder(path);
+    // A tree read from a file is browsed by itself: its folders are not on this disk.
+    if (_model.viewing_import() || quiva::is_existing_directory(path)) open_folder(path);
 }
 
 void DiskPageView::go_up() {

@@ -1,10 +1,12 @@
 #include "app/disk/file_list_model.h"
 
+#include "app/disk/disk_texts.h"
 #include "app/disk/display_name.h"
 #include "app/disk/stamp_reader.h"
 #include "engines/scan/format_size.h"
 #include "widgets/theme.h"
 
+#include <QColor>
 #include <QDateTime>
 
 #include <algorithm>
@@ -87,6 +89,7 @@ QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int
     static const char* const listing[] = {"名称", "大小", "占比", "修改时间"};
     static const char* const search[] = {"名称", "大小", "类型", "所在文件夹", "修改时间"};
     if (section < 0 || section >= columnCount()) return {};
+    if (section == 1 && !_search && _disk.size_mode() == SizeMode::usage) return QStringLiteral("占用空间");
     return QString::fromUtf8(_search ? search[section] : listing[section]);
 }
 
@@ -105,6 +108,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             // Rows with the same name (search results) differ by their folder.
             if (index.column() == 0) return display_name_of(path_at(row));
+            if (index.column() == 1 && !_search && _disk.row(std::size_t(row)).unreadable) {
+                const std::string reason = _disk.unreadable_reason(std::size_t(row));
+                return QStringLiteral("无法读取此文件夹（%1），其中的内容未计入大小")
+                    .arg(reason.empty() ? QStringLiteral("没有权限或已不存在") : QString::fromLocal8Bit(reason.c_str()));
+            }
+            return {};
+        case Qt::ForegroundRole:
+            if (!_search && _disk.row(std::size_t(row)).unreadable) return QColor(QStringLiteral("#ff6666"));
             return {};
         case Qt::FontRole:
             // The list's CJK font draws block glyphs full-width; the monospaced one keeps the bar in its column.
@@ -120,9 +131,13 @@ QVariant FileListModel::tree_cell(int row, int column) const {
     const bool known = node.size_known();
     const auto total = _disk.share_total();
     switch (column) {
-        case 0: return kind_prefix(node.is_directory) + display_name_of(std::string(node.name));
-        case 1: return known ? size_text(node.size) : QStringLiteral("--");
-        case 2: return known && total ? share_text(node.size, *total) : QString();
+        case 0:
+            return (node.unreadable ? QStringLiteral("⚠ ") : kind_prefix(node.is_directory)) +
+                   display_name_of(std::string(node.name));
+        case 1:
+            if (node.unreadable) return QString::fromStdString(disk_texts::unreadable_cell());
+            return known ? size_text(node.size) : QStringLiteral("--");
+        case 2: return known && total && !node.unreadable ? share_text(node.size, *total) : QString();
         case 3: return modification_text(row);
         default: return {};
     }
@@ -150,6 +165,8 @@ QVariant FileListModel::search_cell(int row, int column) const {
 }
 
 QString FileListModel::modification_text(int row) const {
+    // The paths of a tree read from a file are another machine's.
+    if (_disk.viewing_import()) return {};
     std::int64_t& stamp = _stamps[std::size_t(row)];
     if (stamp == unread) {
         stamp = asked;

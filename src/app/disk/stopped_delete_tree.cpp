@@ -43,5 +43,9 @@ void keep_only_remains(const quiva::FileInfoPtr& root, const std::string& path, 
     quiva::FileInfo& folder = *chain.back();
     const std::uint64_t went = folder.size > remains->size ? folder.size - remains->size : 0;
     folder.children = remains->children.items();
-    for (quiva::FileInfo* node : chain) node->size = node->size > went ? node->size - went : 0;
+    for (quiva::FileInfo* node : chain) {
+        node->size = node->size > went ? node->size - went : 0;
+        // The count of what is left has no allocated space.
+        node->usage = quiva::FileInfo::kUnknownUsage;
+    }
 }

@@ -6,9 +6,11 @@
 namespace {
 
 const char* const kHelp =
-    "Usage: quiva [Qt options]\n"
+    "Usage: quiva [Qt options] [FILE]\n"
     "\n"
     "QUIVA, the desktop system toolbox: hardware, disk analysis, network monitor.\n"
+    "FILE: an exported scan (quiva-scan -o, ncdu -o or gdu -o; plain or gzip) to\n"
+    "browse on the disk page.\n"
     "The About page shows the logo image/4.png, looked for in the working folder,\n"
     "beside the program, then in the installed data folder (share/quiva).\n"
     "\n"

@@ -5,6 +5,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLocale>
 #include <QSettings>
 
@@ -26,5 +27,12 @@ int main(int argc, char** argv) {
         save_language(settings, chosen);
     });
     window.show();
+    // `quiva FILE`: an exported scan to browse (Qt has taken its own options out).
+    const QStringList arguments = QApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].startsWith(QLatin1Char('-'))) continue;
+        window.open_scan_file(QFile::encodeName(arguments[i]).toStdString());
+        break;
+    }
     return QApplication::exec();
 }

@@ -214,7 +214,10 @@ bool MainWindow::_run_load_step_work(int step) {
         });
         break;
     case 17:
-        QTimer::singleShot(500, this, &MainWindow::_hide_loading_screen);
+        QTimer::singleShot(500, this, [this] {
+            _hide_loading_screen();
+            _open_pending_scan_file();
+        });
         break;
     default:
         break;

@@ -25,6 +25,10 @@ public:
     explicit MainWindow(EngineFactory factory = default_engine_factory(), QWidget* parent = nullptr);
     ~MainWindow() override;
 
+    // Shows the disk page reading an exported scan (`quiva FILE`); waits for
+    // the page when the window is still loading. `file` is exact bytes.
+    void open_scan_file(const std::string& file);
+
     // Start-up and staged loading.
     void _show_loading_screen();
     void _init_all_modules();
@@ -115,8 +119,11 @@ private:
     void _continue_load_step();
     void _retranslate_frame();
 
+    void _open_pending_scan_file();
+
     EngineFactory _factory;
     bool _hardware_facts_started = false;
     // Pages of the content area built so far, until the stack takes them.
     std::unique_ptr<PendingPages> _pending_pages;
+    std::string _pending_scan_file;
 };

@@ -37,6 +37,7 @@ std::vector<FileInfoPtr>& ChildList::made() const {
                                                  child.is_directory());
         handle->unlisted = child.is_directory() && !child.listed();
         handle->unreadable = child.unreadable();
+        if (arena.records_usage()) handle->usage = arena.usage(index);
         if (child.child_count > 0) {
             handle->children._arena = _arena;
             handle->children._node = index;
@@ -63,6 +64,7 @@ FileInfo::FileInfo(std::shared_ptr<const std::string> dir_prefix, std::string na
 
 FileInfo::FileInfo(const FileInfo& other)
     : size(other.size),
+      usage(other.usage),
       is_directory(other.is_directory),
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
@@ -76,6 +78,7 @@ FileInfo::FileInfo(const FileInfo& other)
 
 FileInfo::FileInfo(FileInfo&& other) noexcept
     : size(other.size),
+      usage(other.usage),
       is_directory(other.is_directory),
       _path_is_prefix(other._path_is_prefix),
       scan_incomplete(other.scan_incomplete),
@@ -97,6 +100,7 @@ FileInfo& FileInfo::operator=(const FileInfo& other) {
 
 FileInfo& FileInfo::operator=(FileInfo&& other) noexcept {
     size = other.size;
+    usage = other.usage;
     is_directory = other.is_directory;
     _path_is_prefix = other._path_is_prefix;
     scan_incomplete = other.scan_incomplete;
@@ -129,6 +133,7 @@ FileInfoPtr FileInfo::scan_root(std::shared_ptr<const ScanArena> arena) {
     auto handle = std::make_shared<FileInfo>(directory_name(arena->root_path, arena->rules), arena->root_path,
                                              root.size, true);
     handle->unreadable = root.unreadable();
+    if (arena->records_usage()) handle->usage = arena->usage(ScanArena::kRoot);
     if (root.child_count > 0) {
         handle->children._node = ScanArena::kRoot;
         handle->children._pending = true;

@@ -61,6 +61,7 @@ public:
 
     // The scan storage behind a scanned directory's children; null otherwise.
     const ScanArena* arena() const { return _arena.get(); }
+    const std::shared_ptr<const ScanArena>& arena_shared() const { return _arena; }
     // Whether no handle has been made yet: the children are read from arena()
     // at node arena_node(), with no edit among them.
     bool only_in_arena() const { return _pending; }
@@ -115,6 +116,10 @@ public:
     std::string to_string() const;
 
     std::uint64_t size = 0;
+    // Allocated space of the entry (a folder: of everything below it, each
+    // inode once); kUnknownUsage when the tree does not record it.
+    static constexpr std::uint64_t kUnknownUsage = ~std::uint64_t(0);
+    std::uint64_t usage = kUnknownUsage;
     bool is_directory = false;
 
 private:

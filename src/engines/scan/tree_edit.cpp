@@ -22,6 +22,17 @@ void reorder_child(FileInfo& parent, const FileInfo* child) {
     kids.insert(place, std::move(moving));
 }
 
+// A folder's allocated space after `gone` of it went; unknown stays unknown,
+// and a part of unknown size leaves the rest unknown.
+void shrink_usage(FileInfo& folder, std::uint64_t gone) {
+    if (folder.usage == FileInfo::kUnknownUsage) return;
+    if (gone == FileInfo::kUnknownUsage) {
+        folder.usage = FileInfo::kUnknownUsage;
+        return;
+    }
+    folder.usage = folder.usage > gone ? folder.usage - gone : 0;
+}
+
 }  // namespace
 
 std::vector<FileInfo*> path_in_tree(const FileInfoPtr& root, const std::string& path, const PathRules& rules) {
@@ -55,11 +66,13 @@ std::optional<std::uint64_t> remove_and_shrink(const FileInfoPtr& root, const st
     const std::vector<FileInfo*> chain = path_in_tree(root, path, rules);
     if (chain.size() < 2) return std::nullopt;
     const std::uint64_t gone = chain.back()->size;
+    const std::uint64_t gone_usage = chain.back()->usage;
     FileInfo& folder = *chain[chain.size() - 2];
     remove_children_with_path(folder, path);
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
         FileInfo& above = *chain[i];
         above.size = above.size > gone ? above.size - gone : 0;
+        shrink_usage(above, gone_usage);
     }
     for (std::size_t i = 0; i + 2 < chain.size(); ++i) reorder_child(*chain[i], chain[i + 1]);
     return gone;
@@ -74,10 +87,18 @@ bool graft_subtree(const FileInfoPtr& root, const FileInfoPtr& subtree, const Pa
     for (auto& child : parent.children) {
         if (child.get() == old) {
             const std::uint64_t before = child->size;
+            const std::uint64_t before_usage = child->usage;
             child = subtree;
             for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
                 FileInfo& above = *chain[i];
                 above.size = above.size - std::min(above.size, before) + subtree->size;
+                shrink_usage(above, before_usage);
+                if (above.usage != FileInfo::kUnknownUsage) {
+                    if (subtree->usage == FileInfo::kUnknownUsage)
+                        above.usage = FileInfo::kUnknownUsage;
+                    else
+                        above.usage += subtree->usage;
+                }
             }
             break;
         }
