@@ -37,6 +37,7 @@ std::vector<FileInfoPtr>& ChildList::made() const {
                                                  child.is_directory());
         handle->unlisted = child.is_directory() && !child.listed();
         handle->unreadable = child.unreadable();
+        if (child.is_directory()) handle->set_items(arena.items_below(index));
         if (child.child_count > 0) {
             handle->children._arena = _arena;
             handle->children._node = index;
@@ -129,12 +130,23 @@ FileInfoPtr FileInfo::scan_root(std::shared_ptr<const ScanArena> arena) {
     auto handle = std::make_shared<FileInfo>(directory_name(arena->root_path, arena->rules), arena->root_path,
                                              root.size, true);
     handle->unreadable = root.unreadable();
+    handle->set_items(arena->items_below(ScanArena::kRoot));
     if (root.child_count > 0) {
         handle->children._node = ScanArena::kRoot;
         handle->children._pending = true;
         handle->children._arena = std::move(arena);
     }
     return handle;
+}
+
+std::optional<std::uint32_t> FileInfo::items() const {
+    if (!children._items_known) return std::nullopt;
+    return children._items_below;
+}
+
+void FileInfo::set_items(std::optional<std::uint32_t> count) {
+    children._items_known = count.has_value();
+    children._items_below = count.value_or(0);
 }
 
 std::string FileInfo::path() const {

@@ -237,7 +237,41 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
         std::sort(folder_status.begin(), folder_status.end(),
                   [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
     }
-    return !stop && !(cancelled && cancelled());
+    const bool complete = !stop && !(cancelled && cancelled());
+    if (complete) count_items();
+    return complete;
+}
+
+void ScanArena::count_items() {
+    // Depth first from the root, a folder summed after its sub-folders; no
+    // assumption on where ranges lie (an imported tree places them otherwise).
+    const auto count = static_cast<std::size_t>(_next);
+    _items_below.reset(new std::uint32_t[count]());
+    struct Open {
+        std::uint32_t index;
+        std::uint32_t next_child;
+    };
+    std::vector<Open> open{{kRoot, 0}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        const TreeNode& dir = node(top.index);
+        if (dir.listed() && top.next_child < dir.child_count) {
+            const std::uint32_t child = dir.first_child + top.next_child++;
+            if (node(child).is_directory()) open.push_back({child, 0});
+            continue;
+        }
+        std::uint64_t below = dir.listed() ? dir.child_count : 0;
+        for (std::uint32_t k = 0; dir.listed() && k < dir.child_count; ++k) below += _items_below[dir.first_child + k];
+        _items_below[top.index] = static_cast<std::uint32_t>(std::min<std::uint64_t>(below, UINT32_MAX));
+        open.pop_back();
+    }
+}
+
+std::optional<std::uint32_t> ScanArena::items_below(std::uint32_t index) const {
+    if (!_items_below || index >= _next) return std::nullopt;
+    // An unreadable folder holds more than its listing says.
+    if (!node(index).listed() || node(index).unreadable()) return std::nullopt;
+    return _items_below[index];
 }
 
 }  // namespace quiva
