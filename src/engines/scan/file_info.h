@@ -62,6 +62,7 @@ public:
 
     // The scan storage behind a scanned directory's children; null otherwise.
     const ScanArena* arena() const { return _arena.get(); }
+    const std::shared_ptr<const ScanArena>& shared_arena() const { return _arena; }
     // Whether no handle has been made yet: the children are read from arena()
     // at node arena_node(), with no edit among them.
     bool only_in_arena() const { return _pending; }

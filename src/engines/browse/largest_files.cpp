@@ -1,0 +1,74 @@
+#include "engines/browse/largest_files.h"
+
+#include <algorithm>
+#include <queue>
+
+namespace quiva {
+
+namespace {
+
+struct Candidate {
+    std::uint64_t size;
+    std::uint64_t order;  // when it was met: earlier wins a tie
+    std::string path;
+};
+
+// True when `a` ranks before `b`.
+bool ranks_before(const Candidate& a, const Candidate& b) {
+    return a.size != b.size ? a.size > b.size : a.order < b.order;
+}
+
+}  // namespace
+
+std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
+                                     const std::function<bool()>& cancelled) {
+    if (view.empty() || count == 0) return {};
+    // The heap's top is the weakest candidate kept.
+    std::priority_queue<Candidate, std::vector<Candidate>, decltype(&ranks_before)> kept(ranks_before);
+    struct Open {
+        SubtreeView::Ref ref;
+        std::uint32_t depth;
+    };
+    std::vector<Open> open{{view.root(), 0}};
+    std::vector<std::string_view> chain;  // folder names below the root, down to the one being read
+    std::uint64_t met = 0;
+    std::uint64_t folders = 0;
+    const char separator = view.rules().separator;
+    const std::string root_prefix = child_prefix(view.root_path(), view.rules());
+    auto path_of = [&](std::string_view name) {
+        std::string path = root_prefix;
+        for (std::string_view folder : chain) path.append(folder).push_back(separator);
+        path.append(name);
+        return path;
+    };
+    while (!open.empty()) {
+        const Open folder = open.back();
+        open.pop_back();
+        if (folder.depth > 0) {
+            chain.resize(folder.depth - 1);
+            chain.push_back(view.name(folder.ref));
+        }
+        if ((folders++ & 0xff) == 0 && cancelled && cancelled()) return {};
+        view.for_each_child(folder.ref, [&](SubtreeView::Ref child) {
+            if (view.is_directory(child)) {
+                open.push_back({child, folder.depth + 1});
+                return;
+            }
+            const std::uint64_t size = view.size(child);
+            const std::uint64_t order = met++;
+            if (size == 0 || !view.counted(child)) return;
+            if (kept.size() == count && size <= kept.top().size) return;  // a tie keeps the earlier one
+            kept.push({size, order, path_of(view.name(child))});
+            if (kept.size() > count) kept.pop();
+        });
+    }
+    std::vector<LargeFile> out(kept.size());
+    for (std::size_t i = kept.size(); i-- > 0;) {
+        Candidate c = std::move(const_cast<Candidate&>(kept.top()));
+        kept.pop();
+        out[i] = {std::move(c.path), c.size};
+    }
+    return out;
+}
+
+}  // namespace quiva

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engines/browse/subtree_view.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quiva {
+
+struct LargeFile {
+    std::string path;  // exact bytes
+    std::uint64_t size = 0;
+};
+
+// The `count` largest files anywhere below the view's folder, largest first;
+// among equal sizes the one the walk met first. Files of 0 bytes
+// and second links to a file counted elsewhere are left out. Keeps only
+// `count` candidates while it walks (no full sort). Empty when `cancelled`
+// returns true (polled now and then).
+std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
+                                     const std::function<bool()>& cancelled = nullptr);
+
+}  // namespace quiva
