@@ -157,11 +157,15 @@ DiskModel::Row DiskModel::row(std::size_t index) const {
     const quiva::ChildList& children = _node->children;
     if (children.only_in_arena()) {
         const quiva::ScanArena& arena = *children.arena();
-        const quiva::TreeNode& child = arena.node(arena.node(children.arena_node()).first_child + std::uint32_t(index));
-        return {arena.name(child.name_ref()), child.size, child.is_directory(), child.is_directory() && !child.listed()};
+        const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(index);
+        const quiva::TreeNode& child = arena.node(at);
+        const bool folder = child.is_directory();
+        return {arena.name(child.name_ref()), child.size, folder, folder && !child.listed(),
+                folder ? arena.items_below(at) : std::nullopt};
     }
     const quiva::FileInfo& child = *children[index];
-    return {child.name(), child.size, child.is_directory, child.unlisted};
+    return {child.name(), child.size, child.is_directory, child.unlisted,
+            child.is_directory ? child.items() : std::nullopt};
 }
 
 std::string DiskModel::row_path(std::size_t index) const {

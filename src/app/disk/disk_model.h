@@ -117,6 +117,7 @@ public:
         std::uint64_t size = 0;
         bool is_directory = false;
         bool unlisted = false;
+        std::optional<std::uint32_t> items;  // files and folders below a folder, when known
         bool size_known() const { return !(is_directory && unlisted); }
     };
     Row row(std::size_t index) const;

@@ -93,7 +93,7 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         if (was_search != file_model->is_search()) {
             // Search rows have a narrow type column and a wide folder column.
             const std::vector<int> widths = file_model->is_search() ? std::vector<int>{280, 90, 90, 270, 140}
-                                                                    : std::vector<int>{280, 90, 220, 140};
+                                                                    : std::vector<int>{280, 90, 220, 140, 80};
             for (std::size_t i = 0; i < widths.size(); ++i) file_tree->setColumnWidth(int(i), widths[i]);
         }
         if (_model.source() != DiskModel::Source::search) {

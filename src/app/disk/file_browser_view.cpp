@@ -4,6 +4,7 @@
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
+#include "app/disk/file_list_view.h"
 #include "app/disk/disk_texts.h"
 #include "engines/scan/folder_walk.h"
 #include "engines/scan/tree_edit.h"
@@ -131,14 +132,18 @@ QWidget* DiskPageView::_create_files_view() {
 
     auto* content = new QHBoxLayout;
     file_model = new FileListModel(_model, this);
-    file_tree = new QTreeView;
+    file_tree = new FileListView;
     file_tree->setModel(file_model);
+    // Largest first until the user picks another column.
+    file_tree->header()->setSortIndicator(1, Qt::DescendingOrder);
+    file_tree->setSortingEnabled(true);
     // Equal rows let the view place 100,000 rows without asking each one its height.
     file_tree->setUniformRowHeights(true);
     file_tree->setColumnWidth(0, 280);
     file_tree->setColumnWidth(1, 90);
     file_tree->setColumnWidth(2, 220);
     file_tree->setColumnWidth(3, 140);
+    file_tree->setColumnWidth(FileListModel::kItemsColumn, 80);
     file_tree->setFont(FONTS["normal"]);
     file_tree->setRootIsDecorated(false);
     file_tree->setStyleSheet(
