@@ -32,6 +32,7 @@ TEST(LargestFiles, MatchTheFullSortOfTheFixture) {
         for (std::size_t i = 0; i < got.size(); ++i) {
             EXPECT_EQ(got[i].size, want[i].first) << i;
             EXPECT_EQ(got[i].path, want[i].second) << i;
+            EXPECT_EQ(got[i].folder() + "/" + got[i].name(), got[i].path) << i;
         }
     }
 }

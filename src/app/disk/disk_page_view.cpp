@@ -1,5 +1,6 @@
 #include "app/disk/disk_page_view.h"
 
+#include "app/disk/browse_extras.h"
 #include "app/disk/disk_scanner_qt.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/display_name.h"
@@ -104,6 +105,7 @@ void DiskPageView::_on_model_changed(unsigned changes) {
             else
                 _clear_pie_chart();
         }
+        browse_extras->listing_changed();
     } else if (changes & DiskModel::kSearch) {
         file_model->take_appended();
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AnimatedButton;
+class BrowseExtras;
 class DeleteProgressPanel;
 class FileListModel;
 struct FolderCount;
@@ -134,6 +135,8 @@ public:
     QVBoxLayout* pie_legend_layout = nullptr;
     AnimatedButton* scan_button = nullptr;
     AnimatedButton* stop_button = nullptr;
+    // "最大的文件" and the treemap.
+    BrowseExtras* browse_extras = nullptr;
 
 private:
     QWidget* _create_drives_view();

@@ -1,6 +1,7 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/shell/console.h"
+#include "app/disk/browse_extras.h"
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
@@ -76,16 +77,24 @@ QWidget* DiskPageView::_create_chart_column() {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(10);
+    auto* title_row = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("◆ 文件占比"));
     title->setFont(FONTS["header"]);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(c["accent"]));
-    layout->addWidget(title);
+    title_row->addWidget(title);
+    title_row->addStretch();
+    title_row->addWidget(browse_extras->treemap_button);
+    layout->addLayout(title_row);
+    auto* donut = new QWidget;
+    auto* donut_layout = new QVBoxLayout(donut);
+    donut_layout->setContentsMargins(0, 0, 0, 0);
     pie_chart = new PieChartWidget;
-    layout->addWidget(pie_chart, 1);
+    donut_layout->addWidget(pie_chart, 1);
     pie_legend = new QWidget;
     pie_legend_layout = new QVBoxLayout(pie_legend);
     pie_legend_layout->setSpacing(5);
-    layout->addWidget(pie_legend);
+    donut_layout->addWidget(pie_legend);
+    layout->addWidget(browse_extras->wrap_chart(donut), 1);
     return column;
 }
 
@@ -113,6 +122,7 @@ QWidget* DiskPageView::_create_files_view() {
             [this](const QString& text) { _model.set_status(text.toStdString()); });
     layout->addWidget(delete_progress);
 
+    browse_extras = new BrowseExtras(*this);
     auto* search_row = new QHBoxLayout;
     search_input = new QLineEdit;
     search_input->setPlaceholderText(QStringLiteral("搜索文件或文件夹..."));
@@ -128,6 +138,7 @@ QWidget* DiskPageView::_create_files_view() {
     set_width_at_least(search_button, 80);
     connect(search_button, &QPushButton::clicked, this, &DiskPageView::_search_files);
     search_row->addWidget(search_button);
+    search_row->addWidget(browse_extras->largest_button);
     layout->addLayout(search_row);
 
     auto* content = new QHBoxLayout;
@@ -160,7 +171,7 @@ QWidget* DiskPageView::_create_files_view() {
             [this](const QModelIndex& index) { _on_item_double_clicked(index); });
     file_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(file_tree, &QWidget::customContextMenuRequested, this, &DiskPageView::_show_context_menu);
-    content->addWidget(file_tree, 3);
+    content->addWidget(browse_extras->wrap_list(file_tree), 3);
     content->addWidget(_create_chart_column(), 1);
     layout->addLayout(content, 1);
 

@@ -11,6 +11,7 @@ struct Candidate {
     std::uint64_t size;
     std::uint64_t order;  // when it was met: earlier wins a tie
     std::string path;
+    std::size_t name_length;
 };
 
 // True when `a` ranks before `b`.
@@ -19,6 +20,13 @@ bool ranks_before(const Candidate& a, const Candidate& b) {
 }
 
 }  // namespace
+
+std::string LargeFile::folder() const {
+    std::string folder = path.substr(0, name_at);
+    const bool root = folder.size() <= 1 || (folder.size() == 3 && folder[1] == ':');
+    if (!root) folder.pop_back();
+    return folder;
+}
 
 std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
                                      const std::function<bool()>& cancelled) {
@@ -58,7 +66,8 @@ std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
             const std::uint64_t order = met++;
             if (size == 0 || !view.counted(child)) return;
             if (kept.size() == count && size <= kept.top().size) return;  // a tie keeps the earlier one
-            kept.push({size, order, path_of(view.name(child))});
+            const std::string_view name = view.name(child);
+            kept.push({size, order, path_of(name), name.size()});
             if (kept.size() > count) kept.pop();
         });
     }
@@ -66,7 +75,8 @@ std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
     for (std::size_t i = kept.size(); i-- > 0;) {
         Candidate c = std::move(const_cast<Candidate&>(kept.top()));
         kept.pop();
-        out[i] = {std::move(c.path), c.size};
+        const std::size_t name_at = c.path.size() - c.name_length;
+        out[i] = {std::move(c.path), c.size, name_at};
     }
     return out;
 }

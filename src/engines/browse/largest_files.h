@@ -12,6 +12,11 @@ namespace quiva {
 struct LargeFile {
     std::string path;  // exact bytes
     std::uint64_t size = 0;
+    std::size_t name_at = 0;  // where the name starts in `path`
+
+    std::string name() const { return path.substr(name_at); }
+    // Its folder, without a separator at the end except for a root ("/", "C:\\").
+    std::string folder() const;
 };
 
 // The `count` largest files anywhere below the view's folder, largest first;
