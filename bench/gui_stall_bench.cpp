@@ -6,11 +6,17 @@
 //
 // Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER
 // (DELETE_FOLDER-2 is deleted while the user switches drives.)
+#include "app/disk/browse_extras.h"
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/file_list_model.h"
+#include "app/disk/largest_files_panel.h"
+#include "app/disk/treemap_view.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
+#include "engines/scan/parallel_scan.h"
+#include "platform/dir_listing.h"
 #include "platform/system_stats.h"
 #include "widgets/animated_button.h"
 
@@ -21,8 +27,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
@@ -154,6 +162,51 @@ void shoot(const char* name) {
     picture.save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name));
 }
 
+// A tree of about two million entries made in memory: /2m holds 100 folders of
+// 100 folders of 200 files each, sizes spread over six orders of magnitude.
+class TwoMillionListing : public quiva::DirListing {
+public:
+    quiva::ListOutcome list(const std::string& path, const quiva::DirEntryCallback& on_entry) override {
+        const int depth = int(std::count(path.begin(), path.end(), '/'));
+        quiva::DirEntryInfo info;
+        std::string name;
+        if (depth < 3) {
+            for (int i = 0; i < 100; ++i) {
+                name = "dir-" + std::to_string(i);
+                info.name = name;
+                info.is_dir = true;
+                if (!on_entry(info)) return quiva::ListOutcome::stopped;
+            }
+            return quiva::ListOutcome::complete;
+        }
+        const std::size_t seed = std::hash<std::string>()(path);
+        static const char* const kinds[] = {".jpg", ".mp4", ".txt", ".iso", ".so", ".log", ""};
+        for (int i = 0; i < 200; ++i) {
+            const std::size_t h = seed * 31 + std::size_t(i) * 2654435761u;
+            name = "file-" + std::to_string(i) + kinds[h % 7];
+            info.name = name;
+            info.is_dir = false;
+            info.regular = true;
+            info.size = (h % 1000 + 1) << (h % 20);
+            if (!on_entry(info)) return quiva::ListOutcome::stopped;
+        }
+        return quiva::ListOutcome::complete;
+    }
+};
+
+quiva::FileInfoPtr two_million_tree() {
+    quiva::ParallelScan::Options options;
+    options.listing = std::make_shared<TwoMillionListing>();
+    options.max_scan_time = 0;
+    options.rules = quiva::linux_path_rules();
+    quiva::ParallelScan scan("/2m", 0, options);
+    quiva::FileInfoPtr tree;
+    quiva::ScanCallbacks callbacks;
+    callbacks.result = [&](quiva::FileInfoPtr t) { tree = std::move(t); };
+    scan.run(callbacks);
+    return tree;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -188,7 +241,11 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<void()> act;
         std::function<bool()> done;
+        std::function<void()> prepare = nullptr;  // before the clock starts
+        const char* picture = nullptr;            // a picture once done (QUIVA_GUI_SHOTS)
     };
+    BrowseExtras& extras = *page.browse_extras;
+    const std::string two_million = "/2m";
     // Clicks "■ 停止" once the running delete's progress line passes half of its total.
     QElapsedTimer stop_clicked;
     qint64 stop_to_stopped = -1;
@@ -287,6 +344,29 @@ int main(int argc, char** argv) {
              page._delete_path(stop_folder);
          },
          stop_half_way},
+        {"sort 100k rows by name", [&] { page.file_tree->sortByColumn(0, Qt::AscendingOrder); },
+         [&] { return !page.file_model->ordering(); },
+         [&] {
+             page._load_directory(big);
+             spin_until([&] {
+                 const auto& node = page.model().listed_node();
+                 return node != nullptr && node->path_equals(big) && page.file_model->rowCount() > 0;
+             });
+         },
+         "sorted-by-name.png"},
+        {"largest files of 2M", [&] { extras.largest_button->setChecked(true); },
+         [&] { return !extras.largest->finding() && !extras.largest->files().empty(); },
+         [&] {
+             page.file_tree->sortByColumn(1, Qt::DescendingOrder);
+             const quiva::FileInfoPtr tree = two_million_tree();
+             std::printf("(the 2M tree: %s entries)\n", tree && tree->items() ? std::to_string(*tree->items()).c_str() : "?");
+             page.model().set_tree(two_million, {tree});
+             page.model().open_drive(two_million);
+         },
+         "largest-files.png"},
+        {"treemap of 2M", [&] { extras.treemap_button->setChecked(true); },
+         [&] { return !extras.treemap->drawing() && extras.treemap->cell_count() > 0; },
+         [&] { extras.largest_button->setChecked(false); }, "treemap.png"},
     };
 
     Heartbeat heartbeat;
@@ -297,6 +377,7 @@ int main(int argc, char** argv) {
     std::printf("| action | wall ms | worst gap ms |\n|---|---:|---:|\n");
     int over = 0;
     for (const Step& step : steps) {
+        if (step.prepare) step.prepare();
         spin_until([] { return false; }, 300);  // settle
         QElapsedTimer wall;
         heartbeat.start();
@@ -306,6 +387,10 @@ int main(int argc, char** argv) {
         const qint64 ms = wall.elapsed();
         const qint64 gap = heartbeat.stop();
         if (gap > 50) ++over;
+        if (step.picture != nullptr) {
+            spin_until([] { return false; }, 500);
+            shoot(step.picture);
+        }
         std::printf("| %s | %lld | %lld |%s\n", step.name, static_cast<long long>(ms), static_cast<long long>(gap),
                     finished ? "" : " (did not finish)");
         std::fflush(stdout);

@@ -1,6 +1,8 @@
 #include "app/disk/disk_model.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/file_list_view.h"
+#include "engines/browse/row_order.h"
+#include "scan/scan_test_support.h"
 
 #include <QItemSelectionModel>
 #include <QSignalSpy>
@@ -131,4 +133,30 @@ TEST(ListOrder, TypingANameSelectsItsRowWithoutTheMarker) {
     EXPECT_EQ(l.list.path_at(view.currentIndex().row()), "/d/bravo");
     QTest::keyClicks(&view, QStringLiteral("b"));
     EXPECT_EQ(l.list.path_at(view.currentIndex().row()), "/d/beta");
+}
+
+TEST(ListOrder, AScannedFolderIsOrderedFromTheScansStorage) {
+    auto listing = std::make_shared<scan_test::FakeListing>();
+    const int rows = FileListModel::kRowsOrderedHere + 500;
+    std::vector<std::string> names;
+    for (int i = 0; i < rows; ++i) {
+        names.push_back((i % 3 ? "File" : "file") + std::to_string((i * 7919) % rows));
+        listing->dirs["/s"].push_back({names.back(), false, std::uint64_t(i % 10)});
+    }
+    quiva::ParallelScan scan("/s", 2, scan_test::options_with(listing));
+    const quiva::FileInfoPtr root = scan_test::run_scan(scan).tree;
+    ASSERT_TRUE(root);
+    DiskModel disk;
+    FileListModel list(disk);
+    disk.set_tree("/s", {root});
+    disk.open_drive("/s");
+    list.reload();
+    ASSERT_TRUE(root->children.only_in_arena());
+    QSignalSpy ordered(&list, &FileListModel::ordered);
+    list.sort(0, Qt::DescendingOrder);
+    ASSERT_TRUE(ordered.wait(10000));
+    std::stable_sort(names.begin(), names.end(),
+                     [](const std::string& a, const std::string& b) { return quiva::compare_names(a, b) > 0; });
+    ASSERT_EQ(list.rowCount(), rows);
+    for (int r = 0; r < rows; r += 97) EXPECT_EQ(list.path_at(r), "/s/" + names[std::size_t(r)]) << r;
 }

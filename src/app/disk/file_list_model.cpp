@@ -4,6 +4,7 @@
 #include "app/disk/display_name.h"
 #include "app/disk/stamp_reader.h"
 #include "engines/browse/row_order.h"
+#include "engines/scan/scan_arena.h"
 #include "engines/scan/format_size.h"
 #include "widgets/theme.h"
 
@@ -107,49 +108,76 @@ void FileListModel::start_ordering() {
     _ordering_stop.request_stop();
     const quint64 generation = _generation;
     const bool descending = _sort_order == Qt::DescendingOrder;
-    quiva::RowKeys keys;
-    keys.column = key_of(_sort_column);
+    const auto column = key_of(_sort_column);
     const std::size_t rows = std::size_t(_rows);
-    std::vector<std::string> paths;
-    // Keys are copied here, so the worker never reads the tree the GUI thread edits.
-    switch (keys.column) {
+    // What the worker reads: copies made here, or the scan's storage, which no
+    // longer changes; never the tree the GUI thread edits.
+    struct Input {
+        quiva::RowKeys keys;
+        std::vector<std::string> names;
+        std::vector<std::string> paths;
+        std::shared_ptr<const quiva::ScanArena> arena;
+        std::uint32_t first = 0;
+    };
+    auto input = std::make_shared<Input>();
+    input->keys.column = column;
+    const quiva::FileInfoPtr& node = _disk.listed_node();
+    switch (column) {
         case quiva::RowKeys::Column::name:
-            keys.names.reserve(rows);
-            for (std::size_t i = 0; i < rows; ++i) keys.names.emplace_back(_disk.row(i).name);
+            if (node && node->children.only_in_arena()) {
+                input->arena = node->children.shared_arena();
+                input->first = input->arena->node(node->children.arena_node()).first_child;
+            } else {
+                input->names.reserve(rows);
+                for (std::size_t i = 0; i < rows; ++i) input->names.emplace_back(_disk.row(i).name);
+            }
             break;
         case quiva::RowKeys::Column::size:
-            keys.sizes.reserve(rows);
-            for (std::size_t i = 0; i < rows; ++i) keys.sizes.push_back(_disk.row(i).size);
+            input->keys.sizes.reserve(rows);
+            for (std::size_t i = 0; i < rows; ++i) input->keys.sizes.push_back(_disk.row(i).size);
             break;
         case quiva::RowKeys::Column::items:
-            keys.numbers.reserve(rows);
+            input->keys.numbers.reserve(rows);
             for (std::size_t i = 0; i < rows; ++i) {
                 const auto items = _disk.row(i).items;
-                keys.numbers.push_back(items ? std::optional<std::int64_t>(*items) : std::nullopt);
+                input->keys.numbers.push_back(items ? std::optional<std::int64_t>(*items) : std::nullopt);
             }
             break;
         case quiva::RowKeys::Column::modified:
-            paths.reserve(rows);
-            for (std::size_t i = 0; i < rows; ++i) paths.push_back(_disk.row_path(i));
+            input->paths.reserve(rows);
+            for (std::size_t i = 0; i < rows; ++i) input->paths.push_back(_disk.row_path(i));
             break;
     }
-    if (keys.column != quiva::RowKeys::Column::modified && _rows <= kRowsOrderedHere) {
+    auto order_of = [input, rows, descending](const std::stop_token& stop) {
+        quiva::RowKeys& keys = input->keys;
+        if (keys.column == quiva::RowKeys::Column::name) {
+            keys.names.reserve(rows);
+            for (std::size_t i = 0; i < rows; ++i) {
+                if (input->arena) {
+                    const quiva::ScanArena& arena = *input->arena;
+                    keys.names.push_back(arena.name(arena.node(input->first + std::uint32_t(i)).name_ref()));
+                } else {
+                    keys.names.push_back(input->names[i]);
+                }
+            }
+        } else if (keys.column == quiva::RowKeys::Column::modified) {
+            keys.numbers.reserve(rows);
+            for (const std::string& path : input->paths) {
+                if (stop.stop_requested()) return std::vector<std::uint32_t>();
+                keys.numbers.push_back(quiva::modification_time(path));
+            }
+        }
+        return quiva::order_rows(keys, descending);
+    };
+    if (column != quiva::RowKeys::Column::modified && _rows <= kRowsOrderedHere) {
         _ordering = false;
-        apply_order(generation, quiva::order_rows(keys, descending));
+        apply_order(generation, order_of(std::stop_token()));
         return;
     }
     _ordering = true;
     FileListModel* self = this;
-    _ordering_stop = _jobs.start([self, generation, descending, keys = std::move(keys),
-                                  paths = std::move(paths)](std::stop_token stop) mutable {
-        if (keys.column == quiva::RowKeys::Column::modified) {
-            keys.numbers.reserve(paths.size());
-            for (const std::string& path : paths) {
-                if (stop.stop_requested()) return;
-                keys.numbers.push_back(quiva::modification_time(path));
-            }
-        }
-        std::vector<std::uint32_t> order = quiva::order_rows(keys, descending);
+    _ordering_stop = _jobs.start([self, generation, order_of = std::move(order_of)](std::stop_token stop) {
+        std::vector<std::uint32_t> order = order_of(stop);
         if (stop.stop_requested()) return;
         // The model joins this thread before it goes, so it is alive while this posts.
         QMetaObject::invokeMethod(

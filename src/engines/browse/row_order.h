@@ -19,7 +19,7 @@ int compare_names(std::string_view a, std::string_view b);
 struct RowKeys {
     enum class Column { name, size, items, modified };
     Column column = Column::size;
-    std::vector<std::string> names;                    // for Column::name
+    std::vector<std::string_view> names;               // for Column::name, into storage kept alive by the caller
     std::vector<std::uint64_t> sizes;                  // for Column::size
     // Column::items and Column::modified; absent ("--") sorts below every known value.
     std::vector<std::optional<std::int64_t>> numbers;
