@@ -15,10 +15,10 @@
 #include "app/disk/treemap_view.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
-#include "engines/scan/parallel_scan.h"
-#include "platform/dir_listing.h"
 #include "platform/system_stats.h"
 #include "widgets/animated_button.h"
+
+#include "two_million_tree.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -160,51 +160,6 @@ void shoot(const char* name) {
     if (dir == nullptr) return;
     QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0);
     picture.save(QString::fromLocal8Bit(dir) + "/" + QString::fromLatin1(name));
-}
-
-// A tree of about two million entries made in memory: /2m holds 100 folders of
-// 100 folders of 200 files each, sizes spread over six orders of magnitude.
-class TwoMillionListing : public quiva::DirListing {
-public:
-    quiva::ListOutcome list(const std::string& path, const quiva::DirEntryCallback& on_entry) override {
-        const int depth = int(std::count(path.begin(), path.end(), '/'));
-        quiva::DirEntryInfo info;
-        std::string name;
-        if (depth < 3) {
-            for (int i = 0; i < 100; ++i) {
-                name = "dir-" + std::to_string(i);
-                info.name = name;
-                info.is_dir = true;
-                if (!on_entry(info)) return quiva::ListOutcome::stopped;
-            }
-            return quiva::ListOutcome::complete;
-        }
-        const std::size_t seed = std::hash<std::string>()(path);
-        static const char* const kinds[] = {".jpg", ".mp4", ".txt", ".iso", ".so", ".log", ""};
-        for (int i = 0; i < 200; ++i) {
-            const std::size_t h = seed * 31 + std::size_t(i) * 2654435761u;
-            name = "file-" + std::to_string(i) + kinds[h % 7];
-            info.name = name;
-            info.is_dir = false;
-            info.regular = true;
-            info.size = (h % 1000 + 1) << (h % 20);
-            if (!on_entry(info)) return quiva::ListOutcome::stopped;
-        }
-        return quiva::ListOutcome::complete;
-    }
-};
-
-quiva::FileInfoPtr two_million_tree() {
-    quiva::ParallelScan::Options options;
-    options.listing = std::make_shared<TwoMillionListing>();
-    options.max_scan_time = 0;
-    options.rules = quiva::linux_path_rules();
-    quiva::ParallelScan scan("/2m", 0, options);
-    quiva::FileInfoPtr tree;
-    quiva::ScanCallbacks callbacks;
-    callbacks.result = [&](quiva::FileInfoPtr t) { tree = std::move(t); };
-    scan.run(callbacks);
-    return tree;
 }
 
 }  // namespace
@@ -358,7 +313,7 @@ int main(int argc, char** argv) {
          [&] { return !extras.largest->finding() && !extras.largest->files().empty(); },
          [&] {
              page.file_tree->sortByColumn(1, Qt::DescendingOrder);
-             const quiva::FileInfoPtr tree = two_million_tree();
+             const quiva::FileInfoPtr tree = bench_tree::two_million();
              std::printf("(the 2M tree: %s entries)\n", tree && tree->items() ? std::to_string(*tree->items()).c_str() : "?");
              page.model().set_tree(two_million, {tree});
              page.model().open_drive(two_million);

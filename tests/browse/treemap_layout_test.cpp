@@ -56,8 +56,8 @@ TEST(TreemapLayout, AreasFollowSizesWithoutOverlapInsideEachFrame) {
 
     std::size_t checked = 0;
     for (const auto& [parent, kids] : children) {
-        const TreemapBox& outer = cells[parent].box;
-        const TreemapBox inner{outer.x + 1, outer.y + 1, outer.w - 2, outer.h - 2};
+        const TreemapBox inner = quiva::treemap_inner_box(cells[parent].box, options);
+        EXPECT_TRUE(inside(inner, cells[parent].box));
         std::uint64_t total = 0;
         for (auto k : kids) total += cells[k].size;
         ASSERT_EQ(total, cells[parent].size) << cells[parent].name;

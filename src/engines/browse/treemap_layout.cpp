@@ -92,9 +92,7 @@ std::vector<TreemapCell> layout_treemap(const SubtreeView& view, TreemapBox fram
         const Open folder = open.back();
         open.pop_back();
         if ((folders++ & 0xff) == 0 && cancelled && cancelled()) return {};
-        const TreemapBox outer = cells[folder.cell].box;
-        const TreemapBox inner{outer.x + options.frame, outer.y + options.frame, outer.w - 2 * options.frame,
-                               outer.h - 2 * options.frame};
+        const TreemapBox inner = treemap_inner_box(cells[folder.cell].box, options);
         if (inner.w <= 0 || inner.h <= 0 || inner.area() < options.min_area) continue;
         items.clear();
         std::uint64_t total = 0;
@@ -115,6 +113,11 @@ std::vector<TreemapCell> layout_treemap(const SubtreeView& view, TreemapBox fram
         });
     }
     return cells;
+}
+
+TreemapBox treemap_inner_box(const TreemapBox& outer, const TreemapOptions& options) {
+    const double frame = std::min(outer.w, outer.h) >= 8 * options.frame ? options.frame : 0.0;
+    return {outer.x + frame, outer.y + frame, outer.w - 2 * frame, outer.h - 2 * frame};
 }
 
 std::string treemap_cell_path(const SubtreeView& view, const std::vector<TreemapCell>& cells, std::uint32_t cell) {

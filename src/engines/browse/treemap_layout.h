@@ -32,6 +32,10 @@ struct TreemapOptions {
     double min_area = 4.0;  // smaller entries are left out (and all smaller after them)
 };
 
+// Where a folder's children go: inside its frame, or its whole box when it is
+// too small for one (so small folders still show their files).
+TreemapBox treemap_inner_box(const TreemapBox& outer, const TreemapOptions& options);
+
 // Squarified layout of the view's whole subtree in `frame`: cells in the order
 // laid out, a folder before its children, areas proportional to sizes among
 // siblings. Entries of 0 bytes and second links are left out. Empty when
