@@ -23,11 +23,14 @@ quiva::FileInfoPtr scanned_folder(const DiskModel& model) {
 BrowseExtras::BrowseExtras(DiskPageView& page) : QObject(&page), _page(page) {
     largest_button = new AnimatedButton(QStringLiteral("◆ 最大的文件"));
     largest_button->setCheckable(true);
-    largest_button->setFixedWidth(std::max(130, largest_button->sizeHint().width()));
+    largest_button->setFixedWidth(std::max(130, largest_button->sizeHint().width()));  // also fits "◆ 返回列表"
     connect(largest_button, &QPushButton::toggled, this, &BrowseExtras::show_largest);
     treemap_button = new AnimatedButton(QStringLiteral("◆ 树图"));
     treemap_button->setCheckable(true);
-    treemap_button->setFixedWidth(std::max(90, treemap_button->sizeHint().width()));
+    // Wide enough for either label, so the switch does not cut "◆ 环形图".
+    treemap_button->setText(QStringLiteral("◆ 环形图"));
+    treemap_button->setFixedWidth(std::max(100, treemap_button->sizeHint().width()));
+    treemap_button->setText(QStringLiteral("◆ 树图"));
     connect(treemap_button, &QPushButton::toggled, this, &BrowseExtras::show_treemap);
 }
 
