@@ -73,6 +73,9 @@ void BrowseExtras::open_folder_of(const QByteArray& folder, const QByteArray& fi
 
 void BrowseExtras::listing_changed() {
     const DiskModel& model = _page.model();
+    // Search rows keep the order they were found in: no header to click.
+    const bool search = model.source() == DiskModel::Source::search;
+    if (_page.file_tree->isSortingEnabled() == search) _page.file_tree->setSortingEnabled(!search);
     if (largest_button->isChecked()) largest->show_for(scanned_folder(model));
     if (treemap_button->isChecked())
         treemap->show_folder(model.source() == DiskModel::Source::search ? nullptr : model.listed_node());

@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <numeric>
 #include <cstdio>
 
 namespace {
@@ -119,6 +120,14 @@ void FileListModel::start_ordering() {
         std::shared_ptr<const quiva::ScanArena> arena;
         std::uint32_t first = 0;
     };
+    if (column == quiva::RowKeys::Column::size && descending) {
+        // The listing's own order: nothing to sort.
+        _ordering = false;
+        std::vector<std::uint32_t> identity(rows);
+        std::iota(identity.begin(), identity.end(), 0u);
+        apply_order(generation, std::move(identity));
+        return;
+    }
     auto input = std::make_shared<Input>();
     input->keys.column = column;
     const quiva::FileInfoPtr& node = _disk.listed_node();
