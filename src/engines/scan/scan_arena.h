@@ -153,7 +153,7 @@ public:
     // Once the order is final, count_items runs.
     bool sort_children(const std::function<bool()>& cancelled);
 
-    // Files and folders anywhere below a listed folder (4 bytes per entry,
+    // Files and folders anywhere below a listed folder (8 bytes per folder,
     // taken once the tree is final); absent for an unlisted or unreadable folder, or before.
     std::optional<std::uint32_t> items_below(std::uint32_t index) const;
     // Takes every folder's count; nodes must not move afterwards.
@@ -180,7 +180,8 @@ private:
     std::size_t _chunk_count = 0;
     std::vector<std::uint32_t> _listed;  // the listed directories, filled by sum_sizes
     InodeSet _counted_inodes;
-    std::unique_ptr<std::uint32_t[]> _items_below;  // by node, once counted
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> _items_below;  // listed folder's node, count; by node
+    bool _items_counted = false;
 };
 
 }  // namespace quiva
