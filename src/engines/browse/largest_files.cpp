@@ -1,7 +1,6 @@
 #include "engines/browse/largest_files.h"
 
 #include <algorithm>
-#include <queue>
 
 namespace quiva {
 
@@ -31,8 +30,9 @@ std::string LargeFile::folder() const {
 std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
                                      const std::function<bool()>& cancelled) {
     if (view.empty() || count == 0) return {};
-    // The heap's top is the weakest candidate kept.
-    std::priority_queue<Candidate, std::vector<Candidate>, decltype(&ranks_before)> kept(ranks_before);
+    // A heap whose front is the weakest candidate kept.
+    std::vector<Candidate> kept;
+    kept.reserve(std::min<std::size_t>(count, 1024) + 1);
     struct Open {
         SubtreeView::Ref ref;
         std::uint32_t depth;
@@ -65,18 +65,22 @@ std::vector<LargeFile> largest_files(const SubtreeView& view, std::size_t count,
             const std::uint64_t size = view.size(child);
             const std::uint64_t order = met++;
             if (size == 0 || !view.counted(child)) return;
-            if (kept.size() == count && size <= kept.top().size) return;  // a tie keeps the earlier one
+            if (kept.size() == count && size <= kept.front().size) return;  // a tie keeps the earlier one
             const std::string_view name = view.name(child);
-            kept.push({size, order, path_of(name), name.size()});
-            if (kept.size() > count) kept.pop();
+            kept.push_back({size, order, path_of(name), name.size()});
+            std::push_heap(kept.begin(), kept.end(), ranks_before);
+            if (kept.size() > count) {
+                std::pop_heap(kept.begin(), kept.end(), ranks_before);
+                kept.pop_back();
+            }
         });
     }
-    std::vector<LargeFile> out(kept.size());
-    for (std::size_t i = kept.size(); i-- > 0;) {
-        Candidate c = std::move(const_cast<Candidate&>(kept.top()));
-        kept.pop();
+    std::sort_heap(kept.begin(), kept.end(), ranks_before);
+    std::vector<LargeFile> out;
+    out.reserve(kept.size());
+    for (Candidate& c : kept) {
         const std::size_t name_at = c.path.size() - c.name_length;
-        out[i] = {std::move(c.path), c.size, name_at};
+        out.push_back({std::move(c.path), c.size, name_at});
     }
     return out;
 }
