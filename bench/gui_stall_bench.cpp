@@ -7,13 +7,19 @@
 // Usage: quiva-gui-stall DRIVE_DIR BIG_FOLDER BIG_KEYWORD DELETE_FOLDER TRASH_FILE STOP_FOLDER [EXPORT_FILE]
 // (DELETE_FOLDER-2 is deleted while the user switches drives; EXPORT_FILE, an
 // exported scan of DRIVE_DIR, is read back and browsed in both size modes.)
+#include "app/disk/browse_extras.h"
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/file_list_model.h"
+#include "app/disk/largest_files_panel.h"
+#include "app/disk/treemap_view.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "platform/system_stats.h"
 #include "widgets/animated_button.h"
+
+#include "two_million_tree.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,8 +28,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
@@ -191,7 +199,11 @@ int main(int argc, char** argv) {
         const char* name;
         std::function<void()> act;
         std::function<bool()> done;
+        std::function<void()> prepare = nullptr;  // before the clock starts
+        const char* picture = nullptr;            // a picture once done (QUIVA_GUI_SHOTS)
     };
+    BrowseExtras& extras = *page.browse_extras;
+    const std::string two_million = "/2m";
     // Clicks "■ 停止" once the running delete's progress line passes half of its total.
     QElapsedTimer stop_clicked;
     qint64 stop_to_stopped = -1;
@@ -290,6 +302,29 @@ int main(int argc, char** argv) {
              page.delete_path(stop_folder);
          },
          stop_half_way},
+        {"sort 100k rows by name", [&] { page.file_tree->sortByColumn(0, Qt::AscendingOrder); },
+         [&] { return !page.file_model->ordering(); },
+         [&] {
+             page._load_directory(big);
+             spin_until([&] {
+                 const auto& node = page.model().listed_node();
+                 return node != nullptr && node->path_equals(big) && page.file_model->rowCount() > 0;
+             });
+         },
+         "sorted-by-name.png"},
+        {"largest files of 2M", [&] { extras.largest_button->setChecked(true); },
+         [&] { return !extras.largest->finding() && !extras.largest->files().empty(); },
+         [&] {
+             page.file_tree->sortByColumn(1, Qt::DescendingOrder);
+             const quiva::FileInfoPtr tree = bench_tree::two_million();
+             std::printf("(the 2M tree: %s entries)\n", tree && tree->items() ? std::to_string(*tree->items()).c_str() : "?");
+             page.model().set_tree(two_million, {tree});
+             page.model().open_drive(two_million);
+         },
+         "largest-files.png"},
+        {"treemap of 2M", [&] { extras.treemap_button->setChecked(true); },
+         [&] { return !extras.treemap->drawing() && extras.treemap->cell_count() > 0; },
+         [&] { extras.largest_button->setChecked(false); }, "treemap.png"},
     };
     if (!export_file.empty()) {
         steps.push_back({"read back the drive's export",
@@ -316,6 +351,7 @@ int main(int argc, char** argv) {
     std::printf("| action | wall ms | worst gap ms |\n|---|---:|---:|\n");
     int over = 0;
     for (const Step& step : steps) {
+        if (step.prepare) step.prepare();
         spin_until([] { return false; }, 300);  // settle
         QElapsedTimer wall;
         heartbeat.start();
@@ -325,6 +361,10 @@ int main(int argc, char** argv) {
         const qint64 ms = wall.elapsed();
         const qint64 gap = heartbeat.stop();
         if (gap > 50) ++over;
+        if (step.picture != nullptr) {
+            spin_until([] { return false; }, 500);
+            shoot(step.picture);
+        }
         std::printf("| %s | %lld | %lld |%s\n", step.name, static_cast<long long>(ms), static_cast<long long>(gap),
                     finished ? "" : " (did not finish)");
         std::fflush(stdout);

@@ -99,7 +99,7 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
         }
     }
     connect(remove, &QAction::triggered, this, [this, path] { delete_path(path); });
-    connect(force, &QAction::triggered, this, [this, path] { _forcedelete_path(path); });
+    connect(force, &QAction::triggered, this, [this, path] { force_delete_path(path); });
     connect(recycle, &QAction::triggered, this, [this, path] { move_to_recycle_bin(path); });
     return menu;
 }

@@ -249,12 +249,14 @@ DiskModel::Row DiskModel::storage_row(std::size_t index) const {
         const quiva::ScanArena& arena = *children.arena();
         const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(index);
         const quiva::TreeNode& child = arena.node(at);
-        r = {arena.name(child.name_ref()), child.size, child.is_directory(), child.is_directory() && !child.listed(),
-             child.unreadable()};
+        const bool folder = child.is_directory();
+        r = {arena.name(child.name_ref()), child.size, folder, folder && !child.listed(),
+             folder ? arena.items_below(at) : std::nullopt, child.unreadable()};
         if (arena.records_usage()) usage = arena.usage(at);
     } else {
         const quiva::FileInfo& child = *children[index];
-        r = {child.name(), child.size, child.is_directory, child.unlisted, child.unreadable};
+        r = {child.name(), child.size, child.is_directory, child.unlisted,
+             child.is_directory ? child.items() : std::nullopt, child.unreadable};
         usage = child.usage;
     }
     if (_size_mode == SizeMode::usage) {

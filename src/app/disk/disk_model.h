@@ -161,6 +161,7 @@ public:
         std::uint64_t size = 0;  // in the size mode: length or allocated space
         bool is_directory = false;
         bool unlisted = false;
+        std::optional<std::uint32_t> items;  // files and folders below a folder, when known
         bool unreadable = false;     // a folder that could not be listed
         bool usage_unknown = false;  // allocated space asked for but not recorded
         bool size_known() const { return !(is_directory && unlisted) && !usage_unknown; }

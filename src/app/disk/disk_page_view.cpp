@@ -1,5 +1,6 @@
 #include "app/disk/disk_page_view.h"
 
+#include "app/disk/browse_extras.h"
 #include "app/disk/disk_scanner_qt.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/disk_texts.h"
@@ -98,7 +99,7 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         if (was_search != file_model->is_search()) {
             // Search rows have a narrow type column and a wide folder column.
             const std::vector<int> widths = file_model->is_search() ? std::vector<int>{280, 90, 90, 270, 140}
-                                                                    : std::vector<int>{280, 90, 220, 140};
+                                                                    : std::vector<int>{280, 90, 220, 140, 80};
             for (std::size_t i = 0; i < widths.size(); ++i) file_tree->setColumnWidth(int(i), widths[i]);
         }
         if (_model.source() != DiskModel::Source::search) {
@@ -109,6 +110,7 @@ void DiskPageView::_on_model_changed(unsigned changes) {
             else
                 _clear_pie_chart();
         }
+        browse_extras->listing_changed();
     } else if (changes & DiskModel::kSearch) {
         file_model->take_appended();
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 class AnimatedButton;
+class BrowseExtras;
 class DeleteProgressPanel;
 class FileListModel;
 struct FolderCount;
@@ -137,6 +138,8 @@ public:
     // "文件大小" / "占用空间".
     QPushButton* length_button = nullptr;
     QPushButton* usage_button = nullptr;
+    // "最大的文件" and the treemap.
+    BrowseExtras* browse_extras = nullptr;
 
 private:
     // Name and size in bytes of a folder's direct children, in first-seen order.

@@ -1,9 +1,11 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/shell/console.h"
+#include "app/disk/browse_extras.h"
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/file_list_model.h"
+#include "app/disk/file_list_view.h"
 #include "app/disk/disk_texts.h"
 #include "engines/scan/folder_walk.h"
 #include "engines/scan/tree_edit.h"
@@ -76,16 +78,24 @@ QWidget* DiskPageView::_create_chart_column() {
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(10);
+    auto* title_row = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("◆ 文件占比"));
     title->setFont(FONTS["header"]);
     title->setStyleSheet(QStringLiteral("color: %1;").arg(c["accent"]));
-    layout->addWidget(title);
+    title_row->addWidget(title);
+    title_row->addStretch();
+    title_row->addWidget(browse_extras->treemap_button);
+    layout->addLayout(title_row);
+    auto* donut = new QWidget;
+    auto* donut_layout = new QVBoxLayout(donut);
+    donut_layout->setContentsMargins(0, 0, 0, 0);
     pie_chart = new PieChartWidget;
-    layout->addWidget(pie_chart, 1);
+    donut_layout->addWidget(pie_chart, 1);
     pie_legend = new QWidget;
     pie_legend_layout = new QVBoxLayout(pie_legend);
     pie_legend_layout->setSpacing(5);
-    layout->addWidget(pie_legend);
+    donut_layout->addWidget(pie_legend);
+    layout->addWidget(browse_extras->wrap_chart(donut), 1);
     return column;
 }
 
@@ -113,6 +123,7 @@ QWidget* DiskPageView::_create_files_view() {
             [this](const QString& text) { _model.set_status(text.toStdString()); });
     layout->addWidget(delete_progress);
 
+    browse_extras = new BrowseExtras(*this);
     auto* search_row = new QHBoxLayout;
     search_input = new QLineEdit;
     search_input->setPlaceholderText(QStringLiteral("搜索文件或文件夹..."));
@@ -128,18 +139,23 @@ QWidget* DiskPageView::_create_files_view() {
     set_width_at_least(search_button, 80);
     connect(search_button, &QPushButton::clicked, this, &DiskPageView::search);
     search_row->addWidget(search_button);
+    search_row->addWidget(browse_extras->largest_button);
     layout->addLayout(search_row);
 
     auto* content = new QHBoxLayout;
     file_model = new FileListModel(_model, this);
-    file_tree = new QTreeView;
+    file_tree = new FileListView;
     file_tree->setModel(file_model);
+    // Largest first until the user picks another column.
+    file_tree->header()->setSortIndicator(1, Qt::DescendingOrder);
+    file_tree->setSortingEnabled(true);
     // Equal rows let the view place 100,000 rows without asking each one its height.
     file_tree->setUniformRowHeights(true);
     file_tree->setColumnWidth(0, 280);
     file_tree->setColumnWidth(1, 90);
     file_tree->setColumnWidth(2, 220);
     file_tree->setColumnWidth(3, 140);
+    file_tree->setColumnWidth(FileListModel::kItemsColumn, 80);
     file_tree->setFont(FONTS["normal"]);
     file_tree->setRootIsDecorated(false);
     file_tree->setStyleSheet(
@@ -155,7 +171,7 @@ QWidget* DiskPageView::_create_files_view() {
     connect(file_tree, &QTreeView::doubleClicked, this, &DiskPageView::open_row);
     file_tree->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(file_tree, &QWidget::customContextMenuRequested, this, &DiskPageView::show_context_menu);
-    content->addWidget(file_tree, 3);
+    content->addWidget(browse_extras->wrap_list(file_tree), 3);
     content->addWidget(_create_chart_column(), 1);
     layout->addLayout(content, 1);
 

@@ -176,7 +176,7 @@ std::stop_source DiskPageView::_search_imported(const std::string& folder, const
     std::uint32_t index = 0;
     if (node && node->children.arena()) {
         // The arena outlives the search even if the tree is replaced meanwhile.
-        arena = node->children.arena_shared();
+        arena = node->children.shared_arena();
         index = node->children.arena_node();
     }
     return jobs.start([feed, arena, index, folder, needle](std::stop_token stop) {

@@ -1,5 +1,8 @@
 #include "app/disk/stopped_delete_tree.h"
 
+#include "engines/scan/tree_edit.h"
+
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -42,10 +45,14 @@ void keep_only_remains(const quiva::FileInfoPtr& root, const std::string& path, 
     if (chain.empty()) return;
     quiva::FileInfo& folder = *chain.back();
     const std::uint64_t went = folder.size > remains->size ? folder.size - remains->size : 0;
+    const std::uint32_t items_left = quiva::count_entries_below(*remains);
+    const std::int64_t items_went = std::int64_t{folder.items().value_or(items_left)} - items_left;
     folder.children = remains->children.items();
     for (quiva::FileInfo* node : chain) {
         node->size = node->size > went ? node->size - went : 0;
         // The count of what is left has no allocated space.
         node->usage = quiva::FileInfo::kUnknownUsage;
+        if (const auto items = node->items())
+            node->set_items(static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t{*items} - items_went)));
     }
 }

@@ -311,6 +311,7 @@ ImportResult import_export(std::istream& in, PathRules rules, const std::functio
         }
         std::sort(result.arena->folder_status.begin(), result.arena->folder_status.end(),
                   [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
+        result.arena->count_items();
         return result;
     } catch (const ParseError& e) {
         ImportResult failed;

@@ -38,6 +38,7 @@ std::vector<FileInfoPtr>& ChildList::made() const {
         handle->unlisted = child.is_directory() && !child.listed();
         handle->unreadable = child.unreadable();
         if (arena.records_usage()) handle->usage = arena.usage(index);
+        if (child.is_directory()) handle->set_items(arena.items_below(index));
         if (child.child_count > 0) {
             handle->children._arena = _arena;
             handle->children._node = index;
@@ -134,12 +135,23 @@ FileInfoPtr FileInfo::scan_root(std::shared_ptr<const ScanArena> arena) {
                                              root.size, true);
     handle->unreadable = root.unreadable();
     if (arena->records_usage()) handle->usage = arena->usage(ScanArena::kRoot);
+    handle->set_items(arena->items_below(ScanArena::kRoot));
     if (root.child_count > 0) {
         handle->children._node = ScanArena::kRoot;
         handle->children._pending = true;
         handle->children._arena = std::move(arena);
     }
     return handle;
+}
+
+std::optional<std::uint32_t> FileInfo::items() const {
+    if (!children._items_known) return std::nullopt;
+    return children._items_below;
+}
+
+void FileInfo::set_items(std::optional<std::uint32_t> count) {
+    children._items_known = count.has_value();
+    children._items_below = count.value_or(0);
 }
 
 std::string FileInfo::path() const {

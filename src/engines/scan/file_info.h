@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +62,7 @@ public:
 
     // The scan storage behind a scanned directory's children; null otherwise.
     const ScanArena* arena() const { return _arena.get(); }
-    const std::shared_ptr<const ScanArena>& arena_shared() const { return _arena; }
+    const std::shared_ptr<const ScanArena>& shared_arena() const { return _arena; }
     // Whether no handle has been made yet: the children are read from arena()
     // at node arena_node(), with no edit among them.
     bool only_in_arena() const { return _pending; }
@@ -76,8 +77,10 @@ private:
     // list (its path gives the children's); `_pending` until the handles are made.
     std::shared_ptr<const ScanArena> _arena;
     std::uint32_t _node = 0;
+    std::uint32_t _items_below = 0;  // fills padding: the node keeps its size
     const FileInfo* _owner = nullptr;
     mutable bool _pending = false;
+    bool _items_known = false;
 };
 
 // A node of the scan tree.
@@ -137,6 +140,11 @@ public:
     bool unreadable = false;
 
     ChildList children;
+
+    // Files and folders anywhere below this folder; absent when unknown (not
+    // listed by a scan, or read from disk).
+    std::optional<std::uint32_t> items() const;
+    void set_items(std::optional<std::uint32_t> count);
 
 private:
     friend class ChildList;

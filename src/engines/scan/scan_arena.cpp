@@ -237,7 +237,50 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
         std::sort(folder_status.begin(), folder_status.end(),
                   [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
     }
-    return !stop && !(cancelled && cancelled());
+    const bool complete = !stop && !(cancelled && cancelled());
+    if (complete) count_items();
+    return complete;
+}
+
+void ScanArena::count_items() {
+    // Depth first from the root, a folder's count summed in its stack entry as
+    // its children finish; no assumption on where ranges lie (an imported tree
+    // places them otherwise). Kept for listed folders only: 8 bytes a folder.
+    struct Open {
+        std::uint32_t index;
+        std::uint32_t next_child;
+        std::uint64_t below;
+    };
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
+    counts.reserve(listed_directories);
+    std::vector<Open> open{{kRoot, 0, 0}};
+    while (!open.empty()) {
+        Open& top = open.back();
+        const TreeNode& dir = node(top.index);
+        if (dir.listed() && top.next_child < dir.child_count) {
+            const std::uint32_t child = dir.first_child + top.next_child++;
+            if (node(child).is_directory())
+                open.push_back({child, 0, 0});
+            else
+                ++top.below;
+            continue;
+        }
+        const auto below = static_cast<std::uint32_t>(std::min<std::uint64_t>(top.below, UINT32_MAX));
+        if (dir.listed()) counts.emplace_back(top.index, below);
+        open.pop_back();
+        if (!open.empty()) open.back().below += 1 + std::uint64_t{below};  // the folder and what it holds
+    }
+    std::sort(counts.begin(), counts.end());
+    _items_below = std::move(counts);
+    _items_counted = true;
+}
+
+std::optional<std::uint32_t> ScanArena::items_below(std::uint32_t index) const {
+    // An unreadable folder holds more than its listing says.
+    if (!_items_counted || index >= _next || !node(index).listed() || node(index).unreadable()) return std::nullopt;
+    const auto it = std::lower_bound(_items_below.begin(), _items_below.end(), std::make_pair(index, std::uint32_t{0}));
+    if (it == _items_below.end() || it->first != index) return std::nullopt;
+    return it->second;
 }
 
 }  // namespace quiva

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -149,7 +150,14 @@ public:
     bool sum_sizes(const std::function<bool(std::size_t, std::size_t)>& tick);
     // Orders every directory's children largest first, equal sizes in listing
     // order. `cancelled` is polled; a true return leaves the order partial.
+    // Once the order is final, count_items runs.
     bool sort_children(const std::function<bool()>& cancelled);
+
+    // Files and folders anywhere below a listed folder (8 bytes per folder,
+    // taken once the tree is final); absent for an unlisted or unreadable folder, or before.
+    std::optional<std::uint32_t> items_below(std::uint32_t index) const;
+    // Takes every folder's count; nodes must not move afterwards.
+    void count_items();
 
 private:
     static constexpr unsigned kBlockShift = 18;
@@ -172,6 +180,8 @@ private:
     std::size_t _chunk_count = 0;
     std::vector<std::uint32_t> _listed;  // the listed directories, filled by sum_sizes
     InodeSet _counted_inodes;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> _items_below;  // listed folder's node, count; by node
+    bool _items_counted = false;
 };
 
 }  // namespace quiva

@@ -33,6 +33,17 @@ void shrink_usage(FileInfo& folder, std::uint64_t gone) {
     folder.usage = folder.usage > gone ? folder.usage - gone : 0;
 }
 
+// Moves the item counts of the folders in `chain` by `delta`; unknown counts stay unknown.
+void adjust_items(const std::vector<FileInfo*>& chain, std::size_t folders, std::int64_t delta) {
+    for (std::size_t i = 0; i < folders; ++i) {
+        FileInfo& above = *chain[i];
+        if (const auto items = above.items())
+            above.set_items(static_cast<std::uint32_t>(std::max<std::int64_t>(0, std::int64_t{*items} + delta)));
+    }
+}
+
+std::int64_t entries_at(const FileInfo& node) { return 1 + std::int64_t{node.items().value_or(0)}; }
+
 }  // namespace
 
 std::vector<FileInfo*> path_in_tree(const FileInfoPtr& root, const std::string& path, const PathRules& rules) {
@@ -67,6 +78,7 @@ std::optional<std::uint64_t> remove_and_shrink(const FileInfoPtr& root, const st
     if (chain.size() < 2) return std::nullopt;
     const std::uint64_t gone = chain.back()->size;
     const std::uint64_t gone_usage = chain.back()->usage;
+    adjust_items(chain, chain.size() - 1, -entries_at(*chain.back()));
     FileInfo& folder = *chain[chain.size() - 2];
     remove_children_with_path(folder, path);
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
@@ -83,6 +95,7 @@ bool graft_subtree(const FileInfoPtr& root, const FileInfoPtr& subtree, const Pa
     const std::vector<FileInfo*> chain = path_in_tree(root, subtree->path(), rules);
     if (chain.size() < 2 || !chain.back()->is_directory) return false;
     const FileInfo* old = chain.back();
+    adjust_items(chain, chain.size() - 1, entries_at(*subtree) - entries_at(*old));
     FileInfo& parent = *chain[chain.size() - 2];
     for (auto& child : parent.children) {
         if (child.get() == old) {
@@ -109,6 +122,21 @@ bool graft_subtree(const FileInfoPtr& root, const FileInfoPtr& subtree, const Pa
     }
     if (subtree->scan_incomplete) root->scan_incomplete = true;
     return true;
+}
+
+std::uint32_t count_entries_below(const FileInfo& node) {
+    std::uint64_t count = 0;
+    std::vector<const FileInfo*> pending{&node};
+    while (!pending.empty()) {
+        const FileInfo* folder = pending.back();
+        pending.pop_back();
+        for (const FileInfoPtr& child : folder->children) {
+            if (!child) continue;
+            ++count;
+            if (child->is_directory) pending.push_back(child.get());
+        }
+    }
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>(count, UINT32_MAX));
 }
 
 void sort_children_largest_first(FileInfo& node) {

@@ -28,6 +28,9 @@ std::optional<std::uint64_t> remove_and_shrink(const FileInfoPtr& root, const st
 // children largest first. False when `root` holds no folder at that path.
 bool graft_subtree(const FileInfoPtr& root, const FileInfoPtr& subtree, const PathRules& rules);
 
+// The files and folders below `node` that its tree holds (iterative).
+std::uint32_t count_entries_below(const FileInfo& node);
+
 // Orders a node's children largest first (equal sizes keep their order), unless
 // they already are.
 void sort_children_largest_first(FileInfo& node);

@@ -1,0 +1,94 @@
+#include "app/disk/browse_extras.h"
+
+#include "app/disk/disk_page_view.h"
+#include "app/disk/file_list_model.h"
+#include "app/disk/largest_files_panel.h"
+#include "app/disk/treemap_view.h"
+#include "widgets/animated_button.h"
+
+#include <QItemSelectionModel>
+#include <QStackedWidget>
+#include <QTreeView>
+
+namespace {
+
+// The listed folder when it comes from the scan tree; null otherwise.
+quiva::FileInfoPtr scanned_folder(const DiskModel& model) {
+    if (model.source() != DiskModel::Source::tree) return nullptr;
+    return model.listed_node();
+}
+
+}  // namespace
+
+BrowseExtras::BrowseExtras(DiskPageView& page) : QObject(&page), _page(page) {
+    largest_button = new AnimatedButton(QStringLiteral("◆ 最大的文件"));
+    largest_button->setCheckable(true);
+    largest_button->setFixedWidth(std::max(130, largest_button->sizeHint().width()));  // also fits "◆ 返回列表"
+    connect(largest_button, &QPushButton::toggled, this, &BrowseExtras::show_largest);
+    treemap_button = new AnimatedButton(QStringLiteral("◆ 树图"));
+    treemap_button->setCheckable(true);
+    // Wide enough for either label, so the switch does not cut "◆ 环形图".
+    treemap_button->setText(QStringLiteral("◆ 环形图"));
+    treemap_button->setFixedWidth(std::max(100, treemap_button->sizeHint().width()));
+    treemap_button->setText(QStringLiteral("◆ 树图"));
+    connect(treemap_button, &QPushButton::toggled, this, &BrowseExtras::show_treemap);
+}
+
+QWidget* BrowseExtras::wrap_list(QWidget* list) {
+    _list_stack = new QStackedWidget;
+    _list_stack->addWidget(list);
+    largest = new LargestFilesPanel;
+    connect(largest, &LargestFilesPanel::open_folder, this, &BrowseExtras::open_folder_of);
+    _list_stack->addWidget(largest);
+    return _list_stack;
+}
+
+QWidget* BrowseExtras::wrap_chart(QWidget* donut) {
+    _chart_stack = new QStackedWidget;
+    _chart_stack->addWidget(donut);
+    treemap = new TreemapView;
+    connect(treemap, &TreemapView::folder_clicked, this,
+            [this](const QByteArray& path) { _page._load_directory(path.toStdString()); });
+    _chart_stack->addWidget(treemap);
+    return _chart_stack;
+}
+
+void BrowseExtras::show_largest(bool on) {
+    largest_button->setText(on ? QStringLiteral("◆ 返回列表") : QStringLiteral("◆ 最大的文件"));
+    _list_stack->setCurrentIndex(on ? 1 : 0);
+    largest->show_for(on ? scanned_folder(_page.model()) : nullptr);
+}
+
+void BrowseExtras::show_treemap(bool on) {
+    treemap_button->setText(on ? QStringLiteral("◆ 环形图") : QStringLiteral("◆ 树图"));
+    _chart_stack->setCurrentIndex(on ? 1 : 0);
+    treemap->show_folder(on ? _page.model().listed_node() : nullptr);
+}
+
+void BrowseExtras::open_folder_of(const QByteArray& folder, const QByteArray& file) {
+    largest_button->setChecked(false);
+    _select_after = file;
+    _page._load_directory(folder.toStdString());
+}
+
+void BrowseExtras::listing_changed() {
+    const DiskModel& model = _page.model();
+    // Search rows keep the order they were found in: no header to click.
+    const bool search = model.source() == DiskModel::Source::search;
+    if (_page.file_tree->isSortingEnabled() == search) _page.file_tree->setSortingEnabled(!search);
+    if (largest_button->isChecked()) largest->show_for(scanned_folder(model));
+    if (treemap_button->isChecked())
+        treemap->show_folder(model.source() == DiskModel::Source::search ? nullptr : model.listed_node());
+    if (_select_after.isEmpty() || model.source() != DiskModel::Source::tree) return;
+    const std::string wanted = _select_after.toStdString();
+    _select_after.clear();
+    const FileListModel& list = *_page.file_model;
+    for (int row = 0; row < list.rowCount(); ++row) {
+        if (list.path_at(row) != wanted) continue;
+        const QModelIndex found = list.index(row, 0);
+        _page.file_tree->selectionModel()->setCurrentIndex(
+            found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        _page.file_tree->scrollTo(found);
+        return;
+    }
+}
