@@ -305,7 +305,7 @@ int main(int argc, char** argv) {
         {"sort 100k rows by name", [&] { page.file_tree->sortByColumn(0, Qt::AscendingOrder); },
          [&] { return !page.file_model->ordering(); },
          [&] {
-             page._load_directory(big);
+             page.open_folder(big);
              spin_until([&] {
                  const auto& node = page.model().listed_node();
                  return node != nullptr && node->path_equals(big) && page.file_model->rowCount() > 0;

@@ -285,7 +285,7 @@ TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGon
     BoxScript script({answer(QMessageBox::Yes), answer(QMessageBox::Yes)});
     auto stop_after_some_more = [&] {
         const std::uint64_t seen = removed_so_far(window->status());
-        wait_until([&] { return removed_so_far(window->status()) > seen + 2000 || !page->delete_progress->following(); });
+        wait_until([&] { return removed_so_far(window->status()) > seen || !page->delete_progress->following(); });
         if (!page->delete_progress->following()) return false;
         page->delete_progress->stop_button->click();
         return wait_until([&] { return !page->delete_progress->following(); });
@@ -306,6 +306,9 @@ TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGon
     EXPECT_TRUE(std::regex_match(window->status().toStdString(), stopped)) << window->status().toStdString();
 
     // Search rows inside the stopped folder that went leave the list; the others stay.
+    // A whole tree again, so that the second delete has as far to go as the first.
+    std::filesystem::remove_all(at("big"));
+    make_wide_tree(at("big"), 100, 999);
     write_file(at("f990-outside"), 1);
     page->open_folder(tree.root);
     ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));

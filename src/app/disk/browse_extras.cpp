@@ -48,7 +48,7 @@ QWidget* BrowseExtras::wrap_chart(QWidget* donut) {
     _chart_stack->addWidget(donut);
     treemap = new TreemapView;
     connect(treemap, &TreemapView::folder_clicked, this,
-            [this](const QByteArray& path) { _page._load_directory(path.toStdString()); });
+            [this](const QByteArray& path) { _page.open_folder(path.toStdString()); });
     _chart_stack->addWidget(treemap);
     return _chart_stack;
 }
@@ -68,7 +68,7 @@ void BrowseExtras::show_treemap(bool on) {
 void BrowseExtras::open_folder_of(const QByteArray& folder, const QByteArray& file) {
     largest_button->setChecked(false);
     _select_after = file;
-    _page._load_directory(folder.toStdString());
+    _page.open_folder(folder.toStdString());
 }
 
 void BrowseExtras::listing_changed() {
