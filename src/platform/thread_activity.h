@@ -22,6 +22,10 @@ class ThreadActivityReader {
 public:
     virtual ~ThreadActivityReader() = default;
     virtual ThreadActivity read(ThreadId thread) = 0;
+    // The share of the machine's processor time spent idle, waiting for a
+    // device included, since the previous call: 0 to 1, or negative where the
+    // system cannot say (and on the first call).
+    virtual double idle_share() { return -1.0; }
 };
 
 // The calling thread's id as the reader knows it; 0 where the system has none.
@@ -34,5 +38,10 @@ std::shared_ptr<ThreadActivityReader> default_thread_activity(const std::string&
 // or the number of the call it sleeps in followed by its arguments. Sleeping in
 // one of `file_calls` is being blocked on the file system.
 ThreadActivity thread_activity_from_syscall(const std::string& text, const std::vector<long>& file_calls);
+
+// The idle share between two readings of the Linux /proc/stat "cpu" line
+// (idle and iowait against all time); negative when either cannot be read or
+// no time passed.
+double idle_share_between(const std::string& before, const std::string& after);
 
 }  // namespace quiva

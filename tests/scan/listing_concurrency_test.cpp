@@ -58,6 +58,16 @@ TEST(ListingConcurrency, DecisionsOnRecordedCensuses) {
           {{4, 4, 0, 500}, 4}}},
         {"a count of 0 or past the cap starts within bounds", 0, {{{1, 1, 0, 5}, 1}}},
         {"a start above the cap is the cap", 100, {{{64, 64, 64, 500}, 64}}},
+        // listing, known, blocked, queued, idle share of the machine's processors
+        {"idle processors while folders wait grow the count, as many again as would fill them",
+         4,
+         {{{4, 4, 0, 500, 0.25}, 6}, {{6, 6, 0, 500, 0.25}, 9}}},
+        {"idle processors with no folder waiting hold", 4, {{{4, 4, 0, 0, 0.9}, 4}}},
+        {"busy processors hold, whoever keeps them busy", 4, {{{4, 4, 0, 500, 0.0}, 4}, {{4, 4, 1, 500, 0.08}, 4}}},
+        {"idle share alone decides where threads cannot be read (Windows)", 4, {{{4, 0, 0, 500, 0.5}, 8}}},
+        {"some idle share keeps grown threads; none gives them back",
+         4,
+         {{{4, 4, 0, 500, 0.5}, 8}, {{8, 8, 0, 500, 0.08}, 8}, {{8, 8, 0, 500, 0.01}, 6}}},
     };
     for (const auto& c : cases) {
         ListingConcurrency control(c.start);
@@ -92,6 +102,24 @@ TEST(ThreadActivity, FromTheCallAThreadSleepsIn) {
         {"", ThreadActivity::unknown},
     };
     for (const auto& c : cases) EXPECT_EQ(quiva::thread_activity_from_syscall(c.text, file_calls), c.expected) << c.text;
+}
+
+TEST(ThreadActivity, IdleShareBetweenTwoProcessorReadings) {
+    const std::string start = "cpu  1000 0 500 8000 500 0 0 0 0 0\ncpu0 1 2 3 4 5\n";
+    const struct {
+        const char* name;
+        std::string before, after;
+        double expected;
+    } cases[] = {
+        {"a quarter idle, iowait counted as idle", start, "cpu  1200 0 600 8050 550 0 0 0 0 0\n", 0.25},
+        {"all busy", start, "cpu  1600 0 900 8000 500 0 0 0 0 0\n", 0.0},
+        {"four fields only (no iowait): unknown", "cpu  1 2 3 4\n", "cpu  2 3 4 5\n", -1.0},
+        {"no time passed", start, start, -1.0},
+        {"a first reading", "", start, -1.0},
+        {"not the aggregate line", "cpu0 1 2 3 4 5\n", "cpu0 2 3 4 5 6\n", -1.0},
+        {"idle time going back", start, "cpu  1600 0 900 7000 500 0 0 0 0 0\n", -1.0},
+    };
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(quiva::idle_share_between(c.before, c.after), c.expected) << c.name;
 }
 
 namespace {

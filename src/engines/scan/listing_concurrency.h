@@ -13,13 +13,16 @@ struct WorkerCensus {
     int known = 0;            // threads whose activity could be read
     int blocked = 0;          // threads waiting in the kernel for the device
     std::size_t queued = 0;   // folders waiting for a thread
+    // The machine's processors idle since the last census, 0 to 1; negative: unknown.
+    double idle_share = -1.0;
 };
 
-// How many threads may list at once. Starts at the count given, adds one
-// thread for each one found blocked in the kernel while folders wait (a cold
-// cache, a slow or remote disk), and gives threads back down to the start
-// count when listing turns CPU-bound. Decides once per window of censuses;
-// fed with recorded censuses in tests.
+// How many threads may list at once. Starts at the count given and adds
+// threads while folders wait and the walk waits on the device: threads found
+// blocked in the kernel (a slow or remote disk), or processors left idle (a
+// fast disk whose short waits a look at the threads seldom catches). Gives
+// threads back down to the start count when listing turns CPU-bound. Decides
+// once per window of censuses; fed with recorded censuses in tests.
 class ListingConcurrency {
 public:
     static constexpr int kCensusesPerDecision = 4;
@@ -40,6 +43,8 @@ private:
     long _listing = 0;
     long _blocked = 0;
     long _known = 0;
+    double _idle = 0.0;
+    int _idle_known = 0;
     std::size_t _fewest_queued = 0;
 };
 

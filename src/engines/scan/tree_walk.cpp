@@ -161,6 +161,7 @@ void TreeWalk::tune(int start) {
             ++census.known;
             if (activity == ThreadActivity::blocked) ++census.blocked;
         }
+        census.idle_share = reader.idle_share();
         const int next = control.observe(census);
         if (next != target) {
             target = next;

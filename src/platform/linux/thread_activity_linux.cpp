@@ -41,30 +41,46 @@ std::vector<long> file_system_calls() {
     return calls;
 }
 
+// The first bytes of a /proc file (its first line is all that is read); empty on failure.
+std::string read_small_file(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {};
+    char buffer[256];
+    ssize_t n;
+    do {
+        n = ::read(fd, buffer, sizeof buffer);
+    } while (n < 0 && errno == EINTR);
+    ::close(fd);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
 class ProcThreadActivity : public ThreadActivityReader {
 public:
     explicit ProcThreadActivity(std::string root) : _task_dir(std::move(root)), _file_calls(file_system_calls()) {
         if (_task_dir.empty() || _task_dir.back() != '/') _task_dir.push_back('/');
+        _stat_path = _task_dir + "proc/stat";
         _task_dir += "proc/self/task/";
     }
 
     ThreadActivity read(ThreadId thread) override {
         if (thread <= 0) return ThreadActivity::unknown;
         const std::string path = _task_dir + std::to_string(thread) + "/syscall";
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) return ThreadActivity::unknown;
-        char buffer[256];
-        ssize_t n;
-        do {
-            n = ::read(fd, buffer, sizeof buffer);
-        } while (n < 0 && errno == EINTR);
-        ::close(fd);
-        if (n <= 0) return ThreadActivity::unknown;
-        return thread_activity_from_syscall(std::string(buffer, static_cast<std::size_t>(n)), _file_calls);
+        const std::string text = read_small_file(path);
+        if (text.empty()) return ThreadActivity::unknown;
+        return thread_activity_from_syscall(text, _file_calls);
+    }
+
+    double idle_share() override {
+        std::string now = read_small_file(_stat_path);
+        const double share = idle_share_between(_last_stat, now);
+        _last_stat = std::move(now);
+        return share;
     }
 
 private:
     std::string _task_dir;
+    std::string _stat_path;
+    std::string _last_stat;
     std::vector<long> _file_calls;
 };
 
