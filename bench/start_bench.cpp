@@ -18,6 +18,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <vector>
+
+#include <algorithm>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -80,6 +84,12 @@ int main(int argc, char** argv) {
     double worst_work = 0, last_work = thread_cpu_ms();
     qint64 worst_work_at = 0;
     int worst_work_step = -1;
+    struct Work {
+        double ms;
+        qint64 at;
+        int step;
+    };
+    std::vector<Work> works;  // GUI-thread work between two ticks, the largest kept
     int worst_gap_step = -1;
     qint64 loading_ended = -1, page_filled = -1;
     MainWindow* window = nullptr;
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
         }
         last_tick = now;
         const double work = thread_cpu_ms();
+        works.push_back({work - last_work, now, window ? window->_load_step : -1});
         if (work - last_work > worst_work) {
             worst_work = work - last_work;
             worst_work_at = now;
@@ -121,6 +132,12 @@ int main(int argc, char** argv) {
                             static_cast<long long>(worst_gap), static_cast<long long>(worst_gap_at), worst_gap_step);
                 std::printf("most GUI-thread processor time between two ticks: %.0f ms (ending at %lld ms, load step %d)\n",
                             worst_work, static_cast<long long>(worst_work_at), worst_work_step);
+                std::sort(works.begin(), works.end(), [](const Work& a, const Work& b) { return a.ms > b.ms; });
+                std::printf("the next largest:");
+                for (std::size_t i = 1; i < std::min<std::size_t>(works.size(), 4); ++i)
+                    std::printf(" %.0f ms (at %lld ms, load step %d)", works[i].ms, static_cast<long long>(works[i].at),
+                                works[i].step);
+                std::printf("\n");
                 std::printf("idle %d s: CPU %.2f %% of one core, RSS %.1f MiB\n", idle_seconds,
                             (process_cpu_seconds() - cpu_before) / wall * 100.0, resident_mib());
                 std::fflush(stdout);

@@ -7,6 +7,7 @@
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -383,6 +384,9 @@ TEST(HardwarePage, FilledOnceWhenTheFactsArriveLater) {
 
     const HardwarePageFacts facts = collect_hardware_page_facts(e.rating, e.info);
     page.show_facts(facts);
+    // A card per turn of the event loop: none of them lays out the whole page.
+    EXPECT_FALSE(page.is_filled());
+    ASSERT_TRUE(filled.wait(5000));
     EXPECT_TRUE(page.is_filled());
     EXPECT_EQ(filled.count(), 1);
     auto* layout = qobject_cast<QVBoxLayout*>(page.layout());
@@ -396,6 +400,7 @@ TEST(HardwarePage, FilledOnceWhenTheFactsArriveLater) {
     EXPECT_TRUE(column->itemAt(5)->spacerItem());
 
     page.show_facts(facts);
+    QCoreApplication::processEvents();
     EXPECT_EQ(cards(content).size(), 5);
     EXPECT_EQ(filled.count(), 1);
 }

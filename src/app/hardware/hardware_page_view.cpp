@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -100,23 +101,58 @@ HardwarePage::HardwarePage(QWidget* parent) : QWidget(parent) {
 }
 
 HardwarePage::HardwarePage(const HardwarePageFacts& facts, QWidget* parent) : HardwarePage(parent) {
-    show_facts(facts);
+    _showing = facts;
+    while (_add_next_card()) {
+    }
+    _showing.reset();
+    _filled = true;
 }
 
 void HardwarePage::show_facts(const HardwarePageFacts& facts) {
-    if (_filled) return;
-    _filled = true;
-    if (facts.rating) _layout->insertWidget(1, _create_rating_card(*facts.rating));
-    if (facts.hardware) {
-        const quiva::HardwareFacts& info = *facts.hardware;
-        int at = 0;  // before the stretch
-        _cards->insertWidget(at++, _create_cpu_card(info.cpu));
-        _cards->insertWidget(at++, _create_memory_card(info.memory));
-        _cards->insertWidget(at++, _create_gpu_card(info.gpu));
-        _cards->insertWidget(at++, _create_disk_card(info.disks));
-        _cards->insertWidget(at++, _create_system_card(info.system));
+    if (_filled || _showing) return;
+    _showing = facts;
+    _add_cards_in_turns();
+}
+
+void HardwarePage::_add_cards_in_turns() {
+    if (_add_next_card()) {
+        QTimer::singleShot(0, this, &HardwarePage::_add_cards_in_turns);
+        return;
     }
+    _showing.reset();
+    _filled = true;
     emit filled();
+}
+
+bool HardwarePage::_add_next_card() {
+    const int card = _next_card++;
+    const HardwarePageFacts& facts = *_showing;
+    if (card == 0) {
+        if (facts.rating) _layout->insertWidget(1, _create_rating_card(*facts.rating));
+        return true;
+    }
+    if (!facts.hardware) return false;
+    const quiva::HardwareFacts& info = *facts.hardware;
+    const int at = card - 1;  // in order, before the stretch
+    switch (card) {
+    case 1:
+        _cards->insertWidget(at, _create_cpu_card(info.cpu));
+        return true;
+    case 2:
+        _cards->insertWidget(at, _create_memory_card(info.memory));
+        return true;
+    case 3:
+        _cards->insertWidget(at, _create_gpu_card(info.gpu));
+        return true;
+    case 4:
+        _cards->insertWidget(at, _create_disk_card(info.disks));
+        return true;
+    case 5:
+        _cards->insertWidget(at, _create_system_card(info.system));
+        return false;
+    default:
+        return false;
+    }
 }
 
 QString HardwarePage::grade_color(const QString& grade) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QVBoxLayout;
@@ -20,7 +21,9 @@ public:
     HardwarePage(const HardwarePageFacts& facts, QWidget* parent = nullptr);
 
     // Adds the rating card (with rating facts) and the five cards (with hardware
-    // facts); a page is filled once, later calls change nothing.
+    // facts), one card per turn of the event loop so that no turn lays out and
+    // styles the whole page; filled() follows the last. A page is filled once,
+    // later calls change nothing. The constructor with facts fills at once.
     void show_facts(const HardwarePageFacts& facts);
     bool is_filled() const { return _filled; }
 
@@ -41,7 +44,13 @@ signals:
     void filled();
 
 private:
+    // Adds the next card of the facts being shown; returns whether one is left.
+    bool _add_next_card();
+    void _add_cards_in_turns();
+
     QVBoxLayout* _layout = nullptr;
     QVBoxLayout* _cards = nullptr;
     bool _filled = false;
+    std::optional<HardwarePageFacts> _showing;
+    int _next_card = 0;
 };

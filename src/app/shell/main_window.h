@@ -6,7 +6,9 @@
 #include "app/shell/language.h"
 
 #include <QMainWindow>
+#include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -61,6 +63,8 @@ public:
     void _start_disk_analyzer();
     void _start_hardware_facts();
     void _on_hardware_facts(HardwarePageFacts facts);
+    void _prepaint_behind_loading();
+    void _prepaint_some();
 
     QFrame* loading_overlay = nullptr;
     LoadingWidget* loading_widget = nullptr;
@@ -126,4 +130,6 @@ private:
     // Pages of the content area built so far, until the stack takes them.
     std::unique_ptr<PendingPages> _pending_pages;
     std::string _pending_scan_file;
+    // Widgets still to paint once behind the loading panel.
+    QList<QPointer<QWidget>> _prepaint_queue;
 };

@@ -50,5 +50,8 @@ void MainWindow::_start_hardware_facts() {
 
 void MainWindow::_on_hardware_facts(HardwarePageFacts facts) {
     hardware_facts = std::move(facts);
-    if (auto* page = qobject_cast<HardwarePage*>(hardware_page)) page->show_facts(*hardware_facts);
+    if (auto* page = qobject_cast<HardwarePage*>(hardware_page)) {
+        connect(page, &HardwarePage::filled, this, &MainWindow::_prepaint_behind_loading, Qt::SingleShotConnection);
+        page->show_facts(*hardware_facts);
+    }
 }
