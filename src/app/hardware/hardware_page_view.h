@@ -2,16 +2,20 @@
 
 #include "app/hardware/hardware_page_facts.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // The hardware page: the rating card above a scrolling column of five cards
 // (processor, memory, graphics, storage, operating system). A snapshot of the
-// facts it is given once; nothing on it refreshes.
+// facts it is given once; nothing on it refreshes but its language.
 class HardwarePage : public QWidget {
     Q_OBJECT
 public:
@@ -22,7 +26,7 @@ public:
     // Adds the rating card (with rating facts) and the five cards (with hardware
     // facts); a page is filled once, later calls change nothing.
     void show_facts(const HardwarePageFacts& facts);
-    bool is_filled() const { return _filled; }
+    bool is_filled() const { return _facts.has_value(); }
 
     static QWidget* _create_rating_card(const quiva::RatingFacts& rating);
     static QWidget* _create_cpu_card(const quiva::CpuFacts& cpu_info);
@@ -40,8 +44,18 @@ public:
 signals:
     void filled();
 
+protected:
+    // The cards are built again from the kept facts in the new language.
+    void changeEvent(QEvent* event) override;
+
 private:
+    void _add_cards();
+    void _remove_cards();
+
     QVBoxLayout* _layout = nullptr;
     QVBoxLayout* _cards = nullptr;
-    bool _filled = false;
+    QLabel* _title = nullptr;
+    QScrollArea* _scroll = nullptr;
+    std::optional<HardwarePageFacts> _facts;  // set once filled
+    QList<QWidget*> _shown_cards;
 };

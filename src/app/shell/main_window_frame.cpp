@@ -4,6 +4,7 @@
 
 #include "app/shell/sound_manager.h"
 #include "widgets/animated_button.h"
+#include "widgets/loading_widget.h"
 #include "widgets/stack_fade.h"
 #include "widgets/theme.h"
 #include "quiva_version.h"
@@ -150,6 +151,7 @@ bool MainWindow::_create_content_area_part(QVBoxLayout* parent_layout) {
 }
 
 void MainWindow::_retranslate_frame() {
+    if (loading_widget != nullptr) loading_widget->status_label->setText(_loading_text());
     for (const Tab& tab : kTabs) {
         if (auto* button = nav_buttons.value(QString::fromLatin1(tab.id))) button->setText(tr(tab.text));
     }
