@@ -2,6 +2,7 @@
 // in the settings, and every text of the pages in English at once.
 #include "shell_test_support.h"
 
+#include "blank_system_stats.h"
 #include "app/about/about_page_widget.h"
 #include "app/disk/disk_texts.h"
 #include "app/hardware/hardware_page_view.h"
@@ -224,10 +225,22 @@ TEST(Language, DiskStatusTexts) {
     EXPECT_EQ(disk_status_texts(name), chinese);
 }
 
+namespace {
+
+// The shell's window with the real disk page, which hands the status line back when left.
+class WindowWithDiskPage : public ShellWindow {
+public:
+    using ShellWindow::ShellWindow;
+    QWidget* _create_disk_page() override { return MainWindow::_create_disk_page(); }
+};
+
+}  // namespace
+
 TEST(Language, TheWindowsButtonsChooseTheLanguage) {
     SoundFile sound;
     auto log = std::make_shared<PlayerLog>();
-    ShellWindow window(shell_factory(log, sound.path));
+    WindowWithDiskPage window(shell_factory(log, sound.path));
+    window.system_stats = std::make_shared<BlankSystemStats>();
     ASSERT_TRUE(wait_until_loaded(window));
     LanguageSwitch language;
     std::vector<UiLanguage> chosen;
@@ -238,6 +251,9 @@ TEST(Language, TheWindowsButtonsChooseTheLanguage) {
     window.lang_btn_en->click();
     QCoreApplication::processEvents();
     EXPECT_EQ(window.nav_buttons["network"]->text(), QStringLiteral("Network"));
+    EXPECT_EQ(window.status_label->text(), QStringLiteral("Ready"));
+    window._switch_tab(QStringLiteral("disk"));
+    window._switch_tab(QStringLiteral("network"));
     EXPECT_EQ(window.status_label->text(), QStringLiteral("Ready"));
     window.lang_btn_zh->click();
     QCoreApplication::processEvents();

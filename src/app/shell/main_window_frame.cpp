@@ -194,7 +194,12 @@ void MainWindow::_switch_tab(const QString& tab_id) {
     const int index = page_index(tab_id);
     if (index == stack->currentIndex()) return;
     // The status line belongs to the page shown: the disk page's text leaves with it.
-    if (disk_page_view != nullptr) disk_page_view->set_shown(stack->widget(index) == disk_page_view);
+    if (disk_page_view != nullptr) {
+        const bool to_disk = stack->widget(index) == disk_page_view;
+        disk_page_view->set_shown(to_disk);
+        // The resting text is the frame's, in the language chosen.
+        if (!to_disk && status_label != nullptr) status_label->setText(tr("就绪"));
+    }
     _animate_page_switch(stack->currentIndex(), index);
 }
 
