@@ -125,6 +125,319 @@ Wait for it to finish, then retry.</translation>
         <source>卸载程序失败（退出码 %1），QUIVA 未被卸载。</source>
         <translation>The uninstaller failed (exit code %1); QUIVA was not uninstalled.</translation>
     </message>
+    <message>
+        <source>不完整的路径</source>
+        <translation>an incomplete path</translation>
+    </message>
+    <message>
+        <source>文件系统或驱动器的根目录</source>
+        <translation>the root of a file system or drive</translation>
+    </message>
+    <message>
+        <source>用户主目录或其中的文件夹</source>
+        <translation>a home folder or a folder in one</translation>
+    </message>
+    <message>
+        <source>共享的程序目录</source>
+        <translation>a shared program folder</translation>
+    </message>
+    <message>
+        <source>系统目录</source>
+        <translation>a system folder</translation>
+    </message>
+</context>
+<context>
+    <name>DiskTexts</name>
+    <message>
+        <source>开始扫描 (使用%1线程)...</source>
+        <translation>Scan started (%1 threads)...</translation>
+    </message>
+    <message>
+        <source>开始快速扫描 (使用%1线程)...</source>
+        <translation>Quick scan started (%1 threads)...</translation>
+    </message>
+    <message>
+        <source>扫描中... 已发现 %1 个目录</source>
+        <translation>Scanning... %1 folders found</translation>
+    </message>
+    <message>
+        <source>汇总目录大小... (%1个目录)</source>
+        <translation>Adding up folder sizes... (%1 folders)</translation>
+    </message>
+    <message>
+        <source>汇总中... (%1/%2)</source>
+        <translation>Adding up... (%1/%2)</translation>
+    </message>
+    <message>
+        <source>构建结果...</source>
+        <translation>Building the result...</translation>
+    </message>
+    <message>
+        <source>扫描完成</source>
+        <translation>Scan finished</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Done</translation>
+    </message>
+    <message>
+        <source>加载中...</source>
+        <translation>Loading...</translation>
+    </message>
+    <message>
+        <source>当前目录: %1 - %2</source>
+        <translation>Current folder: %1 - %2</translation>
+    </message>
+    <message>
+        <source>当前目录: %1</source>
+        <translation>Current folder: %1</translation>
+    </message>
+    <message>
+        <source>（尚未扫描，文件夹大小未知：点击「◆ 扫描目录」统计）</source>
+        <translation> (not scanned yet, so folder sizes are unknown: scan the folder to count them)</translation>
+    </message>
+    <message>
+        <source>该目录为空或无法访问</source>
+        <translation>This folder is empty or cannot be read</translation>
+    </message>
+    <message>
+        <source>加载目录失败: %1</source>
+        <translation>Cannot load the folder: %1</translation>
+    </message>
+    <message>
+        <source>目录已刷新</source>
+        <translation>Folder refreshed</translation>
+    </message>
+    <message>
+        <source>扫描完成: %1 - %2</source>
+        <translation>Scan finished: %1 - %2</translation>
+    </message>
+    <message>
+        <source>（已达扫描时间上限，结果不完整）</source>
+        <translation> (the scan reached its time limit; the result is incomplete)</translation>
+    </message>
+    <message>
+        <source>开始扫描: %1</source>
+        <translation>Scan started: %1</translation>
+    </message>
+    <message>
+        <source>扫描正在进行中...</source>
+        <translation>A scan is running...</translation>
+    </message>
+    <message>
+        <source>错误: 未选择扫描路径</source>
+        <translation>Error: no folder chosen to scan</translation>
+    </message>
+    <message>
+        <source>扫描引擎不可用</source>
+        <translation>The scan engine is not available</translation>
+    </message>
+    <message>
+        <source>%1 (预计剩余: %2秒)</source>
+        <translation>%1 (about %2 s left)</translation>
+    </message>
+    <message>
+        <source>正在停止扫描...</source>
+        <translation>Stopping the scan...</translation>
+    </message>
+    <message>
+        <source>正在搜索: %1...</source>
+        <translation>Searching: %1...</translation>
+    </message>
+    <message>
+        <source>搜索完成，找到 %1 个匹配项</source>
+        <translation>Search finished: %1 matches found</translation>
+    </message>
+    <message>
+        <source>未找到匹配 &apos;%1&apos; 的文件或文件夹</source>
+        <translation>No file or folder matches &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>搜索失败: %1</source>
+        <translation>Search failed: %1</translation>
+    </message>
+    <message>
+        <source>搜索已停止，找到 %1 个匹配项</source>
+        <translation>Search stopped: %1 matches found</translation>
+    </message>
+    <message>
+        <source>，%1 个目录无法读取</source>
+        <translation>, %1 folders could not be read</translation>
+    </message>
+    <message>
+        <source>无法读取</source>
+        <translation>Unreadable</translation>
+    </message>
+    <message>
+        <source>正在读取扫描文件: %1</source>
+        <translation>Reading the scan file: %1</translation>
+    </message>
+    <message>
+        <source>正在读取扫描文件... %1 / %2</source>
+        <translation>Reading the scan file... %1 / %2</translation>
+    </message>
+    <message>
+        <source>正在读取扫描文件，请等它结束或停止后再试</source>
+        <translation>A scan file is being read; wait for it to end, or stop it, then try again</translation>
+    </message>
+    <message>
+        <source>正在停止读取扫描文件...</source>
+        <translation>Stopping the reading of the scan file...</translation>
+    </message>
+    <message>
+        <source>已停止读取扫描文件</source>
+        <translation>Stopped reading the scan file</translation>
+    </message>
+    <message>
+        <source>无法读取扫描文件: %1</source>
+        <translation>Cannot read the scan file: %1</translation>
+    </message>
+    <message>
+        <source>%1（来自扫描文件 %2）</source>
+        <translation>%1 (from the scan file %2)</translation>
+    </message>
+    <message>
+        <source>扫描文件中没有该文件夹的内容</source>
+        <translation>The scan file holds nothing for this folder</translation>
+    </message>
+    <message>
+        <source>这是从扫描文件读取的结果，不能在本机重新扫描</source>
+        <translation>This result was read from a scan file and cannot be scanned again on this machine</translation>
+    </message>
+    <message>
+        <source>这是从扫描文件读取的结果：这些文件在另一台机器上（扫描它的那台），不能在这里打开、删除或移到回收站</source>
+        <translation>This result was read from a scan file: its files are on another machine (the one that scanned them) and cannot be opened, deleted or moved to the trash here</translation>
+    </message>
+</context>
+<context>
+    <name>HardwarePage</name>
+    <message>
+        <source>◆ 硬件信息 ◆</source>
+        <translation>◆ Hardware Information ◆</translation>
+    </message>
+    <message>
+        <source>综合评分: %1 分</source>
+        <translation>Overall score: %1</translation>
+    </message>
+    <message>
+        <source>内存</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>显卡</source>
+        <translation>Graphics</translation>
+    </message>
+    <message>
+        <source>磁盘</source>
+        <translation>Disk</translation>
+    </message>
+    <message>
+        <source>处理器 (CPU)</source>
+        <translation>Processor (CPU)</translation>
+    </message>
+    <message>
+        <source>型号: %1</source>
+        <translation>Model: %1</translation>
+    </message>
+    <message>
+        <source>核心: %1 物理 / %2 逻辑</source>
+        <translation>Cores: %1 physical / %2 logical</translation>
+    </message>
+    <message>
+        <source>频率: %1 / %2 GHz</source>
+        <translation>Frequency: %1 / %2 GHz</translation>
+    </message>
+    <message>
+        <source>内存 (RAM)</source>
+        <translation>Memory (RAM)</translation>
+    </message>
+    <message>
+        <source>总容量: %1 GB</source>
+        <translation>Total: %1 GB</translation>
+    </message>
+    <message>
+        <source>已用: %1 GB</source>
+        <translation>Used: %1 GB</translation>
+    </message>
+    <message>
+        <source>可用: %1 GB</source>
+        <translation>Available: %1 GB</translation>
+    </message>
+    <message>
+        <source>虚拟内存: %1 / %2 GB</source>
+        <translation>Swap: %1 / %2 GB</translation>
+    </message>
+    <message>
+        <source>显卡 (GPU)</source>
+        <translation>Graphics (GPU)</translation>
+    </message>
+    <message>
+        <source>未检测到独立显卡</source>
+        <translation>No graphics adapter detected</translation>
+    </message>
+    <message>
+        <source>显存: %1 GB</source>
+        <translation>Video memory: %1 GB</translation>
+    </message>
+    <message>
+        <source>驱动: %1</source>
+        <translation>Driver: %1</translation>
+    </message>
+    <message>
+        <source>分辨率: %1</source>
+        <translation>Resolution: %1</translation>
+    </message>
+    <message>
+        <source>存储设备</source>
+        <translation>Storage</translation>
+    </message>
+    <message>
+        <source>未检测到存储设备</source>
+        <translation>No storage device detected</translation>
+    </message>
+    <message>
+        <source>容量: %1</source>
+        <translation>Capacity: %1</translation>
+    </message>
+    <message>
+        <source>类型: %1</source>
+        <translation>Type: %1</translation>
+    </message>
+    <message>
+        <source>接口: %1</source>
+        <translation>Interface: %1</translation>
+    </message>
+    <message>
+        <source>操作系统</source>
+        <translation>Operating System</translation>
+    </message>
+    <message>
+        <source>系统: %1 %2</source>
+        <translation>System: %1 %2</translation>
+    </message>
+    <message>
+        <source>架构: %1</source>
+        <translation>Architecture: %1</translation>
+    </message>
+    <message>
+        <source>主机名: %1</source>
+        <translation>Host name: %1</translation>
+    </message>
+    <message>
+        <source>启动时间: %1</source>
+        <translation>Boot time: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LoadingWidget</name>
+    <message>
+        <source>TAMBO工坊 - 系统工具</source>
+        <translation>TAMBO工坊 - System Tools</translation>
+    </message>
+    <message>
+        <source>正在初始化...</source>
+        <translation>Initializing...</translation>
+    </message>
 </context>
 <context>
     <name>MainWindow</name>
@@ -147,6 +460,78 @@ Wait for it to finish, then retry.</translation>
     <message>
         <source>就绪</source>
         <translation>Ready</translation>
+    </message>
+    <message>
+        <source>加载失败: %1</source>
+        <translation>Loading failed: %1</translation>
+    </message>
+    <message>
+        <source>正在初始化...</source>
+        <translation>Initializing...</translation>
+    </message>
+    <message>
+        <source>正在初始化音效系统...</source>
+        <translation>Initializing the sound system...</translation>
+    </message>
+    <message>
+        <source>正在加载配置信息...</source>
+        <translation>Loading the configuration...</translation>
+    </message>
+    <message>
+        <source>正在初始化网络监控...</source>
+        <translation>Initializing the network monitor...</translation>
+    </message>
+    <message>
+        <source>正在初始化磁盘分析...</source>
+        <translation>Initializing disk analysis...</translation>
+    </message>
+    <message>
+        <source>正在初始化文件系统...</source>
+        <translation>Initializing file operations...</translation>
+    </message>
+    <message>
+        <source>正在初始化扫描引擎...</source>
+        <translation>Initializing the scan engine...</translation>
+    </message>
+    <message>
+        <source>正在检测硬件信息...</source>
+        <translation>Detecting the hardware...</translation>
+    </message>
+    <message>
+        <source>正在准备界面...</source>
+        <translation>Preparing the interface...</translation>
+    </message>
+    <message>
+        <source>正在创建主窗口...</source>
+        <translation>Creating the main window...</translation>
+    </message>
+    <message>
+        <source>正在创建导航栏...</source>
+        <translation>Creating the navigation bar...</translation>
+    </message>
+    <message>
+        <source>正在创建内容区域...</source>
+        <translation>Creating the content area...</translation>
+    </message>
+    <message>
+        <source>正在创建状态栏...</source>
+        <translation>Creating the status bar...</translation>
+    </message>
+    <message>
+        <source>正在完成初始化...</source>
+        <translation>Finishing initialization...</translation>
+    </message>
+    <message>
+        <source>即将完成...</source>
+        <translation>Almost done...</translation>
+    </message>
+    <message>
+        <source>准备就绪...</source>
+        <translation>Getting ready...</translation>
+    </message>
+    <message>
+        <source>加载完成！</source>
+        <translation>Loading complete!</translation>
     </message>
 </context>
 <context>

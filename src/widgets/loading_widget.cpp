@@ -4,6 +4,7 @@
 #include "widgets/theme.h"
 #include "quiva_version.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -35,9 +36,8 @@ LoadingWidget::LoadingWidget(QWidget* parent) : QWidget(parent) {
 
     layout->addWidget(panel_label(QStringLiteral("◆ QUIVA ◆"), FONTS["rounded"], CYBERPUNK_COLORS["accent"]),
                       0, Qt::AlignHCenter);
-    layout->addWidget(panel_label(QStringLiteral("TAMBO工坊 - 系统工具"), FONTS["normal"],
-                                  CYBERPUNK_COLORS["text_secondary"]),
-                      0, Qt::AlignHCenter);
+    _tagline = panel_label(tr("TAMBO工坊 - 系统工具"), FONTS["normal"], CYBERPUNK_COLORS["text_secondary"]);
+    layout->addWidget(_tagline, 0, Qt::AlignHCenter);
     layout->addSpacing(20);
 
     auto* spinner_row = new QHBoxLayout;
@@ -49,7 +49,7 @@ LoadingWidget::LoadingWidget(QWidget* parent) : QWidget(parent) {
 
     progress_label = panel_label(QStringLiteral("0%"), FONTS["mono_large"], CYBERPUNK_COLORS["accent"]);
     layout->addWidget(progress_label, 0, Qt::AlignHCenter);
-    status_label = panel_label(QStringLiteral("正在初始化..."), FONTS["small"], CYBERPUNK_COLORS["text_primary"]);
+    status_label = panel_label(tr("正在初始化..."), FONTS["small"], CYBERPUNK_COLORS["text_primary"]);
     layout->addWidget(status_label, 0, Qt::AlignHCenter);
     layout->addStretch();
     layout->addWidget(panel_label(QStringLiteral("v" QUIVA_VERSION), FONTS["small"], CYBERPUNK_COLORS["text_secondary"]),
@@ -59,5 +59,13 @@ LoadingWidget::LoadingWidget(QWidget* parent) : QWidget(parent) {
 void LoadingWidget::set_progress(int value, const QString& status_text) {
     progress_label->setText(QStringLiteral("%1%").arg(value));
     status_label->setText(status_text);
+    _status_set = true;
     emit progress_set(value, status_text);
+}
+
+void LoadingWidget::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    _tagline->setText(tr("TAMBO工坊 - 系统工具"));
+    if (!_status_set) status_label->setText(tr("正在初始化..."));
 }

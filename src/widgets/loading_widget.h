@@ -20,4 +20,12 @@ public:
 signals:
     // Lets observers follow the loading without polling the labels.
     void progress_set(int value, const QString& status_text);
+
+protected:
+    // The status line, once set, is its owner's to translate.
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLabel* _tagline;
+    bool _status_set = false;
 };

@@ -1,4 +1,6 @@
 #include "app/about/about_page_widget.h"
+#include "app/shell/language.h"
+#include "platform/uninstall_guard.h"
 
 #include <QApplication>
 #include <QDir>
@@ -7,12 +9,15 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <set>
 
 #include <unistd.h>
 
@@ -160,16 +165,35 @@ TEST_F(AboutPageUninstall, AScriptThatCannotBeWrittenIsShownAndNothingStarts) {
     EXPECT_TRUE(log.empty());
 }
 
+// Each of the guard's reasons, in its own words, and in English.
 TEST_F(AboutPageUninstall, AFolderThatIsNotTheProgramsOwnIsRefusedWithoutAsking) {
-    site.install_dir = "/usr/bin";
-    site.refusal = "共享的程序目录";
-    auto about = page();
-    SeenBox seen;
-    on_next_box(&seen, press_ok);
-    about->_uninstall_app();
-    EXPECT_EQ(seen.title, QStringLiteral("无法卸载"));
-    EXPECT_TRUE(seen.text.contains(QStringLiteral("/usr/bin")));
-    EXPECT_TRUE(seen.text.contains(QStringLiteral("共享的程序目录")));
+    const quiva::DeletionGuard guard = quiva::posix_deletion_guard("/home/user", {}, "/tmp");
+    const char* const folders[] = {"relative/QUIVA", "/", "/home/user/QUIVA", "/usr/bin", "/etc/quiva"};
+    std::set<std::string> reasons;
+    LanguageSwitch language;
+    for (const char* folder : folders) {
+        const auto reason = quiva::direct_deletion_refusal(folder, guard);
+        ASSERT_TRUE(reason) << folder;
+        reasons.insert(*reason);
+        site.install_dir = folder;
+        site.refusal = reason;
+        for (UiLanguage shown : {UiLanguage::chinese, UiLanguage::english}) {
+            language.apply(shown);
+            auto about = page();
+            SeenBox seen;
+            on_next_box(&seen, press_ok);
+            about->_uninstall_app();
+            EXPECT_TRUE(seen.text.contains(QString::fromUtf8(folder))) << seen.text.toStdString();
+            if (shown == UiLanguage::chinese) {
+                EXPECT_EQ(seen.title, QStringLiteral("无法卸载"));
+                EXPECT_TRUE(seen.text.contains(QString::fromStdString(*reason))) << seen.text.toStdString();
+            } else {
+                EXPECT_EQ(seen.title, QStringLiteral("Cannot uninstall"));
+                EXPECT_FALSE(seen.text.contains(QRegularExpression(QStringLiteral("\\p{Han}")))) << seen.text.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(reasons.size(), std::size(folders));
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(script_written());
 }

@@ -12,8 +12,22 @@
 
 namespace {
 
-
 QString from_bytes(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The deletion guard's reasons, as the platform layer words them.
+const char* const kRefusals[] = {
+    QT_TRANSLATE_NOOP("AboutPage", "不完整的路径"),
+    QT_TRANSLATE_NOOP("AboutPage", "文件系统或驱动器的根目录"),
+    QT_TRANSLATE_NOOP("AboutPage", "用户主目录或其中的文件夹"),
+    QT_TRANSLATE_NOOP("AboutPage", "共享的程序目录"),
+    QT_TRANSLATE_NOOP("AboutPage", "系统目录"),
+};
+
+QString refusal_text(const std::string& refusal) {
+    for (const char* known : kRefusals)
+        if (refusal == known) return QCoreApplication::translate("AboutPage", known);
+    return from_bytes(refusal);
+}
 
 // The end of what the uninstaller printed: the package manager's own reason.
 QString last_lines(const QString& output, int count) {
@@ -75,7 +89,7 @@ void AboutPage::_uninstall_app() {
         QMessageBox::warning(window(), tr("无法卸载"),
                              tr("未找到官方卸载程序。\n安装目录“%1”是%2，不是 QUIVA 专用的目录，"
                                             "为安全起见不会直接删除任何文件。请手动删除程序文件。")
-                                 .arg(from_bytes(site.install_dir), from_bytes(*site.refusal)));
+                                 .arg(from_bytes(site.install_dir), refusal_text(*site.refusal)));
         return;
     }
     if (!_confirm(tr("（未找到官方卸载程序，将直接删除文件）\n将删除目录：%1")

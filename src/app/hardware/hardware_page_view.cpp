@@ -3,13 +3,16 @@
 #include "widgets/rounded_card.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtAlgorithms>
 
 #include <cstdio>
 
@@ -72,6 +75,9 @@ QFrame* separator() {
     return line;
 }
 
+// The rating card and the column's five.
+constexpr int kCardCount = 6;
+
 QLabel* usage_label(double usage) {
     return make_label(fixed(usage, 1) + QStringLiteral("%"), "mono_large", HardwarePage::usage_color(usage));
 }
@@ -82,9 +88,11 @@ HardwarePage::HardwarePage(QWidget* parent) : QWidget(parent) {
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(30, 20, 30, 20);
     _layout->setSpacing(15);
-    _layout->addWidget(make_label(QStringLiteral("◆ 硬件信息 ◆"), "title", "accent"));
+    _title = make_label(tr("◆ 硬件信息 ◆"), "title", "accent");
+    _layout->addWidget(_title);
 
     auto* scroll = new QScrollArea;
+    _scroll = scroll;
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -101,58 +109,72 @@ HardwarePage::HardwarePage(QWidget* parent) : QWidget(parent) {
 }
 
 HardwarePage::HardwarePage(const HardwarePageFacts& facts, QWidget* parent) : HardwarePage(parent) {
-    _showing = facts;
-    while (_add_next_card()) {
-    }
-    _showing.reset();
+    _facts = facts;
+    _add_cards();
     _filled = true;
 }
 
 void HardwarePage::show_facts(const HardwarePageFacts& facts) {
-    if (_filled || _showing) return;
-    _showing = facts;
+    if (_facts) return;
+    _facts = facts;
+    _next_card = 0;
     _add_cards_in_turns();
 }
 
 void HardwarePage::_add_cards_in_turns() {
-    if (_add_next_card()) {
+    if (_next_card < kCardCount) {
+        _add_card(_next_card++);
         QTimer::singleShot(0, this, &HardwarePage::_add_cards_in_turns);
         return;
     }
-    _showing.reset();
     _filled = true;
     emit filled();
 }
 
-bool HardwarePage::_add_next_card() {
-    const int card = _next_card++;
-    const HardwarePageFacts& facts = *_showing;
-    if (card == 0) {
-        if (facts.rating) _layout->insertWidget(1, _create_rating_card(*facts.rating));
-        return true;
+void HardwarePage::_add_card(int index) {
+    QWidget* card = nullptr;
+    if (index == 0) {
+        if (!_facts->rating) return;
+        card = _create_rating_card(*_facts->rating);
+        _layout->insertWidget(1, card);
+    } else {
+        if (!_facts->hardware) return;
+        const quiva::HardwareFacts& info = *_facts->hardware;
+        switch (index) {
+        case 1: card = _create_cpu_card(info.cpu); break;
+        case 2: card = _create_memory_card(info.memory); break;
+        case 3: card = _create_gpu_card(info.gpu); break;
+        case 4: card = _create_disk_card(info.disks); break;
+        default: card = _create_system_card(info.system); break;
+        }
+        _cards->insertWidget(_cards->count() - 1, card);  // before the stretch
     }
-    if (!facts.hardware) return false;
-    const quiva::HardwareFacts& info = *facts.hardware;
-    const int at = card - 1;  // in order, before the stretch
-    switch (card) {
-    case 1:
-        _cards->insertWidget(at, _create_cpu_card(info.cpu));
-        return true;
-    case 2:
-        _cards->insertWidget(at, _create_memory_card(info.memory));
-        return true;
-    case 3:
-        _cards->insertWidget(at, _create_gpu_card(info.gpu));
-        return true;
-    case 4:
-        _cards->insertWidget(at, _create_disk_card(info.disks));
-        return true;
-    case 5:
-        _cards->insertWidget(at, _create_system_card(info.system));
-        return false;
-    default:
-        return false;
+    _shown_cards.append(card);
+}
+
+void HardwarePage::_add_cards() {
+    for (int index = 0; index < kCardCount; ++index) _add_card(index);
+}
+
+void HardwarePage::_remove_cards() {
+    qDeleteAll(_shown_cards);
+    _shown_cards.clear();
+}
+
+void HardwarePage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    _title->setText(tr("◆ 硬件信息 ◆"));
+    if (!_facts) return;
+    _remove_cards();
+    if (!_filled) {
+        _next_card = 0;  // the turns still to come build every card in the new language
+        return;
     }
+    // The reader stays where they were in the column.
+    const int scrolled = _scroll->verticalScrollBar()->value();
+    _add_cards();
+    _scroll->verticalScrollBar()->setValue(scrolled);
 }
 
 QString HardwarePage::grade_color(const QString& grade) {
@@ -185,13 +207,12 @@ QWidget* HardwarePage::_create_rating_card(const quiva::RatingFacts& rating) {
 
     const QString grade = qtext(rating.grade);
     layout->addWidget(make_label(grade, "rounded", grade_color(grade)));
-    layout->addWidget(make_label(QStringLiteral("综合评分: %1 分").arg(rating.total_score), "header",
-                                 "text_primary"));
+    layout->addWidget(make_label(tr("综合评分: %1 分").arg(rating.total_score), "header", "text_primary"));
     layout->addStretch();
 
     const std::pair<const quiva::SubRating*, QString> items[] = {
-        {&rating.cpu, QStringLiteral("CPU")}, {&rating.memory, QStringLiteral("内存")},
-        {&rating.gpu, QStringLiteral("显卡")}, {&rating.disk, QStringLiteral("磁盘")}};
+        {&rating.cpu, QStringLiteral("CPU")}, {&rating.memory, tr("内存")},
+        {&rating.gpu, tr("显卡")}, {&rating.disk, tr("磁盘")}};
     for (const auto& [sub, name] : items) {
         const QString sub_grade = qtext(sub->grade);
         auto* item = new QWidget;
@@ -208,23 +229,23 @@ QWidget* HardwarePage::_create_rating_card(const quiva::RatingFacts& rating) {
 }
 
 QWidget* HardwarePage::_create_cpu_card(const quiva::CpuFacts& cpu_info) {
-    Card c = make_card(QStringLiteral("▣"), QStringLiteral("处理器 (CPU)"));
+    Card c = make_card(QStringLiteral("▣"), tr("处理器 (CPU)"));
     c.header->addWidget(usage_label(cpu_info.cpu_percent));
 
     const std::string& name = cpu_info.name ? *cpu_info.name : cpu_info.processor;
-    auto* model = make_label(QStringLiteral("型号: ") + qtext(name), "normal", "text_secondary");
+    auto* model = make_label(tr("型号: %1").arg(qtext(name)), "normal", "text_secondary");
     model->setWordWrap(true);
     c.layout->addWidget(model);
 
     auto* row = info_row(20);
-    row->addWidget(make_label(QStringLiteral("核心: %1 物理 / %2 逻辑")
+    row->addWidget(make_label(tr("核心: %1 物理 / %2 逻辑")
                                   .arg(cpu_info.physical_cores)
                                   .arg(cpu_info.total_cores),
                               "normal", "text_secondary"));
     const double max_frequency = cpu_info.max_frequency;
     if (max_frequency > 0) {
         const double current = cpu_info.current_frequency;
-        row->addWidget(make_label(QStringLiteral("频率: %1 / %2 GHz").arg(fixed(current / 1000, 2), fixed(max_frequency / 1000, 2)),
+        row->addWidget(make_label(tr("频率: %1 / %2 GHz").arg(fixed(current / 1000, 2), fixed(max_frequency / 1000, 2)),
                                   "normal", "text_secondary"));
     }
     row->addStretch();
@@ -233,7 +254,7 @@ QWidget* HardwarePage::_create_cpu_card(const quiva::CpuFacts& cpu_info) {
 }
 
 QWidget* HardwarePage::_create_memory_card(const quiva::MemoryFacts& mem_info) {
-    Card c = make_card(QStringLiteral("◈"), QStringLiteral("内存 (RAM)"));
+    Card c = make_card(QStringLiteral("◈"), tr("内存 (RAM)"));
     const double usage = mem_info.percentage;
     c.header->addWidget(usage_label(usage));
 
@@ -248,11 +269,11 @@ QWidget* HardwarePage::_create_memory_card(const quiva::MemoryFacts& mem_info) {
     c.layout->addWidget(bar);
 
     auto* row = info_row(20);
-    row->addWidget(make_label(QStringLiteral("总容量: %1 GB").arg(fixed(static_cast<double>(mem_info.total) / kGiB, 2)),
+    row->addWidget(make_label(tr("总容量: %1 GB").arg(fixed(static_cast<double>(mem_info.total) / kGiB, 2)),
                               "normal", "text_secondary"));
-    row->addWidget(make_label(QStringLiteral("已用: %1 GB").arg(fixed(static_cast<double>(mem_info.used) / kGiB, 2)),
+    row->addWidget(make_label(tr("已用: %1 GB").arg(fixed(static_cast<double>(mem_info.used) / kGiB, 2)),
                               "normal", "text_secondary"));
-    row->addWidget(make_label(QStringLiteral("可用: %1 GB").arg(fixed(static_cast<double>(mem_info.available) / kGiB, 2)),
+    row->addWidget(make_label(tr("可用: %1 GB").arg(fixed(static_cast<double>(mem_info.available) / kGiB, 2)),
                               "normal", "text_secondary"));
     const std::string& type = mem_info.type;
     const std::int64_t speed = mem_info.speed;
@@ -268,16 +289,16 @@ QWidget* HardwarePage::_create_memory_card(const quiva::MemoryFacts& mem_info) {
     if (swap_total > 0) {
         const double swap_used = static_cast<double>(mem_info.swap_used);
         c.layout->addWidget(make_label(
-            QStringLiteral("虚拟内存: %1 / %2 GB").arg(fixed(swap_used / kGiB, 2), fixed(swap_total / kGiB, 2)),
+            tr("虚拟内存: %1 / %2 GB").arg(fixed(swap_used / kGiB, 2), fixed(swap_total / kGiB, 2)),
             "small", "text_secondary"));
     }
     return c.card;
 }
 
 QWidget* HardwarePage::_create_gpu_card(const std::vector<quiva::GpuFacts>& gpu_list) {
-    Card c = make_card(QStringLiteral("◉"), QStringLiteral("显卡 (GPU)"));
+    Card c = make_card(QStringLiteral("◉"), tr("显卡 (GPU)"));
     if (gpu_list.empty()) {
-        c.layout->addWidget(make_label(QStringLiteral("未检测到独立显卡"), "normal", "text_secondary"));
+        c.layout->addWidget(make_label(tr("未检测到独立显卡"), "normal", "text_secondary"));
         return c.card;
     }
     for (std::size_t i = 0; i < gpu_list.size(); ++i) {
@@ -292,22 +313,22 @@ QWidget* HardwarePage::_create_gpu_card(const std::vector<quiva::GpuFacts>& gpu_
         block->addLayout(row);
         const double vram = static_cast<double>(gpu.adapter_ram);
         if (vram > 0)
-            row->addWidget(make_label(QStringLiteral("显存: %1 GB").arg(fixed(vram / kGiB, 2)), "normal", "text_secondary"));
+            row->addWidget(make_label(tr("显存: %1 GB").arg(fixed(vram / kGiB, 2)), "normal", "text_secondary"));
         const std::string& driver = gpu.driver_version;
         if (driver != "Unknown")
-            row->addWidget(make_label(QStringLiteral("驱动: ") + qtext(driver), "small", "text_secondary"));
+            row->addWidget(make_label(tr("驱动: %1").arg(qtext(driver)), "small", "text_secondary"));
         const std::string& resolution = gpu.resolution;
         if (!resolution.empty() && resolution != "0 x 0")
-            row->addWidget(make_label(QStringLiteral("分辨率: ") + qtext(resolution), "small", "text_secondary"));
+            row->addWidget(make_label(tr("分辨率: %1").arg(qtext(resolution)), "small", "text_secondary"));
         row->addStretch();
     }
     return c.card;
 }
 
 QWidget* HardwarePage::_create_disk_card(const std::vector<quiva::DiskFacts>& disk_list) {
-    Card c = make_card(QStringLiteral("◫"), QStringLiteral("存储设备"));
+    Card c = make_card(QStringLiteral("◫"), tr("存储设备"));
     if (disk_list.empty()) {
-        c.layout->addWidget(make_label(QStringLiteral("未检测到存储设备"), "normal", "text_secondary"));
+        c.layout->addWidget(make_label(tr("未检测到存储设备"), "normal", "text_secondary"));
         return c.card;
     }
     for (std::size_t i = 0; i < disk_list.size(); ++i) {
@@ -322,31 +343,31 @@ QWidget* HardwarePage::_create_disk_card(const std::vector<quiva::DiskFacts>& di
         block->addLayout(row);
         const double total = static_cast<double>(disk.total);
         if (total > 0)
-            row->addWidget(make_label(QStringLiteral("容量: ") + capacity_text(total), "normal", "text_secondary"));
+            row->addWidget(make_label(tr("容量: %1").arg(capacity_text(total)), "normal", "text_secondary"));
         const QString media = qtext(disk.media_type);
         if (!media.isEmpty())
-            row->addWidget(make_label(QStringLiteral("类型: ") + media, "small",
+            row->addWidget(make_label(tr("类型: %1").arg(media), "small",
                                       media.contains(QStringLiteral("SSD")) ? "accent" : "text_secondary"));
         const QString interface = qtext(disk.interface_type);
         if (!interface.isEmpty())
-            row->addWidget(make_label(QStringLiteral("接口: ") + interface, "small", "text_secondary"));
+            row->addWidget(make_label(tr("接口: %1").arg(interface), "small", "text_secondary"));
         row->addStretch();
     }
     return c.card;
 }
 
 QWidget* HardwarePage::_create_system_card(const quiva::SystemFacts& system_info) {
-    Card c = make_card(QStringLiteral("◐"), QStringLiteral("操作系统"));
+    Card c = make_card(QStringLiteral("◐"), tr("操作系统"));
     auto* row = info_row(30);
-    row->addWidget(make_label(QStringLiteral("系统: %1 %2")
+    row->addWidget(make_label(tr("系统: %1 %2")
                                   .arg(qtext(system_info.system), qtext(system_info.release)),
                               "normal", "text_primary"));
     const QString machine = qtext(system_info.machine);
-    if (!machine.isEmpty()) row->addWidget(make_label(QStringLiteral("架构: ") + machine, "normal", "text_secondary"));
+    if (!machine.isEmpty()) row->addWidget(make_label(tr("架构: %1").arg(machine), "normal", "text_secondary"));
     const QString hostname = qtext(system_info.hostname);
-    if (!hostname.isEmpty()) row->addWidget(make_label(QStringLiteral("主机名: ") + hostname, "small", "text_secondary"));
+    if (!hostname.isEmpty()) row->addWidget(make_label(tr("主机名: %1").arg(hostname), "small", "text_secondary"));
     const QString boot = qtext(system_info.boot_time);
-    if (!boot.isEmpty()) row->addWidget(make_label(QStringLiteral("启动时间: ") + boot, "small", "text_secondary"));
+    if (!boot.isEmpty()) row->addWidget(make_label(tr("启动时间: %1").arg(boot), "small", "text_secondary"));
     row->addStretch();
     c.layout->addLayout(row);
     return c.card;

@@ -2,17 +2,20 @@
 
 #include "app/hardware/hardware_page_facts.h"
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <optional>
 #include <vector>
 
+class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 // The hardware page: the rating card above a scrolling column of five cards
 // (processor, memory, graphics, storage, operating system). A snapshot of the
-// facts it is given once; nothing on it refreshes.
+// facts it is given once; nothing on it refreshes but its language.
 class HardwarePage : public QWidget {
     Q_OBJECT
 public:
@@ -43,14 +46,23 @@ public:
 signals:
     void filled();
 
+protected:
+    // The cards are built again from the kept facts in the new language.
+    void changeEvent(QEvent* event) override;
+
 private:
-    // Adds the next card of the facts being shown; returns whether one is left.
-    bool _add_next_card();
+    // Adds card `index` of the kept facts (0: the rating card, 1 to 5 the column's).
+    void _add_card(int index);
+    void _add_cards();
     void _add_cards_in_turns();
+    void _remove_cards();
 
     QVBoxLayout* _layout = nullptr;
     QVBoxLayout* _cards = nullptr;
+    QLabel* _title = nullptr;
+    QScrollArea* _scroll = nullptr;
+    std::optional<HardwarePageFacts> _facts;  // set once shown
     bool _filled = false;
-    std::optional<HardwarePageFacts> _showing;
-    int _next_card = 0;
+    int _next_card = 0;  // while filling in turns
+    QList<QWidget*> _shown_cards;
 };

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <iterator>
@@ -30,12 +31,24 @@ struct LoadStep {
 };
 
 constexpr LoadStep kLoadSteps[] = {
-    {5, "正在初始化..."},          {10, "正在初始化音效系统..."}, {15, "正在加载配置信息..."},
-    {20, "正在初始化网络监控..."}, {25, "正在初始化磁盘分析..."}, {30, "正在初始化文件系统..."},
-    {35, "正在初始化扫描引擎..."}, {40, "正在检测硬件信息..."},   {50, "正在准备界面..."},
-    {55, "正在创建主窗口..."},     {60, "正在创建导航栏..."},     {65, "正在创建内容区域..."},
-    {70, "正在创建状态栏..."},     {75, "正在初始化网络监控..."}, {80, "正在完成初始化..."},
-    {85, "即将完成..."},           {90, "准备就绪..."},           {100, "加载完成！"},
+    {5, QT_TRANSLATE_NOOP("MainWindow", "正在初始化...")},
+    {10, QT_TRANSLATE_NOOP("MainWindow", "正在初始化音效系统...")},
+    {15, QT_TRANSLATE_NOOP("MainWindow", "正在加载配置信息...")},
+    {20, QT_TRANSLATE_NOOP("MainWindow", "正在初始化网络监控...")},
+    {25, QT_TRANSLATE_NOOP("MainWindow", "正在初始化磁盘分析...")},
+    {30, QT_TRANSLATE_NOOP("MainWindow", "正在初始化文件系统...")},
+    {35, QT_TRANSLATE_NOOP("MainWindow", "正在初始化扫描引擎...")},
+    {40, QT_TRANSLATE_NOOP("MainWindow", "正在检测硬件信息...")},
+    {50, QT_TRANSLATE_NOOP("MainWindow", "正在准备界面...")},
+    {55, QT_TRANSLATE_NOOP("MainWindow", "正在创建主窗口...")},
+    {60, QT_TRANSLATE_NOOP("MainWindow", "正在创建导航栏...")},
+    {65, QT_TRANSLATE_NOOP("MainWindow", "正在创建内容区域...")},
+    {70, QT_TRANSLATE_NOOP("MainWindow", "正在创建状态栏...")},
+    {75, QT_TRANSLATE_NOOP("MainWindow", "正在初始化网络监控...")},
+    {80, QT_TRANSLATE_NOOP("MainWindow", "正在完成初始化...")},
+    {85, QT_TRANSLATE_NOOP("MainWindow", "即将完成...")},
+    {90, QT_TRANSLATE_NOOP("MainWindow", "准备就绪...")},
+    {100, QT_TRANSLATE_NOOP("MainWindow", "加载完成！")},
 };
 constexpr int kLastLoadStep = static_cast<int>(std::size(kLoadSteps)) - 1;
 
@@ -127,7 +140,7 @@ void MainWindow::do_load_step() {
     const int step = _load_step;
     if (step < 0 || step > kLastLoadStep) return;
     if (loading_widget != nullptr)
-        loading_widget->set_progress(kLoadSteps[step].percent, QString::fromUtf8(kLoadSteps[step].status_text));
+        loading_widget->set_progress(kLoadSteps[step].percent, tr(kLoadSteps[step].status_text));
     _continue_load_step();
 }
 
@@ -143,7 +156,8 @@ void MainWindow::_continue_load_step() {
         const QString e = failure_text(std::current_exception());
         console_line(QStringLiteral("初始化失败: %1").arg(e));
         trace_line(step, std::current_exception());
-        if (loading_widget != nullptr) loading_widget->set_progress(0, QStringLiteral("加载失败: %1").arg(e));
+        _load_failure = e;
+        if (loading_widget != nullptr) loading_widget->set_progress(0, _loading_text());
         return;
     }
     if (step < kLastLoadStep) {
@@ -223,6 +237,11 @@ bool MainWindow::_run_load_step_work(int step) {
         break;
     }
     return true;
+}
+
+QString MainWindow::_loading_text() const {
+    if (_load_failure) return tr("加载失败: %1").arg(*_load_failure);
+    return tr(kLoadSteps[std::clamp(_load_step, 0, kLastLoadStep)].status_text);
 }
 
 void MainWindow::_hide_loading_screen() {

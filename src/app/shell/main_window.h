@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QFrame;
 class QLabel;
@@ -122,11 +123,14 @@ private:
     bool _run_load_step_work(int step);
     void _continue_load_step();
     void _retranslate_frame();
+    // The loading panel's line for the current step, or its failure.
+    QString _loading_text() const;
 
     void _open_pending_scan_file();
 
     EngineFactory _factory;
     bool _hardware_facts_started = false;
+    std::optional<QString> _load_failure;
     // Pages of the content area built so far, until the stack takes them.
     std::unique_ptr<PendingPages> _pending_pages;
     std::string _pending_scan_file;

@@ -4,6 +4,7 @@
 
 #include "app/shell/sound_manager.h"
 #include "widgets/animated_button.h"
+#include "widgets/loading_widget.h"
 #include "widgets/stack_fade.h"
 #include "widgets/theme.h"
 #include "quiva_version.h"
@@ -150,6 +151,7 @@ bool MainWindow::_create_content_area_part(QVBoxLayout* parent_layout) {
 }
 
 void MainWindow::_retranslate_frame() {
+    if (loading_widget != nullptr) loading_widget->status_label->setText(_loading_text());
     for (const Tab& tab : kTabs) {
         if (auto* button = nav_buttons.value(QString::fromLatin1(tab.id))) button->setText(tr(tab.text));
     }
@@ -192,7 +194,12 @@ void MainWindow::_switch_tab(const QString& tab_id) {
     const int index = page_index(tab_id);
     if (index == stack->currentIndex()) return;
     // The status line belongs to the page shown: the disk page's text leaves with it.
-    if (disk_page_view != nullptr) disk_page_view->set_shown(stack->widget(index) == disk_page_view);
+    if (disk_page_view != nullptr) {
+        const bool to_disk = stack->widget(index) == disk_page_view;
+        disk_page_view->set_shown(to_disk);
+        // The resting text is the frame's, in the language chosen.
+        if (!to_disk && status_label != nullptr) status_label->setText(tr("就绪"));
+    }
     _animate_page_switch(stack->currentIndex(), index);
 }
 
