@@ -64,6 +64,18 @@ FsError repeat_once(const FailedOperation& func, const std::string& path, const 
     }
 }
 
+// A tree removal that did not remove the folder it started on: the path
+// renamed or replaced meanwhile, then `what` was left (may be empty).
+OperationResult tree_left(const std::string& entry, const TreeRemoval& removal, const std::string& what,
+                          const char* failure) {
+    if (removal.path_moved) {
+        const std::string moved = quoted(entry) + text::no_longer_the_folder;
+        return fail(failure, what.empty() ? moved : moved + text::then + what);
+    }
+    if (!what.empty()) return fail(failure, what);
+    return fail(failure, quoted(entry) + text::still_exists);
+}
+
 // What a forced tree removal could not remove, as the hook met it.
 struct Leftovers {
     std::size_t count = 0;
@@ -147,12 +159,14 @@ OperationResult FileOperations::delete_folder(const std::string& path, bool forc
         if (auto refused = refuse_place(entry, refusal)) return *refused;
         if (force) return force_remove_tree(entry, watch);
 
-        FsError error = _fs->remove_tree(entry, nullptr, watch);
-        if (!error) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+        // Judged, like the forced delete, on the folder the walk opened.
+        const TreeRemoval removal = _fs->remove_tree(entry, nullptr, watch);
+        const FsError& error = removal.error;
         if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
-        if (error.permission && error.cause == FsError::Cause::system)
+        if (removal.top_removed) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+        if (!removal.path_moved && error.permission && error.cause == FsError::Cause::system)
             return {false, permission_advice(error.path.empty() ? entry : error.path, error)};
-        return fail(text::delete_failed, reason_of(error));
+        return tree_left(entry, removal, error ? reason_of(error) : std::string(), text::delete_failed);
     } catch (...) {
         return fail(text::delete_failed, what_of(std::current_exception()));
     }
@@ -186,18 +200,13 @@ OperationResult FileOperations::force_remove_tree(const std::string& entry, Remo
     };
     // Judged on the folder the removal opened, never on what the path names
     // afterwards: a renamed parent leaves the path empty and the tree whole.
-    const ForcedRemoval removal = _fs->force_remove_tree(entry, hook, watch);
+    const TreeRemoval removal = _fs->force_remove_tree(entry, hook, watch);
     if (removal.error.cause == FsError::Cause::stopped) return {false, text::stopped};
     if (removal.top_removed) return confirm_gone(entry, {true, text::folder_force_deleted}, text::force_delete_failed);
     std::string what;
     if (left.count > 0) what = std::to_string(left.count) + text::items_left + left.first_reason;
     else if (removal.error) what = reason_of(removal.error);
-    if (removal.path_moved) {
-        const std::string moved = quoted(entry) + text::no_longer_the_folder;
-        return fail(text::force_delete_failed, what.empty() ? moved : moved + text::then + what);
-    }
-    if (!what.empty()) return fail(text::force_delete_failed, what);
-    return fail(text::force_delete_failed, quoted(entry) + text::still_exists);
+    return tree_left(entry, removal, what, text::force_delete_failed);
 }
 
 FsError FileOperations::repeat_writable(const FailedOperation& func, const std::string& path,
