@@ -1,20 +1,18 @@
 #include "platform/dir_listing.h"
 
+#include "platform/native_paths.h"
+
 namespace quiva {
 
 namespace {
 
-#ifdef _WIN32
-bool is_separator(char c) { return c == '\\' || c == '/'; }
+bool is_separator(char c) { return c == '/' || (windows_paths() && c == '\\'); }
 // Windows takes both separators; a path written with "/" alone keeps to it, so
 // the children of a listing's path read like the path it was given.
 char separator_for(const std::string& path) {
+    if (!windows_paths()) return '/';
     return path.find('\\') == std::string::npos && path.find('/') != std::string::npos ? '/' : '\\';
 }
-#else
-bool is_separator(char c) { return c == '/'; }
-char separator_for(const std::string&) { return '/'; }
-#endif
 
 }  // namespace
 

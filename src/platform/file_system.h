@@ -71,11 +71,11 @@ struct TreeStepFailure {
 // the next entry. Without a hook the first failure ends the walk.
 using TreeErrorHook = std::function<void(const TreeStepFailure&)>;
 
-// What a forced tree removal did, judged on the folder it started on rather
-// than on whatever the path names afterwards.
-struct ForcedRemoval {
-    FsError error;             // as remove_tree returns it
-    bool top_removed = false;  // the folder the removal started on was unlinked by it
+// What a tree removal did, judged on the folder it started on rather than on
+// whatever the path names afterwards.
+struct TreeRemoval {
+    FsError error;             // the step that ended the walk or failed last; empty when none failed
+    bool top_removed = false;  // the folder the removal started on was removed by it
     bool path_moved = false;   // the path no longer names that folder
 };
 
@@ -116,32 +116,28 @@ public:
     // folder after its content; symbolic links inside are removed as links.
     // A mount point inside fails its step (cause mount_point) and is neither
     // entered nor removed; a top folder that is one fails at once. An entry
-    // that vanishes during the walk counts as removed. With a `watch`, the
-    // walk can be stopped between entries (cause stopped) and counts what it
-    // removed.
-    virtual FsError remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) = 0;
+    // that vanishes during the walk counts as removed, but the top folder
+    // counts only when this walk removed it: one renamed or replaced meanwhile
+    // is left as it is. With a `watch`, the walk can be stopped between
+    // entries (cause stopped) and counts what it removed.
+    virtual TreeRemoval remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) = 0;
     // Walks the tree top-down without following links and, in each folder it
     // can list, makes every subfolder and then every file owner-writable (on
     // POSIX files keep their mode, as make_owner_writable says). Failures are
     // ignored; the top folder itself and mount points are not
     // changed. Ends early once `stop` is requested.
     virtual void make_tree_writable(const std::string& path, std::stop_token stop) = 0;
-    // remove_tree after make_tree_writable, with `on_error` as the hook. Here
-    // the outcome is read from the path afterwards; a backend that holds the
-    // folder open judges it on that folder instead.
-    virtual ForcedRemoval force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
-                                            RemovalWatch* watch) {
-        ForcedRemoval removal;
+    // remove_tree after make_tree_writable, with `on_error` as the hook. A
+    // backend that holds the folder open unlocks and removes through it.
+    virtual TreeRemoval force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
+                                          RemovalWatch* watch) {
         const std::stop_token stop = watch ? watch->stop : std::stop_token{};
         make_tree_writable(path, stop);
-        if (stop.stop_requested()) {
-            watch->stopped.store(true);
-            removal.error.failed = true;
-            removal.error.cause = FsError::Cause::stopped;
-            return removal;
-        }
-        removal.error = remove_tree(path, on_error, watch);
-        removal.top_removed = !exists(path);
+        if (!stop.stop_requested()) return remove_tree(path, on_error, watch);
+        watch->stopped.store(true);
+        TreeRemoval removal;
+        removal.error.failed = true;
+        removal.error.cause = FsError::Cause::stopped;
         return removal;
     }
     // Gives this user search permission on each of its own folders that

@@ -1,5 +1,6 @@
-// A forced delete is judged on the folder it opened: the tree is changed at
-// a set point of the walk through the backend's hook, never by timing.
+// A folder delete, plain or forced, is judged on the folder it opened: the
+// tree is changed at a set point of the walk through the backend's hook,
+// never by timing.
 #include "engines/fileops/file_operations.h"
 #include "fileops/fileops_sandbox.h"
 #include "platform/linux/linux_file_system.h"
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,13 +25,23 @@ namespace {
 
 const std::string kMoved = " 在删除过程中被移走或替换，已不再指向开始删除的文件夹";
 
-// A forced delete that renames `from` to `to` once `after` entries went.
-Outcome force_delete_renaming(const std::string& top, int after, const std::string& from, const std::string& to) {
+// A delete that runs `change` once `after` entries went.
+Outcome delete_changing(const std::string& top, bool force, int after, const std::function<void()>& change) {
     int removed = 0;
     auto fs = std::make_shared<quiva::LinuxFileSystem>([&] {
-        if (++removed == after && std::rename(from.c_str(), to.c_str()) != 0) std::perror("rename");
+        if (++removed == after) change();
     });
-    return FileOperations(fs).force_delete(top);
+    const FileOperations ops(fs);
+    return force ? ops.force_delete(top) : ops.delete_path(top);
+}
+
+void rename_or_report(const std::string& from, const std::string& to) {
+    if (std::rename(from.c_str(), to.c_str()) != 0) std::perror("rename");
+}
+
+// A forced delete that renames `from` to `to` once `after` entries went.
+Outcome force_delete_renaming(const std::string& top, int after, const std::string& from, const std::string& to) {
+    return delete_changing(top, true, after, [&] { rename_or_report(from, to); });
 }
 
 void fill(const std::string& top, int files) {
@@ -87,5 +99,46 @@ TEST(ForcedDeleteOutcome, ARenameDuringTheWalkNeitherRedirectsItNorPassesForSucc
         if (c.nobody) {
             EXPECT_EQ(sandbox::read_file(now_at + "/rootsub/kept"), "kept");
         }
+    }
+}
+
+TEST(DeleteOutcome, AFolderRenamedOrReplacedDuringTheWalkIsToldAndItsReplacementStays) {
+    struct Case {
+        const char* change;  // "parent" renamed, "top" renamed, or top "replaced" by a new empty folder
+        bool force;
+        bool done;  // the folder the walk opened went, wherever it was moved
+    };
+    const std::vector<Case> cases = {
+        {"parent", false, true},
+        {"top", false, false},
+        {"replaced", false, false},
+        {"replaced", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.change) + (c.force ? " forced" : " plain"));
+        const std::string dir = sandbox::fresh_dir("delete-changed");
+        const std::string top = dir + "/parent/top";
+        fill(top, 200);
+        const std::string change = c.change;
+        const std::string moved_to = change == "parent" ? dir + "/renamed/top" : top + "-renamed";
+        const Outcome outcome = delete_changing(top, c.force, 50, [&] {
+            if (change == "parent") return rename_or_report(dir + "/parent", dir + "/renamed");
+            rename_or_report(top, moved_to);
+            if (change == "replaced") std::filesystem::create_directory(top);
+        });
+
+        if (c.done) {
+            EXPECT_EQ(outcome, Outcome(true, "文件夹已删除"));
+            EXPECT_FALSE(exists(top));
+            EXPECT_FALSE(exists(moved_to));
+            continue;
+        }
+        const std::string failure = c.force ? "强制删除失败: '" : "删除失败: '";
+        EXPECT_EQ(outcome, Outcome(false, failure + top + "'" + kMoved));
+        // The walk emptied the folder it opened; that folder stays under its new name.
+        EXPECT_TRUE(exists(moved_to));
+        EXPECT_TRUE(sandbox::snapshot(moved_to).empty());
+        // A folder put in its place is not the walk's to remove.
+        EXPECT_EQ(exists(top), change == "replaced");
     }
 }

@@ -66,12 +66,16 @@ public:
         calls.push_back("writable " + path);
         return chmod_answer;
     }
-    FsError remove_tree(const std::string& path, const quiva::TreeErrorHook& hook, quiva::RemovalWatch*) override {
+    quiva::TreeRemoval remove_tree(const std::string& path, const quiva::TreeErrorHook& hook,
+                                   quiva::RemovalWatch*) override {
         if (hook)
             for (const auto& f : tree_failures) hook(f);
         calls.push_back(std::string(hook ? "hooked " : "") + "tree " + path);
-        if (!tree_answer && tree_failures.empty()) present = success_is_a_lie;
-        return tree_answer;
+        quiva::TreeRemoval removal;
+        removal.error = tree_answer;
+        removal.top_removed = !tree_answer && tree_failures.empty();
+        if (removal.top_removed) present = success_is_a_lie;
+        return removal;
     }
     void make_tree_writable(const std::string& path, std::stop_token) override {
         calls.push_back("tree writable " + path);

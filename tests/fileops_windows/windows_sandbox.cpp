@@ -1,7 +1,10 @@
 #include "fileops_windows/windows_sandbox.h"
 
 #include <windows.h>
+#include <winioctl.h>
 
+#include <cstddef>
+#include <cstring>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -110,6 +113,41 @@ std::string read_file(const std::string& path) {
 }
 
 void remove_tree(const std::string& path) { remove_all(exact(path)); }
+
+bool rename(const std::string& from, const std::string& to) {
+    return MoveFileExW(exact(from).c_str(), exact(to).c_str(), 0) != 0;
+}
+
+bool make_junction(const std::string& link, const std::string& target) {
+    if (!CreateDirectoryW(exact(link).c_str(), nullptr)) return false;
+    HANDLE h = CreateFileW(exact(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    // The mount-point reparse buffer: the substitute name "\??\target", then
+    // an empty print name, each ending in a NUL.
+    const std::wstring substitute = L"\\??\\" + widen(target);
+    const std::size_t name_bytes = (substitute.size() + 1 + 1) * sizeof(wchar_t);
+    const std::size_t header = 8, mount_header = 8;
+    std::vector<std::byte> buffer(header + mount_header + name_bytes);
+    auto put16 = [&](std::size_t at, std::size_t value) {
+        const auto v = static_cast<unsigned short>(value);
+        std::memcpy(buffer.data() + at, &v, 2);
+    };
+    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
+    std::memcpy(buffer.data(), &tag, 4);
+    put16(4, mount_header + name_bytes);                     // ReparseDataLength
+    put16(8, 0);                                             // SubstituteNameOffset
+    put16(10, substitute.size() * sizeof(wchar_t));          // SubstituteNameLength
+    put16(12, (substitute.size() + 1) * sizeof(wchar_t));    // PrintNameOffset
+    put16(14, 0);                                            // PrintNameLength
+    std::memcpy(buffer.data() + header + mount_header, substitute.c_str(), (substitute.size() + 1) * sizeof(wchar_t));
+    DWORD returned = 0;
+    const BOOL ok = DeviceIoControl(h, FSCTL_SET_REPARSE_POINT, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                    nullptr, 0, &returned, nullptr);
+    CloseHandle(h);
+    if (!ok) RemoveDirectoryW(exact(link).c_str());
+    return ok != 0;
+}
 
 void set_read_only(const std::string& path) { SetFileAttributesW(exact(path).c_str(), FILE_ATTRIBUTE_READONLY); }
 

@@ -16,6 +16,10 @@ bool exists(const std::string& path);
 std::string read_file(const std::string& path);  // empty when unreadable
 void set_read_only(const std::string& path);
 void remove_tree(const std::string& path);  // whatever it holds, read-only too
+bool rename(const std::string& from, const std::string& to);
+// A junction at `link` (a new folder) to the absolute folder `target`; false
+// when the system makes none.
+bool make_junction(const std::string& link, const std::string& target);
 
 // A drive letter ("Q:") whose root is a scratch folder: the one named by
 // QUIVA_TEST_DRIVE (scripts/test-windows maps one into the Wine prefix), else

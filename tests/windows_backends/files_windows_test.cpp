@@ -94,7 +94,9 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     write("tree/inner/a.bin", 1, FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN);
     write("tree/b.bin", 1, FILE_ATTRIBUTE_HIDDEN);
     files->make_tree_writable(utf8(root / "tree"), {});
-    EXPECT_FALSE(files->remove_tree(utf8(root / "tree"), nullptr, nullptr));
+    const TreeRemoval removal = files->remove_tree(utf8(root / "tree"), nullptr, nullptr);
+    EXPECT_FALSE(removal.error);
+    EXPECT_TRUE(removal.top_removed);
     EXPECT_FALSE(fs::exists(root / "tree"));
     EXPECT_EQ(files->kind(utf8(root / "tree")), PathKind::missing);
 
@@ -106,12 +108,12 @@ TEST_F(WindowsFiles, ReadOnlyAndHiddenFilesAreDeleted) {
     stop.request_stop();
     quiva::RemovalWatch stopped;
     stopped.stop = stop.get_token();
-    EXPECT_EQ(files->remove_tree(utf8(root / "watched"), nullptr, &stopped).cause, quiva::FsError::Cause::stopped);
+    EXPECT_EQ(files->remove_tree(utf8(root / "watched"), nullptr, &stopped).error.cause, quiva::FsError::Cause::stopped);
     EXPECT_TRUE(stopped.stopped.load());
     EXPECT_EQ(stopped.removed.load(), 0u);
     EXPECT_TRUE(fs::exists(root / "watched" / "inner" / "a.bin"));
     quiva::RemovalWatch counted;
-    EXPECT_FALSE(files->remove_tree(utf8(root / "watched"), nullptr, &counted));
+    EXPECT_FALSE(files->remove_tree(utf8(root / "watched"), nullptr, &counted).error);
     EXPECT_EQ(counted.removed.load(), 3u);
     EXPECT_FALSE(fs::exists(root / "watched"));
 }

@@ -22,7 +22,7 @@ inline constexpr const char* is_mount_point = " 是挂载点，文件操作不�
 inline constexpr const char* moved_away = " 在删除过程中被移走，删除已停止";
 inline constexpr const char* still_exists = " 仍然存在";
 inline constexpr const char* items_left = " 项无法删除，首个原因: ";
-// After the quoted path of a forced delete whose path was renamed or replaced
+// After the quoted path of a delete whose path was renamed or replaced
 // while it ran; what was left follows `then`.
 inline constexpr const char* no_longer_the_folder = " 在删除过程中被移走或替换，已不再指向开始删除的文件夹";
 inline constexpr const char* then = "；";

@@ -4,9 +4,11 @@
 #include "engines/fileops/file_operation_messages.h"
 #include "engines/scan/format_size.h"
 #include "platform/environment.h"
+#include "platform/native_paths.h"
 #include "platform/path_rules.h"
 
 #include <exception>
+#include <stdexcept>
 #include <vector>
 
 namespace quiva {
@@ -14,22 +16,6 @@ namespace quiva {
 namespace text = fileops_text;
 
 namespace {
-
-#ifdef _WIN32
-constexpr bool kWindowsPaths = true;
-#else
-constexpr bool kWindowsPaths = false;
-#endif
-
-std::string what_of(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
 
 OperationResult fail(const char* prefix, const std::string& error) { return {false, prefix + error}; }
 
@@ -47,21 +33,33 @@ std::string reason_of(const FsError& error) {
 }
 
 // The entry a path names: "link/" and "link//" are the link itself.
-std::string entry_of(const std::string& path) { return strip_trailing_separators(path, kWindowsPaths); }
+std::string entry_of(const std::string& path) { return strip_trailing_separators(path, windows_paths()); }
 
-bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, kWindowsPaths); }
+bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, windows_paths()); }
 
 // Repeats a failed step once; its failures come back as the result.
 FsError repeat_once(const FailedOperation& func, const std::string& path, const FsError& excinfo) {
     if (!func) return excinfo;
     try {
         return func(path);
-    } catch (...) {
+    } catch (const std::exception& e) {
         FsError error;
         error.failed = true;
-        error.message = what_of(std::current_exception());
+        error.message = e.what();
         return error;
     }
+}
+
+// A tree removal that did not remove the folder it started on: the path
+// renamed or replaced meanwhile, then `what` was left (may be empty).
+OperationResult tree_left(const std::string& entry, const TreeRemoval& removal, const std::string& what,
+                          const char* failure) {
+    if (removal.path_moved) {
+        const std::string moved = quoted(entry) + text::no_longer_the_folder;
+        return fail(failure, what.empty() ? moved : moved + text::then + what);
+    }
+    if (!what.empty()) return fail(failure, what);
+    return fail(failure, quoted(entry) + text::still_exists);
 }
 
 // What a forced tree removal could not remove, as the hook met it.
@@ -89,8 +87,8 @@ OperationResult FileOperations::dispatch(const std::string& path, bool force, Re
         // A link to a folder goes to the folder delete, which removes the link.
         if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force, watch);
         return delete_file(entry, force);
-    } catch (...) {
-        return fail(failure, what_of(std::current_exception()));
+    } catch (const std::exception& e) {
+        return fail(failure, e.what());
     }
 }
 
@@ -119,8 +117,8 @@ OperationResult FileOperations::delete_file(const std::string& path, bool force)
         if (!error.permission) return fail(text::delete_failed, reason_of(error));
         if (!force) return {false, permission_advice(entry, error)};
         return remove_file_once_more(entry);
-    } catch (...) {
-        return fail(text::delete_failed, what_of(std::current_exception()));
+    } catch (const std::exception& e) {
+        return fail(text::delete_failed, e.what());
     }
 }
 
@@ -131,8 +129,8 @@ OperationResult FileOperations::remove_file_once_more(const std::string& entry) 
         FsError error = _fs->remove_file_unlocking_folder(entry);
         if (!error) return confirm_gone(entry, {true, text::file_force_deleted}, text::force_delete_failed);
         return fail(text::force_delete_failed, reason_of(error));
-    } catch (...) {
-        return fail(text::force_delete_failed, what_of(std::current_exception()));
+    } catch (const std::exception& e) {
+        return fail(text::force_delete_failed, e.what());
     }
 }
 
@@ -147,14 +145,16 @@ OperationResult FileOperations::delete_folder(const std::string& path, bool forc
         if (auto refused = refuse_place(entry, refusal)) return *refused;
         if (force) return force_remove_tree(entry, watch);
 
-        FsError error = _fs->remove_tree(entry, nullptr, watch);
-        if (!error) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+        // Judged, like the forced delete, on the folder the walk opened.
+        const TreeRemoval removal = _fs->remove_tree(entry, nullptr, watch);
+        const FsError& error = removal.error;
         if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
-        if (error.permission && error.cause == FsError::Cause::system)
+        if (removal.top_removed) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+        if (!removal.path_moved && error.permission && error.cause == FsError::Cause::system)
             return {false, permission_advice(error.path.empty() ? entry : error.path, error)};
-        return fail(text::delete_failed, reason_of(error));
-    } catch (...) {
-        return fail(text::delete_failed, what_of(std::current_exception()));
+        return tree_left(entry, removal, error ? reason_of(error) : std::string(), text::delete_failed);
+    } catch (const std::exception& e) {
+        return fail(text::delete_failed, e.what());
     }
 }
 
@@ -186,26 +186,18 @@ OperationResult FileOperations::force_remove_tree(const std::string& entry, Remo
     };
     // Judged on the folder the removal opened, never on what the path names
     // afterwards: a renamed parent leaves the path empty and the tree whole.
-    const ForcedRemoval removal = _fs->force_remove_tree(entry, hook, watch);
+    const TreeRemoval removal = _fs->force_remove_tree(entry, hook, watch);
     if (removal.error.cause == FsError::Cause::stopped) return {false, text::stopped};
     if (removal.top_removed) return confirm_gone(entry, {true, text::folder_force_deleted}, text::force_delete_failed);
     std::string what;
     if (left.count > 0) what = std::to_string(left.count) + text::items_left + left.first_reason;
     else if (removal.error) what = reason_of(removal.error);
-    if (removal.path_moved) {
-        const std::string moved = quoted(entry) + text::no_longer_the_folder;
-        return fail(text::force_delete_failed, what.empty() ? moved : moved + text::then + what);
-    }
-    if (!what.empty()) return fail(text::force_delete_failed, what);
-    return fail(text::force_delete_failed, quoted(entry) + text::still_exists);
+    return tree_left(entry, removal, what, text::force_delete_failed);
 }
 
 FsError FileOperations::repeat_writable(const FailedOperation& func, const std::string& path,
                                         const FsError& excinfo) const {
-    try {
-        _fs->make_owner_writable(path);
-    } catch (...) {
-    }
+    _fs->make_owner_writable(path);
     return repeat_once(func, path, excinfo);
 }
 
@@ -234,17 +226,18 @@ std::optional<std::string> FileOperations::deletion_refusal(const std::string& p
     if (_fs->is_mount_point(entry)) return quoted(absolute) + text::refused_root;
     // Both as written and as the system resolves them, so a link on the way
     // (/home -> /var/home) hides neither the home nor the entry.
-    const std::string home = _env ? _env(kWindowsPaths ? "USERPROFILE" : "HOME").value_or("") : "";
+    const std::string home = _env ? _env(home_variable()).value_or("") : "";
     std::vector<std::string> homes{home};
     std::vector<std::string> forms{absolute};
     try {
         if (!home.empty()) homes.push_back(_fs->resolved(home));
         forms.push_back(_fs->resolved(entry));
-    } catch (...) {
+    } catch (const std::runtime_error&) {
+        // Unresolvable: the forms as written are still checked.
     }
     for (const std::string& form : forms)
         for (const std::string& h : homes)
-            if (auto place = refused_place(form, kWindowsPaths, h, _env)) return quoted(absolute) + refusal_reason(*place);
+            if (auto place = refused_place(form, windows_paths(), h, _env)) return quoted(absolute) + refusal_reason(*place);
     return std::nullopt;
 }
 
@@ -288,20 +281,16 @@ OperationResult FileOperations::move_to_recycle_bin(const std::string& path) con
             case RecycleOutcome::Kind::failure: return fail(text::recycle_failed, outcome.error);
         }
         return confirm_gone(target, {true, text::recycled}, text::recycle_failed);
-    } catch (...) {
-        return fail(text::recycle_failed, what_of(std::current_exception()));
+    } catch (const std::exception& e) {
+        return fail(text::recycle_failed, e.what());
     }
 }
 
 bool FileOperations::is_system_path(const std::string& path) const {
     try {
         const std::string absolute = _fs->absolute(path);
-#ifdef _WIN32
-        return is_windows_system_path(absolute, absolute, process_environment());
-#else
-        return is_posix_system_path(absolute, "/");
-#endif
-    } catch (...) {
+        return is_native_system_path(absolute, _env);
+    } catch (const std::exception&) {
         return false;
     }
 }
@@ -309,7 +298,7 @@ bool FileOperations::is_system_path(const std::string& path) const {
 std::optional<ShellIcon> FileOperations::get_file_icon(const std::string& path) const {
     try {
         return _shell->small_icon(path);
-    } catch (...) {
+    } catch (const std::exception&) {
         return std::nullopt;
     }
 }

@@ -27,8 +27,8 @@ using FailedOperation = std::function<FsError(const std::string& path)>;
 // it is a mount point, a root, the user's home (or a folder holding it) or
 // a system folder itself; existence is that of the entry itself, so a
 // dangling link, a FIFO or a socket can be deleted. Success is reported only
-// when the entry is really gone afterwards; a forced folder delete is judged
-// on the folder it opened, so a path renamed meanwhile never passes for it.
+// when the entry is really gone afterwards; a folder delete is judged on the
+// folder it opened, so a path renamed or replaced meanwhile never passes for it.
 //
 // A folder delete given a RemovalWatch can be followed and stopped from
 // another thread; a stopped one returns (false, "删除已停止").

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <map>
 #include <unordered_map>
@@ -80,7 +81,7 @@ void NetworkMonitor::_take_baseline() {
         const NetIoCounters counters = _stats_source->net_io_counters();
         last_bytes = {counters.bytes_sent, counters.bytes_recv};
         last_time = _clock();
-    } catch (...) {
+    } catch (const std::exception&) {
         // The first interval then counts from construction and zero counters.
     }
 }
@@ -129,7 +130,7 @@ std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
     std::vector<Connection> all;
     try {
         all = _stats_source->net_connections();
-    } catch (...) {
+    } catch (const std::exception&) {
         return {};
     }
     std::vector<ConnectionSummary> owners;
@@ -146,7 +147,7 @@ std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
                 std::string name;
                 try {
                     name = _stats_source->process_name(*c.pid);
-                } catch (...) {
+                } catch (const std::exception&) {
                     // The process ended or hides its name.
                 }
                 known = names.emplace(*c.pid, std::move(name)).first;
@@ -170,7 +171,7 @@ std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
 int NetworkMonitor::test_ping(const std::string& host) const {
     try {
         return run_ping(_ping_builder(host)).ms;
-    } catch (...) {
+    } catch (const std::exception&) {
         return -1;
     }
 }
@@ -180,7 +181,7 @@ PingReading NetworkMonitor::run_ping(const CommandLine& command, const std::atom
         const ProcessResult result = _runner->run(command, ping_time_limit, stop);
         if (!result.started || !result.exited) return {};
         return read_ping_output(result.exit_code, result.output);
-    } catch (...) {
+    } catch (const std::exception&) {
         return {};
     }
 }

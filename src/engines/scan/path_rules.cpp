@@ -1,18 +1,14 @@
 #include "engines/scan/path_rules.h"
 
+#include "platform/native_paths.h"
+
 #include <vector>
 
 namespace quiva {
 
 PathRules linux_path_rules() { return PathRules{'/', false, false}; }
 PathRules windows_path_rules() { return PathRules{'\\', true, true}; }
-PathRules native_path_rules() {
-#ifdef _WIN32
-    return windows_path_rules();
-#else
-    return linux_path_rules();
-#endif
-}
+PathRules native_path_rules() { return windows_paths() ? windows_path_rules() : linux_path_rules(); }
 
 namespace {
 

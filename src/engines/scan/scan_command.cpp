@@ -8,6 +8,7 @@
 #include "engines/scan/scan_arena.h"
 #include "engines/scan/unreadable_folders.h"
 #include "engines/scan/utf8_text.h"
+#include "platform/native_paths.h"
 
 #include "quiva_version.h"
 
@@ -24,13 +25,9 @@ namespace quiva {
 
 namespace {
 
-#ifdef _WIN32
-#define BACKSLASH_NOTE ""
-#else
-#define BACKSLASH_NOTE " (a backslash as \\\\)"
-#endif
-
-const char* const kUsage =
+// The help text, around the note that only systems whose names may hold a
+// backslash need.
+const char* const kUsageHead =
     "Usage: quiva-scan [options] PATH\n"
     "       quiva-scan [options] -f FILE\n"
     "\n"
@@ -40,7 +37,10 @@ const char* const kUsage =
     "Symbolic links are not followed; each counts with its own size. Folders that\n"
     "are mount points of other file systems (bind mounts too) are not entered:\n"
     "they count as empty folders. Control characters and bytes that are not UTF-8\n"
-    "in printed names appear as \\n, \\t, \\r or \\xHH escapes" BACKSLASH_NOTE ".\n"
+    "in printed names appear as \\n, \\t, \\r or \\xHH escapes";
+const char* const kBackslashNote = " (a backslash as \\\\)";
+const char* const kUsageTail =
+    ".\n"
     "\n"
     "Options:\n"
     "  --json                write the whole tree as JSON to standard output instead\n"
@@ -305,7 +305,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     ScanRequest request;
     if (const std::string error = parse_arguments(args, request); !error.empty()) return usage_error(err, error);
     if (request.help) {
-        out << kUsage;
+        out << kUsageHead << (windows_paths() ? "" : kBackslashNote) << kUsageTail;
         return finish_output(out, err, kScanFinished);
     }
     const bool json = request.json;

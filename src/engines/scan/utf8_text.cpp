@@ -1,5 +1,7 @@
 #include "engines/scan/utf8_text.h"
 
+#include "platform/native_paths.h"
+
 #include <cstdio>
 
 namespace quiva {
@@ -31,18 +33,9 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
     return n;
 }
 
-namespace {
-
-#ifdef _WIN32
-// No Windows name holds a backslash: it is always a separator and stays one.
-constexpr bool kDoubleBackslashes = false;
-#else
-constexpr bool kDoubleBackslashes = true;
-#endif
-
-}  // namespace
-
 std::string escape_for_terminal(std::string_view text) {
+    // No Windows name holds a backslash: there it is always a separator and stays one.
+    const bool double_backslashes = !windows_paths();
     std::string out;
     out.reserve(text.size());
     auto hex = [&](unsigned char c) {
@@ -53,7 +46,7 @@ std::string escape_for_terminal(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         const std::size_t n = utf8_sequence_length(text, i);
-        if (c == '\\' && kDoubleBackslashes) {
+        if (c == '\\' && double_backslashes) {
             out += "\\\\";
         } else if (c == '\n') {
             out += "\\n";

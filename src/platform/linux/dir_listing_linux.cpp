@@ -1,5 +1,8 @@
 #include "platform/dir_listing.h"
 
+#include "platform/linux/entry_identity.h"
+#include "platform/linux/unique_fd.h"
+
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -7,7 +10,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace quiva {
@@ -21,19 +23,6 @@ struct LinuxDirent64 {
     unsigned short d_reclen;
     unsigned char d_type;
     char d_name[];
-};
-
-class FdCloser {
-public:
-    explicit FdCloser(int fd) : _fd(fd) {}
-    ~FdCloser() {
-        if (_fd >= 0) ::close(_fd);
-    }
-    FdCloser(const FdCloser&) = delete;
-    FdCloser& operator=(const FdCloser&) = delete;
-
-private:
-    int _fd;
 };
 
 constexpr int kOpenFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK;
@@ -82,27 +71,14 @@ int open_path(const std::string& path) {
 // allocated space.
 FolderIdentity read_identity(int dir_fd, const char* name) {
     FolderIdentity id;
-    struct statx sx;
-    const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC | (*name ? 0 : AT_EMPTY_PATH);
-    const unsigned mask = STATX_TYPE | STATX_MNT_ID | STATX_SIZE | STATX_BLOCKS;
-    if (::statx(dir_fd, name, flags, mask, &sx) == 0) {
-        id.known = true;
-        id.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-        if (sx.stx_mask & STATX_MNT_ID) {
-            id.has_mount_id = true;
-            id.mount_id = sx.stx_mnt_id;
-        }
-        id.length = sx.stx_size;
-        id.allocated = sx.stx_blocks * 512;
-        return id;
-    }
-    struct stat st;  // kernels before statx
-    if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (*name ? 0 : AT_EMPTY_PATH)) == 0) {
-        id.known = true;
-        id.device = st.st_dev;
-        id.length = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-        id.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
-    }
+    const std::optional<posix::EntryId> entry = posix::entry_id(dir_fd, name);
+    if (!entry) return id;
+    id.known = true;
+    id.device = entry->dev;
+    id.has_mount_id = entry->has_mount_id;
+    id.mount_id = entry->mount_id;
+    id.length = entry->length;
+    id.allocated = entry->allocated;
     return id;
 }
 
@@ -149,7 +125,7 @@ public:
     ListOutcome list(const std::string& path, const DirEntryCallback& on_entry) override {
         const int fd = open_path(path);
         if (fd < 0) return ListOutcome::failed;
-        FdCloser closer(fd);
+        const posix::UniqueFd closer(fd);
         return list_fd(fd, on_entry);
     }
 

@@ -9,15 +9,18 @@ namespace quiva::posix {
 
 std::optional<EntryId> entry_id(int dir_fd, const char* name) {
     const int flags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT | (name[0] == '\0' ? AT_EMPTY_PATH : 0);
+    constexpr unsigned kMask = STATX_TYPE | STATX_INO | STATX_MNT_ID | STATX_SIZE | STATX_BLOCKS;
     EntryId id;
     struct statx sx {};
-    if (statx(dir_fd, name, flags, STATX_TYPE | STATX_INO | STATX_MNT_ID, &sx) == 0) {
+    if (statx(dir_fd, name, flags | AT_STATX_DONT_SYNC, kMask, &sx) == 0) {
         id.mode = (sx.stx_mask & STATX_TYPE) ? sx.stx_mode : 0;
         id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
         id.ino = sx.stx_ino;
         id.has_mount_id = (sx.stx_mask & STATX_MNT_ID) != 0;
         id.mount_id = sx.stx_mnt_id;
         id.mount_root = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+        id.length = sx.stx_size;
+        id.allocated = sx.stx_blocks * 512;
         return id;
     }
     if (errno != ENOSYS) return std::nullopt;
@@ -27,6 +30,8 @@ std::optional<EntryId> entry_id(int dir_fd, const char* name) {
     id.mode = st.st_mode;
     id.dev = st.st_dev;
     id.ino = st.st_ino;
+    id.length = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+    id.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
     return id;
 }
 

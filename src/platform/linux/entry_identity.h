@@ -16,10 +16,14 @@ struct EntryId {
     std::uint64_t mount_id = 0;
     bool has_mount_id = false;  // the kernel told the mount ID (statx, Linux 5.8+)
     bool mount_root = false;    // the kernel said it is the root of a mount
+    std::uint64_t length = 0;     // its own status size
+    std::uint64_t allocated = 0;  // blocks x 512
 };
 
 // The entry `name` of the open folder `dir_fd`, or the folder itself when
-// `name` is empty. Never triggers an automount. Absent with errno set.
+// `name` is empty: the one status reader of the Linux backend. Never
+// triggers an automount nor waits for a network file system to sync.
+// Absent with errno set.
 std::optional<EntryId> entry_id(int dir_fd, const char* name);
 
 // True when `entry`, found inside the folder `folder`, is a mount point: its

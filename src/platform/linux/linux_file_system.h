@@ -24,10 +24,10 @@ public:
     FsError remove_file(const std::string& path) override;
     FsError remove_file_unlocking_folder(const std::string& path) override;
     FsError make_owner_writable(const std::string& path) override;
-    FsError remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) override;
+    TreeRemoval remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) override;
     void make_tree_writable(const std::string& path, std::stop_token stop) override;
-    ForcedRemoval force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
-                                    RemovalWatch* watch) override;
+    TreeRemoval force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
+                                  RemovalWatch* watch) override;
     std::optional<std::string> mount_point_below(const std::string& path) override;
     std::unique_ptr<ReachGuard> reach(const std::string& path) override;
     DenialCause denial_cause(const std::string& path) override;

@@ -37,9 +37,11 @@ void unlock_subfolders(int dir_fd, const std::vector<WalkEntry>& entries) {
 // A forced removal first unlocks each folder it lists the subfolders of.
 class Removal : public posix::TreeVisitor {
 public:
-    Removal(int top_parent_fd, const TreeErrorHook& hook, RemovalWatch* watch, bool forced,
-            const std::function<void()>& after_removal)
-        : _top_parent_fd(top_parent_fd), _hook(hook), _watch(watch), _forced(forced), _after_removal(after_removal) {}
+    // `started` is the top folder as it was before the walk opened it.
+    Removal(int top_parent_fd, std::optional<posix::EntryId> started, const TreeErrorHook& hook, RemovalWatch* watch,
+            bool forced, const std::function<void()>& after_removal)
+        : _top_parent_fd(top_parent_fd), _started(started), _hook(hook), _watch(watch), _forced(forced),
+          _after_removal(after_removal) {}
 
     FsError result(const std::string& top) const {
         if (_stopped) return refusal(FsError::Cause::stopped, EINTR, top);
@@ -99,6 +101,9 @@ private:
     bool remove(int dir_fd, const std::string& name, const WalkPath& where, int flags, Step step) {
         if (stopping()) return false;
         const bool top = dir_fd == _top_parent_fd;
+        // A top renamed away, or replaced by another entry, is not this
+        // walk's to remove; the caller tells the user.
+        if (top && !names_started(dir_fd, name)) return true;
         if (unlinkat(dir_fd, name.c_str(), flags) == 0) {
             went(top);
             return true;
@@ -112,6 +117,7 @@ private:
         if (top) {
             // The folder holding the top is not the user's to unlock for good.
             repeat = [this, dir_fd, name, flags, path](const std::string&) {
+                if (!names_started(dir_fd, name)) return FsError{};
                 FsError e = posix::unlink_in_unlocked_folder(dir_fd, name, flags, path);
                 if (!e) _top_removed = true;
                 return e;
@@ -124,6 +130,14 @@ private:
             };
         }
         return fail(step, path, denied(posix::errno_error(err, path), dir_fd, name), std::move(repeat));
+    }
+
+    // True when `name` in the top's folder is still the top the walk started
+    // on (or when that was never known, as before any check).
+    bool names_started(int dir_fd, const std::string& name) const {
+        if (!_started) return true;
+        const std::optional<posix::EntryId> now = posix::entry_id(dir_fd, name.c_str());
+        return now && posix::same_entry(*now, *_started);
     }
 
     void went(bool top) {
@@ -154,6 +168,7 @@ private:
     }
 
     const int _top_parent_fd;
+    const std::optional<posix::EntryId> _started;
     const TreeErrorHook& _hook;
     RemovalWatch* const _watch;
     const bool _forced;
@@ -193,23 +208,12 @@ bool still_names(const std::string& path, const posix::EntryId& started) {
     return now && posix::same_entry(*now, started);
 }
 
-}  // namespace
-
-FsError LinuxFileSystem::remove_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch) {
-    const std::optional<posix::PathParent> parent = posix::open_parent(path);
-    if (!parent) return posix::errno_error(errno, path);
-    const std::string top = strip_trailing_separators(path, false);
-    Removal removal(parent->fd.get(), on_error, watch, false, _after_removal);
-    posix::walk_tree(parent->fd.get(), parent->name, top, removal);
-    return removal.result(top);
-}
-
-// One walk from one opened parent: unlocking and removal both happen on the
-// folders it holds, so a path renamed meanwhile can neither redirect it nor
-// pass for a removed tree.
-ForcedRemoval LinuxFileSystem::force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
-                                                 RemovalWatch* watch) {
-    ForcedRemoval outcome;
+// One walk from one opened parent: unlocking (when forced) and removal both
+// happen on the folders it holds, so a path renamed meanwhile can neither
+// redirect it nor pass for a removed tree.
+TreeRemoval remove_opened_tree(const std::string& path, const TreeErrorHook& on_error, RemovalWatch* watch,
+                               bool forced, const std::function<void()>& after_removal) {
+    TreeRemoval outcome;
     const std::optional<posix::PathParent> parent = posix::open_parent(path);
     if (!parent) {
         outcome.error = posix::errno_error(errno, path);
@@ -217,12 +221,24 @@ ForcedRemoval LinuxFileSystem::force_remove_tree(const std::string& path, const 
     }
     const std::string top = strip_trailing_separators(path, false);
     const std::optional<posix::EntryId> started = posix::entry_id(parent->fd.get(), parent->name.c_str());
-    Removal removal(parent->fd.get(), on_error, watch, true, _after_removal);
+    Removal removal(parent->fd.get(), started, on_error, watch, forced, after_removal);
     posix::walk_tree(parent->fd.get(), parent->name, top, removal);
     outcome.error = removal.result(top);
     outcome.top_removed = removal.top_removed();
     if (!outcome.top_removed) outcome.path_moved = !started || !still_names(path, *started);
     return outcome;
+}
+
+}  // namespace
+
+TreeRemoval LinuxFileSystem::remove_tree(const std::string& path, const TreeErrorHook& on_error,
+                                         RemovalWatch* watch) {
+    return remove_opened_tree(path, on_error, watch, false, _after_removal);
+}
+
+TreeRemoval LinuxFileSystem::force_remove_tree(const std::string& path, const TreeErrorHook& on_error,
+                                               RemovalWatch* watch) {
+    return remove_opened_tree(path, on_error, watch, true, _after_removal);
 }
 
 void LinuxFileSystem::make_tree_writable(const std::string& path, std::stop_token stop) {

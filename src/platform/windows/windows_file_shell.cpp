@@ -1,4 +1,5 @@
 #include "platform/file_shell.h"
+#include "platform/windows/windows_com.h"
 #include "platform/windows/windows_paths.h"
 #include "platform/windows/windows_recycle_sink.h"
 #include "platform/windows/windows_text.h"
@@ -8,7 +9,7 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <thread>
+#include <exception>
 
 namespace quiva {
 
@@ -41,16 +42,15 @@ bool same_path(const std::string& a, const std::string& b) {
 
 // The shell item of exactly this entry. The shell's own parsing may drop a
 // trailing dot or space, so an item standing for another path is refused.
-IShellItem* exact_item(const std::string& absolute, HRESULT& hr) {
+win::ComRef<IShellItem> exact_item(const std::string& absolute, HRESULT& hr) {
     for (const std::wstring& name : {win::extended_path(absolute), win::widen(absolute)}) {
-        IShellItem* item = nullptr;
-        hr = SHCreateItemFromParsingName(name.c_str(), nullptr, IID_PPV_ARGS(&item));
+        win::ComRef<IShellItem> item;
+        hr = SHCreateItemFromParsingName(name.c_str(), nullptr, IID_PPV_ARGS(item.put()));
         if (FAILED(hr)) continue;
-        if (same_path(file_system_path(item), absolute)) return item;
-        item->Release();
+        if (same_path(file_system_path(item.get()), absolute)) return item;
         hr = HRESULT_FROM_WIN32(ERROR_INVALID_NAME);
     }
-    return nullptr;
+    return {};
 }
 
 // One recycle through IFileOperation on the calling thread, which is in a
@@ -58,25 +58,19 @@ IShellItem* exact_item(const std::string& absolute, HRESULT& hr) {
 // would not keep, and success needs the item the bin made for it.
 RecycleOutcome recycle_in_apartment(const std::string& absolute) {
     HRESULT hr = S_OK;
-    IShellItem* item = exact_item(absolute, hr);
+    const win::ComRef<IShellItem> item = exact_item(absolute, hr);
     if (!item) return failure(hr);
-    IFileOperation* operation = nullptr;
-    hr = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(&operation));
-    if (FAILED(hr)) {
-        item->Release();
-        return failure(hr);
-    }
-    auto* sink = new win::RecycleOnlySink();
+    win::ComRef<IFileOperation> operation;
+    hr = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(operation.put()));
+    if (FAILED(hr)) return failure(hr);
+    const win::ComRef<win::RecycleOnlySink> sink(new win::RecycleOnlySink());
     hr = operation->SetOperationFlags(FOF_ALLOWUNDO | FOFX_RECYCLEONDELETE | FOF_NOCONFIRMATION | FOF_SILENT |
                                       FOF_NOERRORUI | FOFX_EARLYFAILURE);
-    if (SUCCEEDED(hr)) hr = operation->DeleteItem(item, sink);
+    if (SUCCEEDED(hr)) hr = operation->DeleteItem(item.get(), sink.get());
     if (SUCCEEDED(hr)) hr = operation->PerformOperations();
     BOOL aborted = FALSE;
     if (SUCCEEDED(hr)) operation->GetAnyOperationsAborted(&aborted);
     const win::RecycleReport report = sink->report();
-    sink->Release();
-    operation->Release();
-    item->Release();
 
     if (report.vetoed) return failure(win::kBinRefused);
     if (FAILED(hr)) return failure(hr);
@@ -90,20 +84,14 @@ class WindowsFileShell : public FileShell {
 public:
     RecycleOutcome move_to_recycle_bin(const std::string& absolute_path) override {
         const std::string path = win::absolute_path(absolute_path);
-        RecycleOutcome outcome;
-        // A thread of its own, so the apartment the shell needs never clashes
-        // with the caller's.
-        std::thread worker([&] {
-            const HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-            if (FAILED(init)) {
-                outcome = failure(init);
-                return;
-            }
-            outcome = recycle_in_apartment(path);
-            CoUninitialize();
-        });
-        worker.join();
-        return outcome;
+        // A thread and apartment of its own, so the apartment the shell needs
+        // never clashes with the caller's.
+        try {
+            return win::in_com_apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE,
+                                         [&] { return recycle_in_apartment(path); });
+        } catch (const std::exception& e) {
+            return failure(e.what());
+        }
     }
 
     std::optional<ShellIcon> small_icon(const std::string& path) override {

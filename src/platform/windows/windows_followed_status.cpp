@@ -1,5 +1,6 @@
 #include "platform/followed_status.h"
 
+#include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_paths.h"
 
 #include <windows.h>
@@ -12,14 +13,11 @@ namespace {
 class WindowsFollowedStatusReader : public FollowedStatusReader {
 public:
     std::optional<FollowedStatus> read(const std::string& path) override {
-        HANDLE file = CreateFileW(win::extended_path(path).c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return std::nullopt;
+        const win::UniqueHandle file(CreateFileW(win::extended_path(path).c_str(), FILE_READ_ATTRIBUTES,
+                                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         BY_HANDLE_FILE_INFORMATION info{};
-        const BOOL ok = GetFileInformationByHandle(file, &info);
-        CloseHandle(file);
-        if (!ok) return std::nullopt;
+        if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
         FollowedStatus status;
         status.is_directory = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         status.size = (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;

@@ -1,5 +1,6 @@
 #include "platform/process_runner.h"
 
+#include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_text.h"
 
 #include <windows.h>
@@ -63,17 +64,14 @@ bool drain(HANDLE pipe, std::string& into) {
     }
 }
 
-// Closes a handle when it goes out of scope.
-struct Handle {
-    HANDLE h = nullptr;
-    Handle() = default;
-    explicit Handle(HANDLE handle) : h(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
+// A new pipe, both ends owned; false with the last error set when none was made.
+bool make_pipe(win::UniqueHandle& read_end, win::UniqueHandle& write_end, SECURITY_ATTRIBUTES& inherit) {
+    HANDLE r = nullptr, w = nullptr;
+    if (!CreatePipe(&r, &w, &inherit, 0)) return false;
+    read_end.reset(r);
+    write_end.reset(w);
+    return true;
+}
 
 class WindowsProcessRunner : public ProcessRunner {
 public:
@@ -82,13 +80,13 @@ public:
         using clock = std::chrono::steady_clock;
         ProcessResult result;
         SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        Handle out_read, out_write, err_read, err_write;
-        if (!CreatePipe(&out_read.h, &out_write.h, &inherit, 0) || !CreatePipe(&err_read.h, &err_write.h, &inherit, 0)) {
+        win::UniqueHandle out_read, out_write, err_read, err_write;
+        if (!make_pipe(out_read, out_write, inherit) || !make_pipe(err_read, err_write, inherit)) {
             result.error = "CreatePipe: " + win::error_text(GetLastError());
             return result;
         }
-        SetHandleInformation(out_read.h, HANDLE_FLAG_INHERIT, 0);
-        SetHandleInformation(err_read.h, HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(out_read.get(), HANDLE_FLAG_INHERIT, 0);
+        SetHandleInformation(err_read.get(), HANDLE_FLAG_INHERIT, 0);
         if (command.program.empty()) {
             result.error = "no program given";
             return result;
@@ -100,30 +98,29 @@ public:
 
         // The child starts suspended inside a job, so everything it starts
         // belongs to the job too and the time limit can end the whole tree.
-        Handle job(CreateJobObjectW(nullptr, nullptr));
+        const win::UniqueHandle job(CreateJobObjectW(nullptr, nullptr));
         STARTUPINFOW si{};
         si.cb = sizeof si;
         si.dwFlags = STARTF_USESTDHANDLES;
         si.hStdInput = nullptr;
-        si.hStdOutput = out_write.h;
-        si.hStdError = err_write.h;
+        si.hStdOutput = out_write.get();
+        si.hStdError = err_write.get();
         PROCESS_INFORMATION pi{};
         // No console window flashes up for the child.
         const BOOL ok = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
                                        CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT | CREATE_SUSPENDED,
                                        env.data(), nullptr, &si, &pi);
-        CloseHandle(out_write.h);
-        out_write.h = nullptr;
-        CloseHandle(err_write.h);
-        err_write.h = nullptr;
+        // Only the child holds the write ends now, so the pipes end with it.
+        out_write.reset();
+        err_write.reset();
         if (!ok) {
             result.error = "CreateProcess: " + win::error_text(GetLastError());
             return result;
         }
-        Handle process(pi.hProcess), thread(pi.hThread);
+        const win::UniqueHandle process(pi.hProcess), thread(pi.hThread);
         // Without a job (none could be made or joined) only the child itself can be ended.
-        const bool in_job = job.h && AssignProcessToJobObject(job.h, process.h);
-        ResumeThread(thread.h);
+        const bool in_job = job && AssignProcessToJobObject(job.get(), process.get());
+        ResumeThread(thread.get());
         result.started = true;
         result.pid = static_cast<int>(pi.dwProcessId);
 
@@ -131,8 +128,8 @@ public:
         const auto deadline = clock::now() + time_limit;
         bool out_open = true, err_open = true, exited = false;
         for (;;) {
-            if (out_open) out_open = drain(out_read.h, raw_out);
-            if (err_open) err_open = drain(err_read.h, raw_err);
+            if (out_open) out_open = drain(out_read.get(), raw_out);
+            if (err_open) err_open = drain(err_read.get(), raw_err);
             if (exited) break;  // what the child wrote before it ended is read
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
             if (left <= 0) break;
@@ -141,19 +138,19 @@ public:
                 break;
             }
             // Anonymous pipes cannot be waited on; they are looked at every 10 ms.
-            exited = WaitForSingleObject(process.h, static_cast<DWORD>(std::min<long long>(left, 10))) == WAIT_OBJECT_0;
+            exited = WaitForSingleObject(process.get(), static_cast<DWORD>(std::min<long long>(left, 10))) == WAIT_OBJECT_0;
         }
 
         if (exited) {
             DWORD code = 0;
-            GetExitCodeProcess(process.h, &code);
+            GetExitCodeProcess(process.get(), &code);
             result.exited = true;
             result.exit_code = static_cast<int>(code);
         } else {
             result.timed_out = !result.stopped;
-            if (in_job) TerminateJobObject(job.h, 1);
-            TerminateProcess(process.h, 1);
-            WaitForSingleObject(process.h, INFINITE);
+            if (in_job) TerminateJobObject(job.get(), 1);
+            TerminateProcess(process.get(), 1);
+            WaitForSingleObject(process.get(), INFINITE);
         }
         result.output = oem_to_utf8(raw_out);
         result.error_output = oem_to_utf8(raw_err);

@@ -1,6 +1,7 @@
 // Solid-state and NVMe facts of the device behind a drive, from the device itself:
 // the seek-penalty property and the bus type of the storage device descriptor.
 #include "platform/storage_query.h"
+#include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_text.h"
 
 #include <winioctl.h>
@@ -24,9 +25,10 @@ public:
     std::optional<StorageFacts> query(const std::string& drive) override {
         const std::wstring path = L"\\\\.\\" + win::widen(drive.substr(0, 2));
         // No access rights are needed for property queries.
-        HANDLE device = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                                    nullptr);
-        if (device == INVALID_HANDLE_VALUE) return std::nullopt;
+        const win::UniqueHandle opened(
+            CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (!opened) return std::nullopt;
+        HANDLE device = opened.get();
         std::optional<StorageFacts> facts;
 
         STORAGE_PROPERTY_QUERY query{};
@@ -50,7 +52,6 @@ public:
             if (!facts) facts = StorageFacts{};
             facts->nvme = descriptor->BusType == BusTypeNvme;
         }
-        CloseHandle(device);
         return facts;
     }
 };

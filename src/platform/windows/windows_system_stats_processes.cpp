@@ -1,3 +1,4 @@
+#include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_system_stats.h"
 #include "platform/windows/windows_text.h"
 
@@ -14,14 +15,12 @@ namespace {
 
 // Visits every running process of one snapshot until the visitor says stop.
 void each_process(const std::function<bool(const PROCESSENTRY32W&)>& visit) {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (snapshot == INVALID_HANDLE_VALUE)
-        throw std::runtime_error("CreateToolhelp32Snapshot: " + win::error_text(GetLastError()));
+    const win::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    if (!snapshot) throw std::runtime_error("CreateToolhelp32Snapshot: " + win::error_text(GetLastError()));
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
-    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+    for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry))
         if (!visit(entry)) break;
-    CloseHandle(snapshot);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // WMI through COM on root\cimv2. Built with MinGW-w64; links ole32, oleaut32, wbemuuid.
+#include "platform/windows/windows_com.h"
 #include "platform/windows/windows_text.h"
 #include "platform/windows/windows_wmi.h"
 
@@ -43,78 +44,83 @@ WmiValue from_variant(const VARIANT& v) {
     }
 }
 
+// How long one instance of a query may take to arrive: WMI providers can
+// hang, and a fact that does not come in time is a fact not known.
+constexpr long kInstanceWaitMs = 10000;
+
+// root\cimv2 on the calling thread, which is inside a COM apartment.
+win::ComRef<IWbemServices> connect_cimv2() {
+    const HRESULT security = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
+                                                  RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
+    if (FAILED(security) && security != RPC_E_TOO_LATE) check(security, "CoInitializeSecurity");
+    win::ComRef<IWbemLocator> locator;
+    check(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.put_void()),
+          "CoCreateInstance(WbemLocator)");
+    win::ComRef<IWbemServices> services;
+    check(locator->ConnectServer(_bstr_t(L"ROOT\\CIMV2"), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                                 services.put()),
+          "IWbemLocator::ConnectServer");
+    check(CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                            RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE),
+          "CoSetProxyBlanket");
+    return services;
+}
+
+WmiObject instance_of(IWbemClassObject& object) {
+    WmiObject instance;
+    object.BeginEnumeration(WBEM_FLAG_NONSYSTEM_ONLY);
+    BSTR name = nullptr;
+    VARIANT value;
+    VariantInit(&value);
+    while (object.Next(0, &name, &value, nullptr, nullptr) == WBEM_S_NO_ERROR) {
+        instance.set(win::narrow(std::wstring(name, SysStringLen(name))), from_variant(value));
+        SysFreeString(name);
+        VariantClear(&value);
+    }
+    object.EndEnumeration();
+    return instance;
+}
+
+std::vector<WmiObject> run_query(IWbemServices& services, const std::string& class_name) {
+    const std::wstring wql = L"SELECT * FROM " + win::widen(class_name);
+    win::ComRef<IEnumWbemClassObject> enumerator;
+    check(services.ExecQuery(_bstr_t(L"WQL"), _bstr_t(wql.c_str()),
+                             WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, enumerator.put()),
+          "ExecQuery");
+    std::vector<WmiObject> objects;
+    for (;;) {
+        win::ComRef<IWbemClassObject> object;
+        ULONG returned = 0;
+        const HRESULT hr = enumerator->Next(kInstanceWaitMs, 1, object.put(), &returned);
+        if (hr == WBEM_S_TIMEDOUT)
+            throw std::runtime_error("WMI gave no " + class_name + " within " + std::to_string(kInstanceWaitMs) +
+                                     " ms");
+        check(hr, "IEnumWbemClassObject::Next");
+        if (returned == 0) break;
+        objects.push_back(instance_of(*object.get()));
+    }
+    return objects;
+}
+
+// Each query runs in a COM apartment of its own, on a thread joined before
+// it returns: the connection may be used from any thread, and every COM
+// object is released inside the apartment that made it.
 class ComWmiConnection : public WmiConnection {
 public:
-    explicit ComWmiConnection(IWbemServices* services) : _services(services) {}
-    ~ComWmiConnection() override {
-        if (_services) _services->Release();
-    }
-    ComWmiConnection(const ComWmiConnection&) = delete;
-    ComWmiConnection& operator=(const ComWmiConnection&) = delete;
-
     std::vector<WmiObject> query(const std::string& class_name) override {
-        const std::wstring wql = L"SELECT * FROM " + win::widen(class_name);
-        IEnumWbemClassObject* enumerator = nullptr;
-        check(_services->ExecQuery(_bstr_t(L"WQL"), _bstr_t(wql.c_str()),
-                                   WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, &enumerator),
-              "ExecQuery");
-        std::vector<WmiObject> objects;
-        for (;;) {
-            IWbemClassObject* object = nullptr;
-            ULONG returned = 0;
-            HRESULT hr = enumerator->Next(WBEM_INFINITE, 1, &object, &returned);
-            if (FAILED(hr)) {
-                enumerator->Release();
-                throw std::runtime_error(hresult_text("IEnumWbemClassObject::Next", hr));
-            }
-            if (returned == 0) break;
-            WmiObject instance;
-            object->BeginEnumeration(WBEM_FLAG_NONSYSTEM_ONLY);
-            BSTR name = nullptr;
-            VARIANT value;
-            VariantInit(&value);
-            while (object->Next(0, &name, &value, nullptr, nullptr) == WBEM_S_NO_ERROR) {
-                instance.set(win::narrow(std::wstring(name, SysStringLen(name))), from_variant(value));
-                SysFreeString(name);
-                VariantClear(&value);
-            }
-            object->EndEnumeration();
-            object->Release();
-            objects.push_back(std::move(instance));
-        }
-        enumerator->Release();
-        return objects;
+        return win::in_com_apartment(COINIT_MULTITHREADED, [&] {
+            const win::ComRef<IWbemServices> services = connect_cimv2();
+            return run_query(*services.get(), class_name);
+        });
     }
-
-private:
-    IWbemServices* _services;
 };
 
 class ComWmiConnector : public WmiConnector {
 public:
+    // Connects once to tell at once whether WMI answers here.
     std::shared_ptr<WmiConnection> connect() override {
-        HRESULT hr = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-        if (FAILED(hr) && hr != RPC_E_CHANGED_MODE) check(hr, "CoInitializeEx");
-        hr = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
-                                  RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
-        if (FAILED(hr) && hr != RPC_E_TOO_LATE) check(hr, "CoInitializeSecurity");
-
-        IWbemLocator* locator = nullptr;
-        check(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator,
-                               reinterpret_cast<void**>(&locator)),
-              "CoCreateInstance(WbemLocator)");
-        IWbemServices* services = nullptr;
-        hr = locator->ConnectServer(_bstr_t(L"ROOT\\CIMV2"), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                    &services);
-        locator->Release();
-        check(hr, "IWbemLocator::ConnectServer");
-        hr = CoSetProxyBlanket(services, RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                               RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
-        if (FAILED(hr)) {
-            services->Release();
-            check(hr, "CoSetProxyBlanket");
-        }
-        return std::make_shared<ComWmiConnection>(services);
+        win::in_com_apartment(COINIT_MULTITHREADED, [] { return bool(connect_cimv2()); });
+        return std::make_shared<ComWmiConnection>();
     }
 };
 
