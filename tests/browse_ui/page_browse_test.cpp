@@ -34,14 +34,14 @@ struct ScannedPage : ::testing::Test {
         page.model().set_tree(tree.root, {root});
         page.model().open_drive(tree.root);
     }
-    std::string current_row_path() const { return DiskPageView::row_path(page.file_tree->currentIndex()); }
+    std::string current_row_path() const { return DiskPageView::row_path(page.browser().list()->currentIndex()); }
 };
 
 }  // namespace
 
 TEST_F(ScannedPage, OpeningALargestFileGoesToItsFolderAndSelectsIt) {
     show_scanned_drive();
-    BrowseExtras& extras = *page.browse_extras;
+    BrowseExtras& extras = page.browser().extras();
     QSignalSpy found(extras.largest, &LargestFilesPanel::found);
     extras.largest_button->click();
     ASSERT_TRUE(found.wait(10000));
@@ -54,14 +54,12 @@ TEST_F(ScannedPage, OpeningALargestFileGoesToItsFolderAndSelectsIt) {
     ASSERT_TRUE(wait_until([&] { return current_row_path() == tree.root + "/Folder/deep/x.bin"; }));
     EXPECT_EQ(*page.model().folder(), tree.root + "/Folder/deep");
     EXPECT_FALSE(extras.largest_button->isChecked());
-    const auto* list_place = qobject_cast<QStackedWidget*>(page.file_tree->parentWidget());
-    ASSERT_NE(list_place, nullptr);
-    EXPECT_EQ(list_place->currentWidget(), page.file_tree);
+    EXPECT_FALSE(extras.showing_largest());
 }
 
 TEST_F(ScannedPage, TheTreemapReplacesTheDonutAndAClickEntersAFolder) {
     show_scanned_drive();
-    BrowseExtras& extras = *page.browse_extras;
+    BrowseExtras& extras = page.browser().extras();
     window.resize(1400, 900);
     window.show();
     QSignalSpy drawn(extras.treemap, &TreemapView::drawn);
