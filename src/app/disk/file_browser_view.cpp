@@ -13,6 +13,7 @@
 #include "widgets/segmented_progress_bar.h"
 #include "widgets/theme.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -32,6 +33,10 @@ namespace {
 void set_width_at_least(QPushButton* button, int width) {
     button->setFixedWidth(std::max(width, button->sizeHint().width()));
 }
+
+// Room a cell or header needs beside its text: the item's padding (5 px a
+// side), the style's text margins, and the header's sort arrow.
+constexpr int kCellRoom = 34;
 
 }  // namespace
 
@@ -186,9 +191,18 @@ QHBoxLayout* FileBrowserView::_create_scan_buttons() {
 }
 
 void FileBrowserView::_set_column_widths(bool search) {
+    // Sizes and times are never cut: their columns are at least as wide as the
+    // widest text they can hold in the list's font.
+    const QFontMetrics metrics(_list->font());
+    int size_text = 0;
+    for (const char* widest : {"1023.99 KB", "1023.99 MB", "1023.99 GB", "1023.99 TB", "占用空间"})
+        size_text = std::max(size_text, metrics.horizontalAdvance(QString::fromUtf8(widest)));
+    const int time_text = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59"));
+    const int size_width = std::max(90, size_text + kCellRoom);
+    const int time_width = std::max(140, time_text + kCellRoom);
     // Search rows have a narrow type column and a wide folder column.
-    const std::vector<int> widths = search ? std::vector<int>{280, 90, 90, 270, 140}
-                                           : std::vector<int>{280, 90, 220, 140, 80};
+    const std::vector<int> widths = search ? std::vector<int>{280, size_width, 90, 270, time_width}
+                                           : std::vector<int>{280, size_width, 220, time_width, 80};
     for (std::size_t i = 0; i < widths.size(); ++i) _list->setColumnWidth(int(i), widths[i]);
 }
 

@@ -81,7 +81,7 @@ private:
     QWidget* _create_list();
     QWidget* _create_chart_column();
     QHBoxLayout* _create_scan_buttons();
-    // Column widths for listing or search rows.
+    // Widths that show every size and time whole, for listing or search rows.
     void _set_column_widths(bool search);
     void _draw_chart();
 
