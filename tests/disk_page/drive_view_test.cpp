@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QStackedWidget>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,6 +152,61 @@ TEST(DiskDriveView, TheDiskPagesStatusStaysOnTheDiskPage) {
     EXPECT_EQ(window.status(), QStringLiteral("就绪"));
     window._switch_tab(QStringLiteral("disk"));
     EXPECT_EQ(window.status(), disk_status);
+}
+
+}  // namespace
+
+namespace {
+
+// A mount watch the test fires by hand.
+class HandMountWatch : public quiva::MountWatch {
+public:
+    bool wait_for_change(std::stop_token stop) override {
+        std::unique_lock lock(_mutex);
+        const bool fired = _changed.wait(lock, stop, [&] { return _changes > 0; });
+        if (fired) --_changes;
+        return fired;
+    }
+    void fire() {
+        {
+            std::lock_guard lock(_mutex);
+            ++_changes;
+        }
+        _changed.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable_any _changed;
+    int _changes = 0;
+};
+
+TEST(DiskDriveView, TheCardsFollowMountsWhileTheyShow) {
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive("/", usage_of(100 * GiB, 50 * GiB, 50.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    auto watch = std::make_shared<HandMountWatch>();
+    page.watch_mounts(watch);
+    ASSERT_TRUE(window.wait_for_cards(1));
+
+    {
+        std::lock_guard guard(stats->lock);
+        stats->add_drive("/media/stick", usage_of(8 * GiB, 6 * GiB, 25.0));
+    }
+    watch->fire();
+    ASSERT_TRUE(window.wait_for_cards(2));
+    EXPECT_EQ(page.drive_cards().cards()[1]->drive, QByteArray("/media/stick"));
+    EXPECT_FALSE(page.browser_shown());
+
+    {
+        std::lock_guard guard(stats->lock);
+        stats->partitions.erase(stats->partitions.begin());
+    }
+    watch->fire();
+    ASSERT_TRUE(window.wait_for_cards(1));
+    EXPECT_EQ(page.drive_cards().cards()[0]->drive, QByteArray("/media/stick"));
+    EXPECT_FALSE(page.browser_shown());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The page's drives: the cards' facts and the open drive's usage, read on
-// workers, and the switch between the cards and the browser.
+// workers, the switch between the cards and the browser, and the mount watch
+// that keeps the cards true while they show.
 
 #include "app/disk/disk_page_view.h"
 
@@ -42,6 +43,25 @@ void DiskPageView::_read_drive_cards() {
                 self->_model.apply_drive_cards(ticket, std::move(cards));
             },
             Qt::QueuedConnection);
+    });
+}
+
+void DiskPageView::watch_mounts(std::shared_ptr<quiva::MountWatch> watch) {
+    // Assigning stops the running watch and waits for it, which its stop wakes at once.
+    _mount_watcher = {};
+    if (!watch) return;
+    DiskPageView* self = this;
+    _mount_watcher = std::jthread([self, watch](std::stop_token stop) {
+        while (watch->wait_for_change(stop)) {
+            // The page joins this thread before it goes, so it is alive while this posts.
+            QMetaObject::invokeMethod(
+                self,
+                [self] {
+                    // The browser keeps its drive; the cards are read anew when they show again.
+                    if (!self->browser_shown()) self->_read_drive_cards();
+                },
+                Qt::QueuedConnection);
+        }
     });
 }
 

@@ -37,10 +37,12 @@ DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(paren
     _model.set_listener([this](unsigned changes) { _on_model_changed(changes); });
     _cards->draw(_model);
     _read_drive_cards();
+    watch_mounts(quiva::default_mount_watch());
 }
 
 DiskPageView::~DiskPageView() {
     // Workers post to this page: they end before it does.
+    _mount_watcher = {};
     jobs.stop_all();
     jobs.join_all();
     if (_disk_anim_group != nullptr) _disk_anim_group->stop();

@@ -3,6 +3,7 @@
 #include "app/disk/background_jobs.h"
 #include "app/disk/disk_model.h"
 #include "platform/file_opener.h"
+#include "platform/mount_watch.h"
 #include "platform/system_stats.h"
 #include "engines/scan/file_info.h"
 
@@ -15,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +36,7 @@ struct SearchFeed;
 // browser (FileBrowserView) in one stack. Its state is the DiskModel; the
 // views draw it and forward the user's clicks to the slots here, which
 // change the model and start the workers whose results it routes. The page's
-// methods live by part: disk_drives.cpp (cards, drive usage),
+// methods live by part: disk_drives.cpp (cards, drive usage, mounts),
 // disk_listing.cpp (listings), disk_scan_control.cpp, disk_search.cpp,
 // disk_scan_file.cpp and disk_file_actions.cpp (menu, open, delete).
 class DiskPageView : public QWidget {
@@ -97,6 +99,9 @@ public:
     bool is_searching() const { return _model.searching(); }
     // Whether the switch between the cards and the browser is still animating.
     bool view_switch_running() const { return _disk_anim_group != nullptr; }
+    // Watches the system's mounts with `watch` from now on, in place of the
+    // running watch: a change while the cards show reads them anew.
+    void watch_mounts(std::shared_ptr<quiva::MountWatch> watch);
 
     // The two views, for reading what they draw; only the page changes them.
     const DriveCardsView& drive_cards() const { return *_cards; }
@@ -147,4 +152,7 @@ private:
     std::stop_source _listing_stop;
     std::stop_source _import_stop;
     QTimer* _search_timer = nullptr;
+    // Waits on the mount watch for the page's whole life, apart from the jobs
+    // so that they can run out; stopped and joined when the page goes.
+    std::jthread _mount_watcher;
 };
