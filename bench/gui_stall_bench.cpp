@@ -11,7 +11,9 @@
 #include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
 #include "app/disk/disk_scanner_qt.h"
+#include "app/disk/file_browser_view.h"
 #include "app/disk/file_list_model.h"
+#include "app/disk/file_list_view.h"
 #include "app/disk/largest_files_panel.h"
 #include "app/disk/treemap_view.h"
 #include "app/shell/main_window.h"
@@ -202,7 +204,7 @@ int main(int argc, char** argv) {
         std::function<void()> prepare = nullptr;  // before the clock starts
         const char* picture = nullptr;            // a picture once done (QUIVA_GUI_SHOTS)
     };
-    BrowseExtras& extras = *page.browse_extras;
+    BrowseExtras& extras = page.browser().extras();
     const std::string two_million = "/2m";
     // Clicks "■ 停止" once the running delete's progress line passes half of its total.
     QElapsedTimer stop_clicked;
@@ -211,16 +213,16 @@ int main(int argc, char** argv) {
         static const std::regex progress("正在删除 .*：已删除 ([0-9]+) / ([0-9]+) 项.*");
         std::smatch m;
         const std::string line = status().toStdString();
-        if (page.delete_progress->following() && !page.delete_progress->stop_asked() &&
+        if (page.browser().delete_progress().following() && !page.browser().delete_progress().stop_asked() &&
             std::regex_match(line, m, progress) && std::stoull(m[1]) * 2 >= std::stoull(m[2])) {
             shoot("delete-progress.png");
             stop_clicked.start();
-            page.delete_progress->stop_button->click();
+            page.browser().delete_progress().stop_button->click();
         }
         if (stop_to_stopped < 0 && stop_clicked.isValid() && status().startsWith(QStringLiteral("已停止删除")))
             stop_to_stopped = stop_clicked.elapsed();
         return status().startsWith(QStringLiteral("已停止删除")) ||
-               (!page.delete_progress->following() && status() != QStringLiteral("bench"));
+               (!page.browser().delete_progress().following() && status() != QStringLiteral("bench"));
     };
     QString before;
     std::vector<Step> steps = {
@@ -238,13 +240,13 @@ int main(int argc, char** argv) {
          [&] { return status().startsWith(QStringLiteral("扫描完成")); }},
         {"search, 100k matches",
          [&] {
-             page.search_input->setText(keyword);
+             page.browser().set_search_text(keyword);
              page.search();
          },
          [&] { return status().startsWith(QStringLiteral("搜索完成")); }},
         {"search, no match",
          [&] {
-             page.search_input->setText(QStringLiteral("zq-no-such-name"));
+             page.browser().set_search_text(QStringLiteral("zq-no-such-name"));
              page.search();
          },
          [&] { return status().startsWith(QStringLiteral("未找到")); }},
@@ -302,20 +304,20 @@ int main(int argc, char** argv) {
              page.delete_path(stop_folder);
          },
          stop_half_way},
-        {"sort 100k rows by name", [&] { page.file_tree->sortByColumn(0, Qt::AscendingOrder); },
-         [&] { return !page.file_model->ordering(); },
+        {"sort 100k rows by name", [&] { page.browser().list()->sortByColumn(0, Qt::AscendingOrder); },
+         [&] { return !page.browser().list_model().ordering(); },
          [&] {
              page.open_folder(big);
              spin_until([&] {
                  const auto& node = page.model().listed_node();
-                 return node != nullptr && node->path_equals(big) && page.file_model->rowCount() > 0;
+                 return node != nullptr && node->path_equals(big) && page.browser().list_model().rowCount() > 0;
              });
          },
          "sorted-by-name.png"},
         {"largest files of 2M", [&] { extras.largest_button->setChecked(true); },
          [&] { return !extras.largest->finding() && !extras.largest->files().empty(); },
          [&] {
-             page.file_tree->sortByColumn(1, Qt::DescendingOrder);
+             page.browser().list()->sortByColumn(1, Qt::DescendingOrder);
              const quiva::FileInfoPtr tree = bench_tree::two_million();
              std::printf("(the 2M tree: %s entries)\n", tree && tree->items() ? std::to_string(*tree->items()).c_str() : "?");
              page.model().set_tree(two_million, {tree});
@@ -337,10 +339,11 @@ int main(int argc, char** argv) {
                          [&] {
                              page.open_folder(big);
                              spin_until(listed);
-                             page.usage_button->click();
+                             emit page.browser().size_mode_chosen(SizeMode::usage);
                          },
                          [] { return true; }});
-        steps.push_back({"文件大小 again", [&] { page.length_button->click(); }, [] { return true; }});
+        steps.push_back({"文件大小 again", [&] { emit page.browser().size_mode_chosen(SizeMode::length); },
+                         [] { return true; }});
     }
 
     Heartbeat heartbeat;

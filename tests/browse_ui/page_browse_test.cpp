@@ -4,7 +4,10 @@
 #include "disk_page/disk_page_support.h"
 #include "engines/scan/parallel_scan.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QStyle>
 #include <QStackedWidget>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -34,14 +37,14 @@ struct ScannedPage : ::testing::Test {
         page.model().set_tree(tree.root, {root});
         page.model().open_drive(tree.root);
     }
-    std::string current_row_path() const { return DiskPageView::row_path(page.file_tree->currentIndex()); }
+    std::string current_row_path() const { return DiskPageView::row_path(page.browser().list()->currentIndex()); }
 };
 
 }  // namespace
 
 TEST_F(ScannedPage, OpeningALargestFileGoesToItsFolderAndSelectsIt) {
     show_scanned_drive();
-    BrowseExtras& extras = *page.browse_extras;
+    BrowseExtras& extras = page.browser().extras();
     QSignalSpy found(extras.largest, &LargestFilesPanel::found);
     extras.largest_button->click();
     ASSERT_TRUE(found.wait(10000));
@@ -54,14 +57,12 @@ TEST_F(ScannedPage, OpeningALargestFileGoesToItsFolderAndSelectsIt) {
     ASSERT_TRUE(wait_until([&] { return current_row_path() == tree.root + "/Folder/deep/x.bin"; }));
     EXPECT_EQ(*page.model().folder(), tree.root + "/Folder/deep");
     EXPECT_FALSE(extras.largest_button->isChecked());
-    const auto* list_place = qobject_cast<QStackedWidget*>(page.file_tree->parentWidget());
-    ASSERT_NE(list_place, nullptr);
-    EXPECT_EQ(list_place->currentWidget(), page.file_tree);
+    EXPECT_FALSE(extras.showing_largest());
 }
 
 TEST_F(ScannedPage, TheTreemapReplacesTheDonutAndAClickEntersAFolder) {
     show_scanned_drive();
-    BrowseExtras& extras = *page.browse_extras;
+    BrowseExtras& extras = page.browser().extras();
     window.resize(1400, 900);
     window.show();
     QSignalSpy drawn(extras.treemap, &TreemapView::drawn);
@@ -91,4 +92,39 @@ TEST_F(ScannedPage, TheTreemapReplacesTheDonutAndAClickEntersAFolder) {
     extras.treemap_button->click();
     EXPECT_EQ(extras.treemap_button->text(), QStringLiteral("◆ 树图"));
     EXPECT_EQ(extras.treemap->cell_count(), 0);
+}
+
+TEST_F(ScannedPage, SizesAndTimesShowWholeAtTheDefaultSizeAndOnASmallScreen) {
+    show_scanned_drive();
+    page.open_drive(QByteArray::fromStdString(tree.root));
+    FileListView* list = page.browser().list();
+    const QFontMetrics metrics(list->font());
+    // A cell's text has the item's padding (5 px a side) and the style's text margins around it.
+    const int room = 2 * 5 + 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    auto whole = [&](int column, const QString& text) {
+        return metrics.horizontalAdvance(text) + room <= list->header()->sectionSize(column);
+    };
+    auto check_rows = [&](int time_column, const char* where) {
+        ASSERT_GT(row_count(list_of(page)), 0) << where;
+        ASSERT_TRUE(wait_until([&] { return !rows(list_of(page))[0].text(time_column).isEmpty(); })) << where;
+        EXPECT_TRUE(whole(1, QStringLiteral("1023.99 MB"))) << where;
+        EXPECT_TRUE(whole(time_column, QStringLiteral("2026-12-31 23:59"))) << where;
+        for (const ListRow& row : rows(list_of(page))) {
+            EXPECT_TRUE(whole(1, row.text(1))) << where << " " << row.text(1).toStdString();
+            EXPECT_TRUE(whole(time_column, row.text(time_column))) << where << " " << row.text(time_column).toStdString();
+        }
+    };
+    for (const QSize size : {QSize(1400, 900), QSize(1366, 768)}) {
+        window.resize(size);
+        window.show();
+        ASSERT_TRUE(wait_until([&] { return page.model().source() == DiskModel::Source::tree; }));
+        QTest::qWait(20);
+        check_rows(3, "listing");
+        page.browser().set_search_text(QStringLiteral("txt"));
+        page.search();
+        ASSERT_TRUE(wait_until([&] { return !page.is_searching() && row_count(list_of(page)) > 0; }));
+        QTest::qWait(20);
+        check_rows(4, "search");
+        page.refresh();
+    }
 }

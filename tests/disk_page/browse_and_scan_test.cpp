@@ -52,18 +52,18 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
     ASSERT_TRUE(window.wait_for_cards(1));
     select_drive();
     EXPECT_EQ(*page.model().drive(), tree.root);
-    EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
-    EXPECT_EQ(page.disk_stack->currentIndex(), 1);
-    EXPECT_EQ(row_count(page.file_tree), 0);
-    ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == 60; }));
+    EXPECT_EQ(page.browser().path_text().toStdString(), tree.root);
+    EXPECT_TRUE(page.browser_shown());
+    EXPECT_EQ(row_count(list_of(page)), 0);
+    ASSERT_TRUE(wait_until([&] { return page.browser().space_bar().value == 60; }));
 
     scan_and_wait();
-    EXPECT_FALSE(page.scan_progress->isVisible());
+    EXPECT_FALSE(page.browser().scan_progress_shown());
     EXPECT_EQ(window.status(), QStringLiteral("扫描完成: %1 - 5.86 KB").arg(QString::fromStdString(tree.name())));
     ASSERT_TRUE(tree_of(page, tree.root));
     EXPECT_EQ(tree_of(page, tree.root), page.model().listed_node());
 
-    const auto list = rows(page.file_tree);
+    const auto list = rows(list_of(page));
     ASSERT_EQ(list.size(), 6u);
     const struct {
         const char* rel;
@@ -93,20 +93,17 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
     }
 
     // 100 ms later the chart: five ranks (no "其他": the sixth entry is 0 B) and the free space.
-    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
-    const auto& slices = page.pie_chart->data;
+    ASSERT_TRUE(wait_until([&] { return !page.browser().chart().slices().empty(); }));
+    const auto& slices = page.browser().chart().slices();
     ASSERT_EQ(slices.size(), 6u);
     EXPECT_EQ(slices[0].label, QStringLiteral("Folder"));
     EXPECT_EQ(slices[0].color, QStringLiteral("#ff2200"));
     EXPECT_EQ(slices[5].label, QStringLiteral("剩余空间"));
     EXPECT_EQ(slices[5].value, double(40 * GiB));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    ASSERT_EQ(page.pie_legend_layout->count(), 6);
-    auto legend_text = [&](int i) {
-        return page.pie_legend_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text();
-    };
-    EXPECT_EQ(legend_text(0), QStringLiteral("Folder: 2.93 KB"));
-    EXPECT_EQ(legend_text(5), QStringLiteral("剩余空间: 40.0 GB"));
+    const QStringList legend = page.browser().chart().legend_texts();
+    ASSERT_EQ(legend.size(), 6);
+    EXPECT_EQ(legend[0], QStringLiteral("Folder: 2.93 KB"));
+    EXPECT_EQ(legend[5], QStringLiteral("剩余空间: 40.0 GB"));
     // Listing and painting the scan's rows made no handle for them.
     EXPECT_TRUE(page.model().listed_node()->children.only_in_arena());
 }
@@ -114,17 +111,17 @@ TEST_F(DiskPageTest, ScanListsLargestFirstWithShareBarsAndCachesTheTree) {
 TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     select_drive();
     scan_and_wait();
-    page.open_row(row_named(page.file_tree, at("notes.txt")));  // a file: nothing
+    page.open_row(row_named(list_of(page), at("notes.txt")));  // a file: nothing
     EXPECT_EQ(*page.model().folder(), tree.root);
 
-    page.open_row(row_named(page.file_tree, at("Folder")));
+    page.open_row(row_named(list_of(page), at("Folder")));
     EXPECT_EQ(window.status(), QStringLiteral("加载中..."));
-    EXPECT_EQ(row_count(page.file_tree), 0);  // the listing itself is deferred
+    EXPECT_EQ(row_count(list_of(page)), 0);  // the listing itself is deferred
     wait_for_listing();
     EXPECT_EQ(*page.model().folder(), at("Folder"));
-    EXPECT_EQ(page.path_label->text().toStdString(), at("Folder"));
+    EXPECT_EQ(page.browser().path_text().toStdString(), at("Folder"));
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: Folder - 2.93 KB"));
-    const auto list = rows(page.file_tree);
+    const auto list = rows(list_of(page));
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), at("Folder/inner.TXT"));
     EXPECT_EQ(list[0]->text(2), QStringLiteral("███████░░░░░ 66.7%"));  // 7.999…, truncated
@@ -133,7 +130,7 @@ TEST_F(DiskPageTest, DoubleClickEntersAFolderAndUpReturns) {
     page.go_up();
     wait_for_listing();
     EXPECT_EQ(*page.model().folder(), tree.root);
-    EXPECT_EQ(row_count(page.file_tree), 6);
+    EXPECT_EQ(row_count(list_of(page)), 6);
 
 }
 
@@ -172,27 +169,27 @@ TEST_F(DiskPageTest, DoubleClickOnAFolderDeletedMeanwhileDoesNothing) {
     select_drive();
     scan_and_wait();
     std::filesystem::remove_all(at("Folder"));
-    page.open_row(row_named(page.file_tree, at("Folder")));
+    page.open_row(row_named(list_of(page), at("Folder")));
     EXPECT_EQ(*page.model().folder(), tree.root);
-    EXPECT_EQ(row_count(page.file_tree), 6);
+    EXPECT_EQ(row_count(list_of(page)), 6);
 }
 
 TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
     select_drive();
-    page.search_input->setText("  TXT ");
+    page.browser().set_search_text("  TXT ");
     page.search();
     EXPECT_TRUE(window.status().startsWith(QStringLiteral("正在搜索:")));
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到 3 个匹配项"));
-    const auto list = rows(page.file_tree);
+    const auto list = rows(list_of(page));
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), at("txt_old"));
     EXPECT_EQ(list[0]->text(0), QStringLiteral("📁 txt_old"));
     EXPECT_EQ(list[0]->text(1), QStringLiteral("--"));
     EXPECT_EQ(list[0]->text(2), QStringLiteral("文件夹"));
     EXPECT_EQ(list[0]->text(3).toStdString(), tree.root);  // the folder it is in
-    EXPECT_EQ(page.file_tree->model()->columnCount(), 5);
-    EXPECT_EQ(page.file_tree->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("所在文件夹"));
+    EXPECT_EQ(list_of(page).columnCount(), 5);
+    EXPECT_EQ(list_of(page).headerData(3, Qt::Horizontal).toString(), QStringLiteral("所在文件夹"));
     EXPECT_EQ(DiskPageView::row_path(list[1]), at("notes.txt"));
     EXPECT_EQ(list[1]->text(1), QStringLiteral("1.95 KB"));
     EXPECT_EQ(list[1]->text(2), QStringLiteral(".TXT"));
@@ -203,19 +200,19 @@ TEST_F(DiskPageTest, SearchIsCaseInsensitiveFoldersBeforeFilesPerFolder) {
         const char* column2;
     } extensions[] = {{"archive", ".GZ"}, {"profile", "文件"}};
     for (const auto& c : extensions) {
-        page.search_input->setText(c.keyword);
+        page.browser().set_search_text(c.keyword);
         run_search();
-        ASSERT_EQ(row_count(page.file_tree), 1) << c.keyword;
-        EXPECT_EQ(rows(page.file_tree)[0]->text(2), QString::fromUtf8(c.column2));
+        ASSERT_EQ(row_count(list_of(page)), 1) << c.keyword;
+        EXPECT_EQ(rows(list_of(page))[0]->text(2), QString::fromUtf8(c.column2));
     }
 
-    page.search_input->setText("zzz");
+    page.browser().set_search_text("zzz");
     run_search();
-    EXPECT_EQ(row_count(page.file_tree), 0);
+    EXPECT_EQ(row_count(list_of(page)), 0);
     EXPECT_EQ(window.status(), QStringLiteral("未找到匹配 'zzz' 的文件或文件夹"));
 
     // Blanks only: a refresh of the listing.
-    page.search_input->setText("   ");
+    page.browser().set_search_text("   ");
     page.search();
     EXPECT_EQ(window.status(), QStringLiteral("目录已刷新"));
     wait_for_listing();
@@ -225,7 +222,7 @@ TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
     make_dir(at("Folder/locked/hidden_txt"));
     std::filesystem::create_directory_symlink(at("Folder"), at("txt_link"));
     select_drive();
-    page.search_input->setText("txt");
+    page.browser().set_search_text("txt");
     // As an unprivileged user the locked folder cannot be listed; root can, so
     // the walk runs in a child that drops its rights and reports the paths found.
     std::filesystem::permissions(tree.root, std::filesystem::perms::owner_all |
@@ -241,7 +238,7 @@ TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
         page.search();
         if (!wait_until([&] { return !page.is_searching(); })) _exit(3);
         std::string out;
-        for (const auto& item : rows(page.file_tree)) out += DiskPageView::row_path(item) + "\n";
+        for (const auto& item : rows(list_of(page))) out += DiskPageView::row_path(item) + "\n";
         out += window.status().toStdString();
         (void)!::write(fds[1], out.data(), out.size());
         _exit(0);
@@ -265,16 +262,16 @@ TEST_F(DiskPageTest, SearchSkipsUnreadableFoldersAndDoesNotEnterLinkedFolders) {
 TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
     select_drive();
     scan_and_wait();
-    page.open_row(row_named(page.file_tree, at("odd")));
+    page.open_row(row_named(list_of(page), at("odd")));
     wait_for_listing();
-    ASSERT_EQ(row_count(page.file_tree), int(odd_names().size()));
+    ASSERT_EQ(row_count(list_of(page)), int(odd_names().size()));
     for (const auto& name : odd_names()) {
-        const ListRow item = row_named(page.file_tree, at("odd/" + name));
+        const ListRow item = row_named(list_of(page), at("odd/" + name));
         ASSERT_TRUE(item.index.isValid()) << name;
         EXPECT_FALSE(item->text(0).contains(QLatin1Char('\n')));
     }
-    EXPECT_NE(row_named(page.file_tree, at("odd/bad\xff\xfe-name"))->text(0).indexOf(QChar(0xfffd)), -1);
-    EXPECT_EQ(row_named(page.file_tree, at("odd/line\nbreak"))->text(0), QStringLiteral("📄 line␊break"));
+    EXPECT_NE(row_named(list_of(page), at("odd/bad\xff\xfe-name"))->text(0).indexOf(QChar(0xfffd)), -1);
+    EXPECT_EQ(row_named(list_of(page), at("odd/line\nbreak"))->text(0), QStringLiteral("📄 line␊break"));
 
     page.open_folder(tree.root);
     wait_for_listing();
@@ -283,22 +280,22 @@ TEST_F(DiskPageTest, OddNamesAreListedSearchedAndKeepTheirExactBytes) {
         std::string name;
     } searches[] = {{"-RF", "-rf"}, {"line", "line\nbreak"}, {"spaced", " spaced name "}, {"-name", "bad\xff\xfe-name"}};
     for (const auto& s : searches) {
-        page.search_input->setText(s.keyword);
+        page.browser().set_search_text(s.keyword);
         run_search();
-        ASSERT_EQ(row_count(page.file_tree), 1) << s.keyword;
-        EXPECT_EQ(DiskPageView::row_path(rows(page.file_tree)[0]), at("odd/" + s.name));
+        ASSERT_EQ(row_count(list_of(page)), 1) << s.keyword;
+        EXPECT_EQ(DiskPageView::row_path(rows(list_of(page))[0]), at("odd/" + s.name));
     }
 }
 
 TEST_F(DiskPageTest, StopDuringAScanReportsCancellation) {
     select_drive();
     page.scan();
-    EXPECT_TRUE(page.scan_progress->isVisibleTo(&page));
+    EXPECT_TRUE(page.browser().scan_progress_shown());
     EXPECT_EQ(window.status(), QStringLiteral("开始扫描: %1").arg(QString::fromStdString(tree.root)));
     page.stop();
     EXPECT_EQ(window.status(), QStringLiteral("正在停止扫描..."));
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
-    EXPECT_FALSE(page.scan_progress->isVisibleTo(&page));
+    EXPECT_FALSE(page.browser().scan_progress_shown());
     EXPECT_FALSE(tree_of(page, tree.root));
 
     window.status_label->setText("idle");
@@ -335,7 +332,7 @@ TEST_F(DiskPageTest, ASubFolderScanIsGraftedIntoTheDrivesTree) {
     scan_and_wait();
     const quiva::FileInfoPtr drive_tree = tree_of(page, tree.root);
     write_file(at("Folder/more.bin"), 4000);
-    page.open_row(row_named(page.file_tree, at("Folder")));
+    page.open_row(row_named(list_of(page), at("Folder")));
     wait_for_listing();
     scan_and_wait();
     // The drive keeps its tree; the folder's subtree and every size above it changed.
@@ -344,7 +341,7 @@ TEST_F(DiskPageTest, ASubFolderScanIsGraftedIntoTheDrivesTree) {
     page.go_up();
     wait_for_listing();
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 9.77 KB").arg(QString::fromStdString(tree.name())));
-    const auto list = rows(page.file_tree);
+    const auto list = rows(list_of(page));
     ASSERT_EQ(DiskPageView::row_path(list[0]), at("Folder"));
     EXPECT_EQ(list[0]->text(1), QStringLiteral("6.84 KB"));
 }
@@ -355,16 +352,16 @@ TEST_F(DiskPageTest, ADriveOpenedBeforeAScanIsReadFromDiskWithAHint) {
     wait_for_listing();
     EXPECT_EQ(window.status(),
               QStringLiteral("当前目录: %1（尚未扫描，文件夹大小未知：点击「◆ 扫描目录」统计）").arg(QString::fromStdString(tree.name())));
-    ASSERT_EQ(row_count(page.file_tree), 6);
-    const ListRow folder = row_named(page.file_tree, at("Folder"));
+    ASSERT_EQ(row_count(list_of(page)), 6);
+    const ListRow folder = row_named(list_of(page), at("Folder"));
     ASSERT_TRUE(folder.index.isValid());
     EXPECT_EQ(folder->text(1), QStringLiteral("--"));
     EXPECT_TRUE(folder->text(2).isEmpty());
     // No file gets a share of a total nobody knows.
-    EXPECT_TRUE(row_named(page.file_tree, at("notes.txt"))->text(2).isEmpty());
+    EXPECT_TRUE(row_named(list_of(page), at("notes.txt"))->text(2).isEmpty());
     // The chart leaves the unknown sizes out.
-    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
-    for (const auto& slice : page.pie_chart->data) EXPECT_NE(slice.label, QStringLiteral("Folder"));
+    ASSERT_TRUE(wait_until([&] { return !page.browser().chart().slices().empty(); }));
+    for (const auto& slice : page.browser().chart().slices()) EXPECT_NE(slice.label, QStringLiteral("Folder"));
 }
 
 TEST_F(DiskPageTest, AScanResultLandsOnItsFolderWhenTheUserHasMovedOn) {
@@ -374,13 +371,13 @@ TEST_F(DiskPageTest, AScanResultLandsOnItsFolderWhenTheUserHasMovedOn) {
     page.scan();
     page.go_up();  // while the scan runs
     ASSERT_TRUE(wait_until([&] { return !page.model().scanning(); }));
-    ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("notes.txt")).index.isValid(); }));
+    ASSERT_TRUE(wait_until([&] { return row_named(list_of(page), at("notes.txt")).index.isValid(); }));
     QTest::qWait(50);
     EXPECT_EQ(*page.model().folder(), tree.root);
-    EXPECT_EQ(page.path_label->text().toStdString(), tree.root);
+    EXPECT_EQ(page.browser().path_text().toStdString(), tree.root);
     // The root's rows, not the scanned folder's, are under the root's label.
-    EXPECT_TRUE(row_named(page.file_tree, at("notes.txt")).index.isValid());
-    EXPECT_FALSE(row_named(page.file_tree, at("Folder/inner.TXT")).index.isValid());
+    EXPECT_TRUE(row_named(list_of(page), at("notes.txt")).index.isValid());
+    EXPECT_FALSE(row_named(list_of(page), at("Folder/inner.TXT")).index.isValid());
     // The scan is kept for its folder.
     ASSERT_TRUE(tree_of(page, tree.root));
     EXPECT_EQ(tree_of(page, tree.root)->path(), at("Folder"));
@@ -397,20 +394,20 @@ TEST_F(DiskPageTest, AMountInsideTheDriveIsReadFromDiskWhenOpenedAndSearchStaysO
     write_file(at("mnt/inside.txt"), 1000);
     select_drive();
     scan_and_wait();
-    const ListRow mount = row_named(page.file_tree, at("mnt"));
+    const ListRow mount = row_named(list_of(page), at("mnt"));
     ASSERT_TRUE(mount.index.isValid());
     EXPECT_EQ(mount->text(1), QStringLiteral("--"));
     EXPECT_TRUE(mount->text(2).isEmpty());
     page.open_row(mount);
-    ASSERT_TRUE(wait_until([&] { return row_named(page.file_tree, at("mnt/inside.txt")).index.isValid(); }));
+    ASSERT_TRUE(wait_until([&] { return row_named(list_of(page), at("mnt/inside.txt")).index.isValid(); }));
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: mnt - 1000.0 B"));
 
     page.open_folder(tree.root);
     wait_for_listing();
-    page.search_input->setText("inside");
+    page.browser().set_search_text("inside");
     page.search();
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
-    EXPECT_EQ(row_count(page.file_tree), 0);
+    EXPECT_EQ(row_count(list_of(page)), 0);
 }
 
 TEST_F(DiskPageTest, ProgressTextsAndMissingPath) {
@@ -424,11 +421,11 @@ TEST_F(DiskPageTest, ProgressTextsAndMissingPath) {
     for (const auto& c : cases) {
         page.model().scan_progress(*ticket, 42, "扫描中", c.eta);
         EXPECT_EQ(window.status(), QString::fromUtf8(c.text));
-        EXPECT_EQ(page.scan_progress->value(), 42);
+        EXPECT_EQ(page.browser().scan_progress_value(), 42);
     }
     // A report of another scan changes nothing.
     page.model().scan_progress(ScanTicket{ticket->id + 100, ticket->drive, ticket->path}, 7, "old", 0);
-    EXPECT_EQ(page.scan_progress->value(), 42);
+    EXPECT_EQ(page.browser().scan_progress_value(), 42);
     page.model().scan_failed(*ticket, "扫描已取消");
     page.show_drives();
     page.scan();

@@ -1,11 +1,19 @@
 #pragma once
 
 #include "support/blank_system_stats.h"
+#include "app/disk/browse_extras.h"
+#include "app/disk/delete_progress_panel.h"
 #include "app/disk/disk_page_view.h"
+#include "app/disk/drive_cards_view.h"
+#include "app/disk/file_browser_view.h"
 #include "app/disk/file_list_model.h"
+#include "app/disk/file_list_view.h"
+#include "app/disk/share_chart_view.h"
 #include "app/disk/disk_scanner_qt.h"
 #include "app/shell/main_window.h"
 #include "platform/system_stats.h"
+#include "widgets/pie_chart_widget.h"
+#include "widgets/segmented_progress_bar.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -94,8 +102,9 @@ public:
     bool wait_for_cards(qsizetype count) {
         QElapsedTimer t;
         t.start();
-        while (drive_widgets.size() != count && t.elapsed() < 20000) QTest::qWait(10);
-        return drive_widgets.size() == count;
+        const auto drawn = [&] { return page().drive_cards().cards().size(); };
+        while (drawn() != count && t.elapsed() < 20000) QTest::qWait(10);
+        return drawn() == count;
     }
 
 private:
@@ -183,16 +192,19 @@ inline quiva::FileInfoPtr tree_of(const DiskPageView& page, const std::string& d
     return tree ? tree->root : nullptr;
 }
 
-inline int row_count(const QTreeView* list) { return list->model()->rowCount(); }
+// The browser's list as its model holds it.
+inline const FileListModel& list_of(const DiskPageView& page) { return page.browser().list_model(); }
 
-inline std::vector<ListRow> rows(const QTreeView* list) {
+inline int row_count(const QAbstractItemModel& list) { return list.rowCount(); }
+
+inline std::vector<ListRow> rows(const QAbstractItemModel& list) {
     std::vector<ListRow> out;
-    for (int i = 0; i < list->model()->rowCount(); ++i) out.push_back({list->model()->index(i, 0)});
+    for (int i = 0; i < list.rowCount(); ++i) out.push_back({list.index(i, 0)});
     return out;
 }
 
 // The row of `path`; an invalid one when none is listed.
-inline ListRow row_named(const QTreeView* list, const std::string& path) {
+inline ListRow row_named(const QAbstractItemModel& list, const std::string& path) {
     for (const auto& row : rows(list))
         if (DiskPageView::row_path(row) == path) return row;
     return {};

@@ -8,6 +8,9 @@
 #include <QHBoxLayout>
 #include <QStackedWidget>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,13 +26,13 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
     DiskPageView& page = window.page();
 
     ASSERT_TRUE(window.wait_for_cards(2));
-    EXPECT_EQ(window.drive_widgets[0]->drive, QByteArray("/"));
-    EXPECT_EQ(window.drive_widgets[1]->drive, QByteArray("/media/someone/A long removable volume"));
-    EXPECT_EQ(page.disk_stack->currentIndex(), 0);
+    EXPECT_EQ(page.drive_cards().cards()[0]->drive, QByteArray("/"));
+    EXPECT_EQ(page.drive_cards().cards()[1]->drive, QByteArray("/media/someone/A long removable volume"));
+    EXPECT_FALSE(page.browser_shown());
     EXPECT_FALSE(page.model().drive().has_value());
     // Cards then one stretch.
-    EXPECT_EQ(page.drives_layout->count(), 3);
-    EXPECT_NE(page.drives_layout->itemAt(2)->spacerItem(), nullptr);
+    EXPECT_EQ(page.drive_cards().row_items(), 3);
+    EXPECT_TRUE(page.drive_cards().row_ends_in_stretch());
     {
         std::lock_guard guard(stats->lock);
         EXPECT_FALSE(stats->asked_on_gui_thread);
@@ -37,10 +40,10 @@ TEST(DiskDriveView, OneCardPerReadyDriveInPartitionOrder) {
 
     // Pressing a card, with any button, opens the browser for that drive.
     window.show();
-    QTest::mouseClick(window.drive_widgets[1], Qt::RightButton);
+    QTest::mouseClick(page.drive_cards().cards()[1], Qt::RightButton);
     EXPECT_EQ(*page.model().drive(), "/media/someone/A long removable volume");
     EXPECT_EQ(*page.model().folder(), *page.model().drive());
-    EXPECT_EQ(page.disk_stack->currentIndex(), 1);
+    EXPECT_TRUE(page.browser_shown());
 }
 
 TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColourReadOffTheGuiThread) {
@@ -62,8 +65,8 @@ TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColourReadOffTheGuiThread) 
         set_usage(usage_of(100 * GiB, 50 * GiB, c.percent));
         page.show_drives();
         page.open_drive("/");
-        ASSERT_TRUE(wait_until([&] { return page.disk_space_bar->value == c.value; })) << c.percent;
-        EXPECT_EQ(page.disk_space_bar->bar_color, QColor(c.color)) << c.percent;
+        ASSERT_TRUE(wait_until([&] { return page.browser().space_bar().value == c.value; })) << c.percent;
+        EXPECT_EQ(page.browser().space_bar().bar_color, QColor(c.color)) << c.percent;
     }
     // The usage is read for the drive's root, with one separator.
     {
@@ -79,7 +82,7 @@ TEST(DiskDriveView, FillBarTakesTheWholePercentAndItsColourReadOffTheGuiThread) 
     page.open_drive("/");
     ASSERT_TRUE(wait_until([&] { return page.jobs.running() == 0; }));
     QTest::qWait(20);
-    EXPECT_EQ(page.disk_space_bar->value, 0);
+    EXPECT_EQ(page.browser().space_bar().value, 0);
     EXPECT_FALSE(page.model().drive_free());
 }
 
@@ -90,7 +93,7 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     DiskWindow window(stats);
     DiskPageView& page = window.page();
     ASSERT_TRUE(window.wait_for_cards(1));
-    EXPECT_FALSE(window.drive_widgets[0]->is_scanned);
+    EXPECT_FALSE(page.drive_cards().cards()[0]->is_scanned);
 
     page.open_drive(QByteArray::fromStdString(tree.root));
     page.scan();
@@ -99,15 +102,15 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     EXPECT_FALSE(window.disk_scanner->is_running());
     EXPECT_FALSE(page.model().drive().has_value());
     EXPECT_FALSE(page.model().folder().has_value());
-    EXPECT_EQ(page.disk_stack->currentIndex(), 0);
+    EXPECT_FALSE(page.browser_shown());
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
 
     page.open_drive(QByteArray::fromStdString(tree.root));
     page.scan();
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
     page.show_drives();
-    ASSERT_EQ(window.drive_widgets.size(), 1);
-    EXPECT_TRUE(window.drive_widgets[0]->is_scanned);
+    ASSERT_EQ(page.drive_cards().cards().size(), 1);
+    EXPECT_TRUE(page.drive_cards().cards()[0]->is_scanned);
     EXPECT_TRUE(tree_of(page, tree.root));  // kept on return
 }
 
@@ -121,11 +124,11 @@ TEST(DiskDriveView, InterruptedSwitchLeavesNoOpacityEffect) {
     QTest::qWait(60);
     ASSERT_TRUE(page.view_switch_running());
     page.show_drives();  // the second switch stops the first
-    EXPECT_EQ(page.disk_stack->currentIndex(), 0);
+    EXPECT_FALSE(page.browser_shown());
     ASSERT_TRUE(wait_until([&] { return !page.view_switch_running(); }));
     QTest::qWait(120);  // the incoming view's effect goes 50 ms after the end
-    EXPECT_EQ(page.drives_view_widget->graphicsEffect(), nullptr);
-    EXPECT_EQ(page.files_view_widget->graphicsEffect(), nullptr);
+    EXPECT_EQ(page.drive_cards().graphicsEffect(), nullptr);
+    EXPECT_EQ(page.browser().graphicsEffect(), nullptr);
 }
 
 }  // namespace
@@ -149,6 +152,61 @@ TEST(DiskDriveView, TheDiskPagesStatusStaysOnTheDiskPage) {
     EXPECT_EQ(window.status(), QStringLiteral("就绪"));
     window._switch_tab(QStringLiteral("disk"));
     EXPECT_EQ(window.status(), disk_status);
+}
+
+}  // namespace
+
+namespace {
+
+// A mount watch the test fires by hand.
+class HandMountWatch : public quiva::MountWatch {
+public:
+    bool wait_for_change(std::stop_token stop) override {
+        std::unique_lock lock(_mutex);
+        const bool fired = _changed.wait(lock, stop, [&] { return _changes > 0; });
+        if (fired) --_changes;
+        return fired;
+    }
+    void fire() {
+        {
+            std::lock_guard lock(_mutex);
+            ++_changes;
+        }
+        _changed.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable_any _changed;
+    int _changes = 0;
+};
+
+TEST(DiskDriveView, TheCardsFollowMountsWhileTheyShow) {
+    auto stats = std::make_shared<FakeDiskStats>();
+    stats->add_drive("/", usage_of(100 * GiB, 50 * GiB, 50.0));
+    DiskWindow window(stats);
+    DiskPageView& page = window.page();
+    auto watch = std::make_shared<HandMountWatch>();
+    page.watch_mounts(watch);
+    ASSERT_TRUE(window.wait_for_cards(1));
+
+    {
+        std::lock_guard guard(stats->lock);
+        stats->add_drive("/media/stick", usage_of(8 * GiB, 6 * GiB, 25.0));
+    }
+    watch->fire();
+    ASSERT_TRUE(window.wait_for_cards(2));
+    EXPECT_EQ(page.drive_cards().cards()[1]->drive, QByteArray("/media/stick"));
+    EXPECT_FALSE(page.browser_shown());
+
+    {
+        std::lock_guard guard(stats->lock);
+        stats->partitions.erase(stats->partitions.begin());
+    }
+    watch->fire();
+    ASSERT_TRUE(window.wait_for_cards(1));
+    EXPECT_EQ(page.drive_cards().cards()[0]->drive, QByteArray("/media/stick"));
+    EXPECT_FALSE(page.browser_shown());
 }
 
 }  // namespace

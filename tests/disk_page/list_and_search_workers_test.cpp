@@ -48,16 +48,16 @@ TEST(DiskListWorkers, AHundredThousandEntryFolderListsWithTheRightFirstAndLastRo
     }
     page.model().set_tree(tree.root, {root});
     page.open_drive(QByteArray::fromStdString(tree.root));
-    ASSERT_EQ(row_count(page.file_tree), kEntries);
-    const auto first = rows(page.file_tree).front();
-    const auto last = rows(page.file_tree).back();
+    ASSERT_EQ(row_count(list_of(page)), kEntries);
+    const auto first = rows(list_of(page)).front();
+    const auto last = rows(list_of(page)).back();
     EXPECT_EQ(DiskPageView::row_path(first), tree.root + "/e999");  // largest, first seen
     EXPECT_EQ(first->text(1), QStringLiteral("9.76 KB"));
     EXPECT_EQ(DiskPageView::row_path(last), tree.root + "/e99000");  // smallest, last seen
     EXPECT_EQ(last->text(1), QStringLiteral("0 B"));
     EXPECT_TRUE(last->text(2).isEmpty());
     // No such file on disk: read on a worker, shown when it answers.
-    EXPECT_TRUE(wait_until([&] { return rows(page.file_tree).back()->text(3) == QStringLiteral("--"); }));
+    EXPECT_TRUE(wait_until([&] { return rows(list_of(page)).back()->text(3) == QStringLiteral("--"); }));
     // The full path is the row's tooltip.
     EXPECT_EQ(first.index.data(Qt::ToolTipRole).toString().toStdString(), tree.root + "/e999");
 }
@@ -69,28 +69,28 @@ TEST(DiskListWorkers, ASearchCancelledByASecondOneShowsOnlyTheSecondsResults) {
     DiskPageView& page = window.page();
     page.open_drive(QByteArray::fromStdString(tree.root));
 
-    page.search_input->setText(QStringLiteral("f"));
+    page.browser().set_search_text(QStringLiteral("f"));
     page.search();
     ASSERT_TRUE(page.is_searching());
-    page.search_input->setText(QStringLiteral("notes"));
+    page.browser().set_search_text(QStringLiteral("notes"));
     page.search();
     EXPECT_EQ(window.status(), QStringLiteral("正在搜索: notes..."));
     ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     QTest::qWait(120);  // a late batch of the first search would land by now
-    const auto list = rows(page.file_tree);
+    const auto list = rows(list_of(page));
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(DiskPageView::row_path(list[0]), tree.root + "/notes.txt");
     EXPECT_EQ(window.status(), QStringLiteral("搜索完成，找到 1 个匹配项"));
 
     // A navigation cancels a running search too: its results never arrive.
-    page.search_input->setText(QStringLiteral("f"));
+    page.browser().set_search_text(QStringLiteral("f"));
     page.search();
     page.open_folder(tree.root);
     EXPECT_FALSE(page.is_searching());
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("当前目录: ")); }));
     QTest::qWait(120);
-    EXPECT_EQ(row_count(page.file_tree), 7);  // the folder itself, read from disk
-    for (const auto& row : rows(page.file_tree))
+    EXPECT_EQ(row_count(list_of(page)), 7);  // the folder itself, read from disk
+    for (const auto& row : rows(list_of(page)))
         EXPECT_EQ(DiskPageView::row_path(row).find("/many/"), std::string::npos);
 }
 
@@ -103,20 +103,20 @@ TEST(DiskListWorkers, StopEndsASearchWithItsCountAndTheChartKeepsTheSearchedFold
     root->children.push_back(quiva::make_file_info("notes.txt", tree.root + "/notes.txt", 10, false));
     page.model().set_tree(tree.root, {root});
     page.open_drive(QByteArray::fromStdString(tree.root));
-    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
-    const auto chart = page.pie_chart->data;
+    ASSERT_TRUE(wait_until([&] { return !page.browser().chart().slices().empty(); }));
+    const auto chart = page.browser().chart().slices();
 
-    page.search_input->setText(QStringLiteral("f"));
+    page.browser().set_search_text(QStringLiteral("f"));
     page.search();
     ASSERT_TRUE(page.is_searching());
     page.stop();
     EXPECT_FALSE(page.is_searching());
-    const int found = row_count(page.file_tree);
+    const int found = row_count(list_of(page));
     EXPECT_EQ(window.status(), QStringLiteral("搜索已停止，找到 %1 个匹配项").arg(found));
     QTest::qWait(150);  // nothing more arrives
-    EXPECT_EQ(row_count(page.file_tree), found);
-    EXPECT_EQ(page.pie_chart->data.size(), chart.size());
-    EXPECT_EQ(page.pie_chart->data[0].label, chart[0].label);
+    EXPECT_EQ(row_count(list_of(page)), found);
+    EXPECT_EQ(page.browser().chart().slices().size(), chart.size());
+    EXPECT_EQ(page.browser().chart().slices()[0].label, chart[0].label);
 }
 
 TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
@@ -126,7 +126,7 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
         auto window = std::make_unique<DiskWindow>(stats_for(tree.root));
         DiskPageView& page = window->page();
         page.open_drive(QByteArray::fromStdString(tree.root));
-        page.search_input->setText(QStringLiteral("f"));
+        page.browser().set_search_text(QStringLiteral("f"));
         page.search();
         ASSERT_TRUE(page.is_searching());
         window->close();

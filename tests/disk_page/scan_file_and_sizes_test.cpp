@@ -43,7 +43,7 @@ protected:
         return path;
     }
     QString cell(int row, int column) const {
-        return page.file_tree->model()->index(row, column).data().toString();
+        return list_of(page).index(row, column).data().toString();
     }
 };
 
@@ -51,29 +51,29 @@ TEST_F(ScanFilePage, AnExportOpensAsATreeWithMarksAndNoFileActions) {
     const std::string file = write_export("srv.json", kExport);
     page.open_scan_file(file);
     ASSERT_TRUE(wait_until([&] { return page.model().imported_tree() != nullptr; })) << window.status().toStdString();
-    EXPECT_EQ(page.disk_stack->currentIndex(), 1);
-    EXPECT_FALSE(page.scan_progress->isVisible());
+    EXPECT_TRUE(page.browser_shown());
+    EXPECT_FALSE(page.browser().scan_progress_shown());
     EXPECT_EQ(window.status(), QStringLiteral("扫描完成: srv - 4.98 KB，1 个目录无法读取（来自扫描文件 %1）")
                                    .arg(QString::fromStdString(file)));
-    ASSERT_EQ(page.file_tree->model()->rowCount(), 3);
+    ASSERT_EQ(list_of(page).rowCount(), 3);
     EXPECT_TRUE(cell(0, 0).endsWith(QStringLiteral("sparse")));
     EXPECT_EQ(cell(2, 1), QStringLiteral("无法读取"));
     EXPECT_TRUE(cell(0, 3).isEmpty());  // no modification time read off this disk
     EXPECT_FALSE(page.model().file_actions_allowed());
 
-    page.usage_button->click();
-    EXPECT_EQ(page.file_tree->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("占用空间"));
+    emit page.browser().size_mode_chosen(SizeMode::usage);
+    EXPECT_EQ(list_of(page).headerData(1, Qt::Horizontal).toString(), QStringLiteral("占用空间"));
     EXPECT_TRUE(cell(0, 0).endsWith(QStringLiteral("small")));
     EXPECT_EQ(cell(0, 1), QStringLiteral("4.0 KB"));
-    page.length_button->click();
+    emit page.browser().size_mode_chosen(SizeMode::length);
 
     // Nothing here to rescan or to measure free space of; the file's card waits on the drive view.
-    page.scan_button->click();
+    emit page.browser().scan_clicked();
     EXPECT_EQ(window.status(), QStringLiteral("这是从扫描文件读取的结果，不能在本机重新扫描"));
     EXPECT_FALSE(page.model().scanning());
-    EXPECT_FALSE(page.disk_space_bar->isVisibleTo(page.files_view_widget));
-    page.back_button->click();
-    const auto* card = page.drives_container->findChild<QPushButton*>(QStringLiteral("scanFileCard"));
+    EXPECT_FALSE(page.browser().space_bar_shown());
+    emit page.browser().back_clicked();
+    const auto* card = page.drive_cards().scan_file_card();
     ASSERT_NE(card, nullptr);
     EXPECT_TRUE(card->text().contains(QStringLiteral("srv.json")));
 }
@@ -105,8 +105,8 @@ TEST_F(ScanFilePage, ABrokenFileSaysWhereAndKeepsWhatWasShown) {
     // The earlier file's tree stays on its card, whole.
     ASSERT_NE(page.model().imported_tree(), nullptr);
     EXPECT_EQ(page.model().imported_tree()->file, good);
-    EXPECT_EQ(page.file_tree->model()->rowCount(), 0);
-    EXPECT_TRUE(page.disk_space_bar->isVisibleTo(page.files_view_widget));
+    EXPECT_EQ(list_of(page).rowCount(), 0);
+    EXPECT_TRUE(page.browser().space_bar_shown());
 
     page.open_scan_file(files.path().toStdString() + "/missing.json");
     ASSERT_TRUE(wait_until([&] { return !page.model().importing(); }));
@@ -114,10 +114,10 @@ TEST_F(ScanFilePage, ABrokenFileSaysWhereAndKeepsWhatWasShown) {
 }
 
 TEST_F(ScanFilePage, AScanInTheWindowRecordsTheSpaceTaken) {
-    emit window.drive_widgets.front()->clicked(QByteArray::fromStdString(tree.root));
-    page.scan_button->click();
+    emit page.drive_cards().cards().front()->clicked(QByteArray::fromStdString(tree.root));
+    emit page.browser().scan_clicked();
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
-    page.usage_button->click();
+    emit page.browser().size_mode_chosen(SizeMode::usage);
     const DiskModel& model = page.model();
     ASSERT_GT(model.row_count(), 0u);
     std::uint64_t files_taking_space = 0;

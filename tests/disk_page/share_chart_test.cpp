@@ -31,15 +31,12 @@ protected:
         stats->usage["/data"] = stats->usage["/data/"] = usage_of(100 * GiB, bytes, 60.0);
     }
     std::vector<QString> legend() {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        std::vector<QString> out;
-        for (int i = 0; i < page.pie_legend_layout->count(); ++i)
-            out.push_back(page.pie_legend_layout->itemAt(i)->widget()->findChildren<QLabel*>().at(1)->text());
-        return out;
+        const QStringList texts = page.browser().chart().legend_texts();
+        return {texts.begin(), texts.end()};
     }
     std::vector<QString> labels() {
         std::vector<QString> out;
-        for (const auto& s : page.pie_chart->data) out.push_back(s.label);
+        for (const auto& s : page.browser().chart().slices()) out.push_back(s.label);
         return out;
     }
     static quiva::FileInfoPtr folder(std::vector<std::pair<std::string, std::uint64_t>> children) {
@@ -57,9 +54,9 @@ TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
     clear_usage();
     page.model().set_tree("/data", {folder({{"a", 5}, {"b", 8}, {"c", 7}, {"d", 6}, {"e", 4}})});
     page.open_drive("/data");
-    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 5; })) << labels().size();
+    ASSERT_TRUE(wait_until([&] { return page.browser().chart().slices().size() == 5; })) << labels().size();
     EXPECT_EQ(labels(), (std::vector<QString>{"b", "c", "d", "a", "e"}));
-    EXPECT_EQ(page.pie_chart->data[4].color, QStringLiteral("#88cc00"));
+    EXPECT_EQ(page.browser().chart().slices()[4].color, QStringLiteral("#88cc00"));
 
     page.show_drives();
     set_free(1024);
@@ -72,11 +69,11 @@ TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
     root->children.push_back(sub);
     page.model().set_tree("/data", {root});
     page.open_drive("/data");
-    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 7; })) << labels().size();
-    EXPECT_EQ(page.pie_chart->data[5].label, QStringLiteral("其他"));
-    EXPECT_EQ(page.pie_chart->data[5].value, 6.0);  // 3 + 2 + 1 + 0
-    EXPECT_EQ(page.pie_chart->data[5].color, QStringLiteral("#f0e68c"));
-    EXPECT_EQ(page.pie_chart->data[6].color, QStringLiteral("#888888"));
+    ASSERT_TRUE(wait_until([&] { return page.browser().chart().slices().size() == 7; })) << labels().size();
+    EXPECT_EQ(page.browser().chart().slices()[5].label, QStringLiteral("其他"));
+    EXPECT_EQ(page.browser().chart().slices()[5].value, 6.0);  // 3 + 2 + 1 + 0
+    EXPECT_EQ(page.browser().chart().slices()[5].color, QStringLiteral("#f0e68c"));
+    EXPECT_EQ(page.browser().chart().slices()[6].color, QStringLiteral("#888888"));
     EXPECT_EQ(legend(), (std::vector<QString>{"h: 8.0 B", "g: 7.0 B", "f: 6.0 B", "e: 5.0 B", "d: 4.0 B",
                                               "其他: 6.0 B", "剩余空间: 1.0 KB"}));
 
@@ -85,11 +82,11 @@ TEST_F(ShareChartTest, FiveRanksThenOthersThenFreeSpace) {
     page.show_drives();
     clear_usage();
     page.open_drive("/data");
-    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 6; })) << labels().size();
+    ASSERT_TRUE(wait_until([&] { return page.browser().chart().slices().size() == 6; })) << labels().size();
     page.open_folder("/data/sub");
     QTest::qWait(120);
     EXPECT_EQ(page.model().listed_node(), sub);
-    EXPECT_TRUE(page.pie_chart->data.empty()) << labels().size();
+    EXPECT_TRUE(page.browser().chart().slices().empty()) << labels().size();
     EXPECT_TRUE(legend().empty());
 }
 
@@ -99,8 +96,8 @@ TEST_F(ShareChartTest, LegendNamesAndZeroSizes) {
     const std::string twenty_one = "一二三四五六七八九十abcdefghijk";  // 21
     page.model().set_tree("/data", {folder({{twenty, 0}, {twenty_one, 0}})});
     page.open_drive("/data");
-    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 2; }));
-    EXPECT_TRUE(page.pie_chart->spans().empty());  // nothing to draw
+    ASSERT_TRUE(wait_until([&] { return page.browser().chart().slices().size() == 2; }));
+    EXPECT_TRUE(page.browser().chart().donut().spans().empty());  // nothing to draw
     EXPECT_EQ(legend(), (std::vector<QString>{QString::fromStdString(twenty) + ": 0 B",
                                               QStringLiteral("一二三四五六七八九十abcdefg...: 0 B")}));
 }
@@ -109,10 +106,10 @@ TEST_F(ShareChartTest, LegendNamesAndZeroSizes) {
 TEST_F(ShareChartTest, AChildNamedLikeTheFreeSpaceIsAChildAndTheFreeSpaceComesFromTheDrive) {
     page.model().set_tree("/data", {folder({{"a", 10}, {"【剩余空间】", 7}})});
     page.open_drive("/data");
-    ASSERT_TRUE(wait_until([&] { return page.pie_chart->data.size() == 3; })) << labels().size();
+    ASSERT_TRUE(wait_until([&] { return page.browser().chart().slices().size() == 3; })) << labels().size();
     EXPECT_EQ(labels(), (std::vector<QString>{"a", "【剩余空间】", "剩余空间"}));
-    EXPECT_EQ(page.pie_chart->data[1].value, 7.0);
-    EXPECT_EQ(page.pie_chart->data[2].value, double(40 * GiB));
+    EXPECT_EQ(page.browser().chart().slices()[1].value, 7.0);
+    EXPECT_EQ(page.browser().chart().slices()[2].value, double(40 * GiB));
 
     // Unreadable usage: no free-space slice.
     page.show_drives();
@@ -130,7 +127,7 @@ TEST_F(ShareChartTest, AChartForAFolderLeftBehindIsNeverDrawn) {
     page.model().set_tree("/data", {root});
     page.open_drive("/data");
     page.open_folder("/data/sub");  // before the root's chart is due
-    ASSERT_TRUE(wait_until([&] { return !page.pie_chart->data.empty(); }));
+    ASSERT_TRUE(wait_until([&] { return !page.browser().chart().slices().empty(); }));
     QTest::qWait(120);
     EXPECT_EQ(labels(), (std::vector<QString>{"inner", "剩余空间"}));
 }

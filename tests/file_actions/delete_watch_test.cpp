@@ -190,17 +190,18 @@ TEST_F(DeleteWatchTest, ARunningDeleteShowsItsProgressAndItsStopKeepsWhatIsLeftI
     const std::uint64_t root_size_before = page->model().tree_of(tree.root)->root->size;
     BoxScript script({answer(QMessageBox::Yes)});
     page->delete_path(at("big"));
-    ASSERT_TRUE(page->delete_progress->following());
+    DeleteProgressPanel& progress = page->browser().delete_progress();
+    ASSERT_TRUE(progress.following());
     // Shown after half a second, with the count of the scan tree.
-    ASSERT_TRUE(wait_until([&] { return !page->delete_progress->isHidden() || !page->delete_progress->following(); }));
-    ASSERT_TRUE(page->delete_progress->following()) << "the delete ended before it could be watched";
+    ASSERT_TRUE(wait_until([&] { return !progress.isHidden() || !progress.following(); }));
+    ASSERT_TRUE(progress.following()) << "the delete ended before it could be watched";
     const std::regex running("正在删除 big：已删除 [0-9]+ / 100000 项");
     EXPECT_TRUE(std::regex_match(window->status().toStdString(), running)) << window->status().toStdString();
-    EXPECT_EQ(page->delete_progress->stop_button->text(), QStringLiteral("■ 停止"));
+    EXPECT_EQ(progress.stop_button->text(), QStringLiteral("■ 停止"));
 
-    page->delete_progress->stop_button->click();
-    ASSERT_TRUE(wait_until([&] { return !page->delete_progress->following(); }));
-    EXPECT_TRUE(page->delete_progress->isHidden());
+    progress.stop_button->click();
+    ASSERT_TRUE(wait_until([&] { return !progress.following(); }));
+    EXPECT_TRUE(progress.isHidden());
 
     const std::regex stopped("已停止删除 big：已删除 ([0-9]+) 项，剩余 ([0-9]+) 项");
     std::smatch m;
@@ -239,14 +240,14 @@ TEST_F(DeleteWatchTest, ClosingTheWindowDuringADeleteAsksAndStopsItByDefault) {
         },
     });
     page->delete_path(at("big"));
-    ASSERT_TRUE(page->delete_progress->following());
+    ASSERT_TRUE(page->browser().delete_progress().following());
     window->show();
     EXPECT_FALSE(window->close());
-    EXPECT_TRUE(page->delete_progress->following() || !std::filesystem::exists(at("big")));
+    EXPECT_TRUE(page->browser().delete_progress().following() || !std::filesystem::exists(at("big")));
     ASSERT_EQ(close_question.size(), 2u);
     EXPECT_EQ(close_question[0], QStringLiteral("删除正在进行"));
     EXPECT_EQ(close_question[1], QStringLiteral("停止并关闭"));
-    if (!page->delete_progress->following()) GTEST_SKIP() << "the delete ended before the window closed";
+    if (!page->browser().delete_progress().following()) GTEST_SKIP() << "the delete ended before the window closed";
 
     EXPECT_TRUE(window->close());
     QElapsedTimer gone;
@@ -285,15 +286,17 @@ TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGon
     BoxScript script({answer(QMessageBox::Yes), answer(QMessageBox::Yes)});
     auto stop_after_some_more = [&] {
         const std::uint64_t seen = removed_so_far(window->status());
-        wait_until([&] { return removed_so_far(window->status()) > seen || !page->delete_progress->following(); });
-        if (!page->delete_progress->following()) return false;
-        page->delete_progress->stop_button->click();
-        return wait_until([&] { return !page->delete_progress->following(); });
+        wait_until([&] {
+            return removed_so_far(window->status()) > seen || !page->browser().delete_progress().following();
+        });
+        if (!page->browser().delete_progress().following()) return false;
+        page->browser().delete_progress().stop_button->click();
+        return wait_until([&] { return !page->browser().delete_progress().following(); });
     };
 
     // The folder being deleted, opened while it goes: read again after the stop.
     page->delete_path(at("big"));
-    ASSERT_TRUE(page->delete_progress->following());
+    ASSERT_TRUE(page->browser().delete_progress().following());
     page->open_folder(at("big"));
     ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));
     const std::size_t rows_while_running = page->model().row_count();
@@ -312,7 +315,7 @@ TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGon
     write_file(at("f990-outside"), 1);
     page->open_folder(tree.root);
     ASSERT_TRUE(wait_until([&] { return page->model().listed_node() != nullptr; }));
-    page->search_input->setText(QStringLiteral("f99"));
+    page->browser().set_search_text(QStringLiteral("f99"));
     page->search();
     ASSERT_TRUE(wait_until([&] { return !page->is_searching(); }));
     auto matches_on_disk = [&] {
@@ -324,12 +327,12 @@ TEST_F(DeleteWatchTest, AStoppedDeleteRereadsAFolderListedFromDiskAndDropsItsGon
     const std::size_t found = page->model().search_hits().size();
     ASSERT_EQ(found, matches_on_disk());
     page->delete_path(at("big"));
-    ASSERT_TRUE(page->delete_progress->following());
+    ASSERT_TRUE(page->browser().delete_progress().following());
     if (!stop_after_some_more()) GTEST_SKIP() << "the delete ended before it could be stopped";
     const std::size_t still_there = matches_on_disk();
     ASSERT_LT(still_there, found);
     ASSERT_TRUE(wait_until([&] { return page->model().search_hits().size() == still_there; }))
         << page->model().search_hits().size() << " rows, " << still_there << " left";
-    EXPECT_EQ(row_count(page->file_tree), int(still_there));
+    EXPECT_EQ(row_count(list_of(*page)), int(still_there));
     for (const SearchHit& hit : page->model().search_hits()) EXPECT_TRUE(std::filesystem::exists(hit.path)) << hit.path;
 }

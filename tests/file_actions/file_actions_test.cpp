@@ -55,7 +55,7 @@ protected:
         })) << window.status().toStdString();
     }
     void search(const QString& keyword) {
-        page.search_input->setText(keyword);
+        page.browser().set_search_text(keyword);
         page.search();
         ASSERT_TRUE(wait_until([&] { return !page.is_searching(); }));
     }
@@ -73,7 +73,7 @@ protected:
     quiva::FileInfoPtr cached_node(const std::string& rel) { return quiva::find_node(cached(), at(rel)); }
     std::vector<std::string> listed_paths() {
         std::vector<std::string> out;
-        for (const auto& item : rows(page.file_tree)) out.push_back(DiskPageView::row_path(item));
+        for (const auto& item : rows(list_of(page))) out.push_back(DiskPageView::row_path(item));
         return out;
     }
     bool listed(const std::string& rel) {
@@ -136,7 +136,7 @@ TEST_F(FileActionsTest, DeletingAFileRemovesItsRowAndEveryFolderAboveShrinks) {
     EXPECT_EQ(cached()->size, root_size - 2000);
     EXPECT_EQ(window.status(), QStringLiteral("当前目录: %1 - 3.91 KB").arg(QString::fromStdString(tree.name())));
     // Shares follow the remaining total: Folder is 3000 of 4000.
-    EXPECT_EQ(row_named(page.file_tree, at("Folder"))->text(2), QStringLiteral("█████████░░░ 75.0%"));
+    EXPECT_EQ(row_named(list_of(page), at("Folder"))->text(2), QStringLiteral("█████████░░░ 75.0%"));
 }
 
 TEST_F(FileActionsTest, ForceDeletingAFolderPrunesItsWholeSubtree) {
@@ -170,7 +170,7 @@ TEST_F(FileActionsTest, ASearchResultIsPrunedWhereverItSitsAndLeavesTheResults) 
     EXPECT_EQ(cached()->size, 4000u);
     EXPECT_EQ(folder->children.size(), 1u);
     QTest::qWait(50);
-    EXPECT_TRUE(page.file_model->is_search());
+    EXPECT_TRUE(list_of(page).is_search());
     EXPECT_TRUE(listed_paths().empty());
 }
 
@@ -332,7 +332,7 @@ TEST_F(FileActionsTest, EnterAndEscapeAnswerNoToTheIrreversibleQuestions) {
 TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
     scan_and_wait();
     window.resize(1200, 900);
-    page.file_tree->resize(600, 800);
+    page.browser().list()->resize(600, 800);
     // The menu of the row at `point`, read (and its entry `act` chosen, if any) once it is up.
     struct Seen {
         QObject* parent = nullptr;
@@ -358,7 +358,7 @@ TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
         return seen;
     };
     auto center_of = [&](const std::string& path) {
-        return page.file_tree->visualRect(row_named(page.file_tree, path)).center();
+        return page.browser().list()->visualRect(row_named(list_of(page), path)).center();
     };
 
     {
@@ -379,14 +379,14 @@ TEST_F(FileActionsTest, TheContextMenuHasItsEntriesAndStyleAndOnlyOpensOnARow) {
     }
 
     // Below the last row there is nothing to act on.
-    const QPoint below(10, page.file_tree->viewport()->height() - 2);
-    ASSERT_FALSE(page.file_tree->indexAt(below).isValid());
+    const QPoint below(10, page.browser().list()->viewport()->height() - 2);
+    ASSERT_FALSE(page.browser().list()->indexAt(below).isValid());
     page.show_context_menu(below);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 
     // On a row the menu opens at the row; closing it does nothing.
-    const ListRow first = rows(page.file_tree)[0];
-    const Seen closed = open_menu_at(page.file_tree->visualRect(first).center(), -1);
+    const ListRow first = rows(list_of(page))[0];
+    const Seen closed = open_menu_at(page.browser().list()->visualRect(first).center(), -1);
     EXPECT_EQ(closed.texts.size(), 5);
     EXPECT_TRUE(exists(DiskPageView::row_path(first)));
 }

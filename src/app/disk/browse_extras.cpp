@@ -1,6 +1,6 @@
 #include "app/disk/browse_extras.h"
 
-#include "app/disk/disk_page_view.h"
+#include "app/disk/disk_model.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/largest_files_panel.h"
 #include "app/disk/treemap_view.h"
@@ -9,6 +9,8 @@
 #include <QItemSelectionModel>
 #include <QStackedWidget>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -20,7 +22,8 @@ quiva::FileInfoPtr scanned_folder(const DiskModel& model) {
 
 }  // namespace
 
-BrowseExtras::BrowseExtras(DiskPageView& page) : QObject(&page), _page(page) {
+BrowseExtras::BrowseExtras(const DiskModel& model, QTreeView* list, const FileListModel& rows, QObject* parent)
+    : QObject(parent), _model(model), _list(list), _rows(rows) {
     largest_button = new AnimatedButton(QStringLiteral("◆ 最大的文件"));
     largest_button->setCheckable(true);
     largest_button->setFixedWidth(std::max(130, largest_button->sizeHint().width()));  // also fits "◆ 返回列表"
@@ -47,8 +50,7 @@ QWidget* BrowseExtras::wrap_chart(QWidget* donut) {
     _chart_stack = new QStackedWidget;
     _chart_stack->addWidget(donut);
     treemap = new TreemapView;
-    connect(treemap, &TreemapView::folder_clicked, this,
-            [this](const QByteArray& path) { _page.open_folder(path.toStdString()); });
+    connect(treemap, &TreemapView::folder_clicked, this, &BrowseExtras::folder_asked);
     _chart_stack->addWidget(treemap);
     return _chart_stack;
 }
@@ -56,39 +58,41 @@ QWidget* BrowseExtras::wrap_chart(QWidget* donut) {
 void BrowseExtras::show_largest(bool on) {
     largest_button->setText(on ? QStringLiteral("◆ 返回列表") : QStringLiteral("◆ 最大的文件"));
     _list_stack->setCurrentIndex(on ? 1 : 0);
-    largest->show_for(on ? scanned_folder(_page.model()) : nullptr);
+    largest->show_for(on ? scanned_folder(_model) : nullptr);
 }
 
 void BrowseExtras::show_treemap(bool on) {
     treemap_button->setText(on ? QStringLiteral("◆ 环形图") : QStringLiteral("◆ 树图"));
     _chart_stack->setCurrentIndex(on ? 1 : 0);
-    treemap->show_folder(on ? _page.model().listed_node() : nullptr);
+    treemap->show_folder(on ? _model.listed_node() : nullptr);
 }
 
 void BrowseExtras::open_folder_of(const QByteArray& folder, const QByteArray& file) {
     largest_button->setChecked(false);
     _select_after = file;
-    _page.open_folder(folder.toStdString());
+    emit folder_asked(folder);
 }
 
+bool BrowseExtras::showing_largest() const { return _list_stack->currentIndex() == 1; }
+
 void BrowseExtras::listing_changed() {
-    const DiskModel& model = _page.model();
+    const DiskModel& model = _model;
     // Search rows keep the order they were found in: no header to click.
     const bool search = model.source() == DiskModel::Source::search;
-    if (_page.file_tree->isSortingEnabled() == search) _page.file_tree->setSortingEnabled(!search);
+    if (_list->isSortingEnabled() == search) _list->setSortingEnabled(!search);
     if (largest_button->isChecked()) largest->show_for(scanned_folder(model));
     if (treemap_button->isChecked())
         treemap->show_folder(model.source() == DiskModel::Source::search ? nullptr : model.listed_node());
     if (_select_after.isEmpty() || model.source() != DiskModel::Source::tree) return;
     const std::string wanted = _select_after.toStdString();
     _select_after.clear();
-    const FileListModel& list = *_page.file_model;
+    const FileListModel& list = _rows;
     for (int row = 0; row < list.rowCount(); ++row) {
         if (list.path_at(row) != wanted) continue;
         const QModelIndex found = list.index(row, 0);
-        _page.file_tree->selectionModel()->setCurrentIndex(
+        _list->selectionModel()->setCurrentIndex(
             found, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        _page.file_tree->scrollTo(found);
+        _list->scrollTo(found);
         return;
     }
 }

@@ -5,7 +5,7 @@
 #include "app/disk/delete_progress_text.h"
 #include "app/disk/delete_question.h"
 #include "app/disk/disk_fs_queries.h"
-#include "app/disk/file_list_model.h"
+#include "app/disk/file_browser_view.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "engines/scan/format_size.h"
@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
-#include <QTreeView>
 
 #include <cstring>
 #include <optional>
@@ -105,10 +104,10 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
 }
 
 void DiskPageView::show_context_menu(const QPoint& position) {
-    const QModelIndex index = file_tree->indexAt(position);
+    const QModelIndex index = _browser->row_at(position);
     if (!index.isValid()) return;
     QMenu* menu = _create_context_menu(row_path(index));
-    menu->exec(file_tree->viewport()->mapToGlobal(position));
+    menu->exec(_browser->screen_point(position));
     menu->deleteLater();
 }
 
@@ -176,9 +175,9 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
         }
     }
     const bool watched = watchable(kind);
-    if (watched && delete_progress->following()) {
+    if (watched && _browser->delete_progress().following()) {
         QMessageBox::information(&window, texts.question_title,
-                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(delete_progress->name()));
+                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(_browser->delete_progress().name()));
         return;
     }
     const DeleteQuestion question{texts.question_title, texts.question_text.arg(name_of(path)), texts.irreversible};
@@ -218,7 +217,7 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
             self,
             [self, ticket, result, title, watched, stopped, all_gone, removed, remains] {
                 // A recycle-bin move may end while a delete is being watched.
-                if (watched) self->delete_progress->finish();
+                if (watched) self->_browser->delete_progress().finish();
                 if (stopped && !all_gone) {
                     self->_on_delete_stopped(ticket, removed, remains);
                     return;
@@ -242,7 +241,7 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
             },
             Qt::QueuedConnection);
     });
-    if (watched) delete_progress->follow(name_of(path), watch, facts.entries, delete_stop);
+    if (watched) _browser->delete_progress().follow(name_of(path), watch, facts.entries, delete_stop);
 }
 
 void DiskPageView::_on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
@@ -275,10 +274,10 @@ void DiskPageView::_check_rows(const RowCheck& check) {
 }
 
 bool DiskPageView::confirm_close_during_delete() {
-    if (!delete_progress || !delete_progress->following()) return true;
+    if (!_browser->delete_progress().following()) return true;
     QMessageBox box(QMessageBox::Warning, QStringLiteral("删除正在进行"),
                     QStringLiteral("正在删除 %1。关闭窗口会停止删除：已删除的不会恢复，其余的保留。")
-                        .arg(delete_progress->name()),
+                        .arg(_browser->delete_progress().name()),
                     QMessageBox::Yes | QMessageBox::No, &window);
     box.setInformativeText(QStringLiteral("要停止删除并关闭窗口吗？"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("停止并关闭"));
@@ -286,6 +285,6 @@ bool DiskPageView::confirm_close_during_delete() {
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes) return false;
-    delete_progress->stop();
+    _browser->delete_progress().stop();
     return true;
 }

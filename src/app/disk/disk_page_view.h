@@ -3,6 +3,7 @@
 #include "app/disk/background_jobs.h"
 #include "app/disk/disk_model.h"
 #include "platform/file_opener.h"
+#include "platform/mount_watch.h"
 #include "platform/system_stats.h"
 #include "engines/scan/file_info.h"
 
@@ -15,40 +16,29 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
 
-class AnimatedButton;
-class BrowseExtras;
-class DeleteProgressPanel;
-class FileListModel;
+class DriveCardsView;
+class FileBrowserView;
 struct FolderCount;
 class MainWindow;
-class QModelIndex;
-class QTimer;
-class QTreeView;
-struct SearchFeed;
-class PieChartWidget;
-class QHBoxLayout;
-class QLabel;
-class QLineEdit;
 class QMenu;
+class QModelIndex;
 class QParallelAnimationGroup;
-class QProgressBar;
-class QPushButton;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
-class SegmentedProgressBar;
+class QTimer;
+struct SearchFeed;
 
-// The disk analysis page: the drive cards (view 0) and the file browser with
-// scan control, search and the share chart (view 1). Its state is the
-// DiskModel; the widgets draw it and the slots forward clicks to it and
-// start the workers whose results it routes. The methods live by part:
-// drive_selection_view.cpp (cards, drive usage), file_browser_view.cpp
-// (toolbar, list, listings), disk_scan_control.cpp, disk_search.cpp,
-// disk_file_actions.cpp (menu, open, delete) and disk_share_chart.cpp.
+// The disk analysis page: the drive cards (DriveCardsView) and the file
+// browser (FileBrowserView) in one stack. Its state is the DiskModel; the
+// views draw it and forward the user's clicks to the slots here, which
+// change the model and start the workers whose results it routes. The page's
+// methods live by part: disk_drives.cpp (cards, drive usage, mounts),
+// disk_listing.cpp (listings), disk_scan_control.cpp, disk_search.cpp,
+// disk_scan_file.cpp and disk_file_actions.cpp (menu, open, delete).
 class DiskPageView : public QWidget {
     Q_OBJECT
 public:
@@ -101,69 +91,33 @@ public:
     // Asked when the window closes: during a delete, whether to stop it
     // (the default) and close, or go on. Returns whether the window may close.
     bool confirm_close_during_delete();
-    // The running delete's progress and its stop, shown on the file browser.
-    DeleteProgressPanel* delete_progress = nullptr;
 
-    // Work off the GUI thread: drive cards and usage, listings read from disk,
-    // searches, file actions and the checks after them.
+    // Work off the GUI thread: drive cards and usage,
+    // listings read from disk, searches, file actions and the checks after them.
     // Joined when the page goes, before anything they report to.
     BackgroundJobs jobs;
     bool is_searching() const { return _model.searching(); }
     // Whether the switch between the cards and the browser is still animating.
     bool view_switch_running() const { return _disk_anim_group != nullptr; }
+    // Watches the system's mounts with `watch` from now on, in place of the
+    // running watch: a change while the cards show reads them anew.
+    void watch_mounts(std::shared_ptr<quiva::MountWatch> watch);
 
-    // The widgets, for reading what is drawn; only the page changes them.
-    QStackedWidget* disk_stack = nullptr;
-    QWidget* drives_view_widget = nullptr;
-    QScrollArea* drives_scroll = nullptr;
-    QWidget* drives_container = nullptr;
-    QHBoxLayout* drives_layout = nullptr;
-    SegmentedProgressBar* disk_space_bar = nullptr;
-
-    QWidget* files_view_widget = nullptr;
-    AnimatedButton* back_button = nullptr;
-    AnimatedButton* up_button = nullptr;
-    QLabel* path_label = nullptr;
-    QProgressBar* scan_progress = nullptr;
-    QLineEdit* search_input = nullptr;
-    AnimatedButton* search_button = nullptr;
-    QTreeView* file_tree = nullptr;
-    FileListModel* file_model = nullptr;
-    PieChartWidget* pie_chart = nullptr;
-    QWidget* pie_legend = nullptr;
-    QVBoxLayout* pie_legend_layout = nullptr;
-    AnimatedButton* scan_button = nullptr;
-    AnimatedButton* stop_button = nullptr;
-    AnimatedButton* open_scan_file_button = nullptr;
-    // "文件大小" / "占用空间".
-    QPushButton* length_button = nullptr;
-    QPushButton* usage_button = nullptr;
-    // "最大的文件" and the treemap.
-    BrowseExtras* browse_extras = nullptr;
+    // The two views, for reading what they draw; only the page changes them.
+    const DriveCardsView& drive_cards() const { return *_cards; }
+    FileBrowserView& browser() const { return *_browser; }
+    // Whether the browser is the view shown (else the drive cards).
+    bool browser_shown() const;
 
 private:
-    // Name and size in bytes of a folder's direct children, in first-seen order.
-    using Items = std::vector<std::pair<std::string, std::uint64_t>>;
-
     // Reads the drives and their usage on a worker; the model keeps the newest.
     void _read_drive_cards();
-    void _draw_drive_cards();
     void _animate_disk_view_switch(int from_index, int to_index);
-    void _update_disk_space_display(std::optional<quiva::DiskUsage> usage);
-    // `others`: bytes of entries left out of `items`, counted into "其他".
-    void _update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others = 0);
-    void _clear_pie_chart();
     // The menu for one row's path, parented to the window; the caller owns it.
     QMenu* _create_context_menu(const std::string& path);
-    QWidget* _create_drives_view();
-    QWidget* _create_files_view();
-    QWidget* _create_files_toolbar();
-    QWidget* _create_chart_column();
+    void _connect_views();
     void _on_model_changed(unsigned changes);
     void _show_status();
-    void _clear_legend();
-    void _add_legend_row(const QString& color, const QString& text);
-    void _draw_chart();
     // Lists the ticket's folder: from the tree on the next turn, else from disk.
     void _start_listing(const ListingTicket& ticket);
     void _list_from_disk(const ListingTicket& ticket);
@@ -172,22 +126,24 @@ private:
     void _stop_list_work();
     void _drain_search();
     void _run_confirmed_action(const std::string& path, FileActionKind kind);
-    // A delete stopped by the user: what went, and a count of what is left
-    // (null when none could be made), back on the GUI thread.
     // Scans read from a file.
     void _choose_scan_file();
     void _stop_import();
-    void _add_import_card();
-    QWidget* _create_scan_file_button();
+    // The opened scan file's card: its tree in the browser.
+    void _open_imported();
     std::stop_source _search_imported(const std::string& folder, const QString& needle,
                                       const std::shared_ptr<SearchFeed>& feed);
-    QWidget* _create_size_switch();
+    // A delete stopped by the user: what went, and a count of what is left
+    // (null when none could be made), back on the GUI thread.
     void _on_delete_stopped(const ActionTicket& ticket, std::uint64_t removed,
                             const std::shared_ptr<FolderCount>& remains);
     // Looks on a worker for search rows a stopped delete may have taken.
     void _check_rows(const RowCheck& check);
 
     DiskModel _model;
+    QStackedWidget* _stack = nullptr;
+    DriveCardsView* _cards = nullptr;
+    FileBrowserView* _browser = nullptr;
     QParallelAnimationGroup* _disk_anim_group = nullptr;
     bool _shown = true;
     std::shared_ptr<SearchFeed> _search_feed;
@@ -196,6 +152,7 @@ private:
     std::stop_source _listing_stop;
     std::stop_source _import_stop;
     QTimer* _search_timer = nullptr;
-    // One pending chart update: a new listing replaces it.
-    QTimer* _chart_timer = nullptr;
+    // Waits on the mount watch for the page's whole life, apart from the jobs
+    // so that they can run out; stopped and joined when the page goes.
+    std::jthread _mount_watcher;
 };

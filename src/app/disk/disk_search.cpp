@@ -1,10 +1,9 @@
 #include "app/disk/disk_page_view.h"
 
 #include "app/disk/disk_search_worker.h"
-#include "app/disk/file_list_model.h"
+#include "app/disk/file_browser_view.h"
 #include "app/shell/main_window.h"
 
-#include <QLineEdit>
 #include <QTimer>
 
 #include <iterator>
@@ -19,7 +18,7 @@ constexpr std::size_t kSearchRowsPerTick = 4000;
 }  // namespace
 
 void DiskPageView::search() {
-    const QString keyword = search_input->text().trimmed();
+    const QString keyword = _browser->search_text().trimmed();
     if (keyword.isEmpty()) {
         refresh();
         return;

@@ -1,8 +1,6 @@
 #include "app/shell/main_window.h"
 
-#include "engines/scan/file_info.h"
-
-// Resets the disk page's state before the frame is built.
-void MainWindow::_init_disk_state() {
-    drive_widgets.clear();
-}
+// The disk page keeps its whole state in its DiskModel, made with the page,
+// so this load step has nothing left to reset; it stays so the steps keep
+// their numbers and texts.
+void MainWindow::_init_disk_state() {}

@@ -14,5 +14,4 @@
 namespace quiva {
 class FileInfo;
 }
-class BatteryDriveWidget;
 class DiskPageView;

@@ -1,34 +1,30 @@
-#include "app/disk/disk_page_view.h"
+#include "app/disk/file_browser_view.h"
 
-#include "app/shell/console.h"
 #include "app/disk/browse_extras.h"
 #include "app/disk/delete_progress_panel.h"
-#include "app/disk/disk_fs_queries.h"
+#include "app/disk/disk_texts.h"
+#include "app/disk/display_name.h"
 #include "app/disk/file_list_model.h"
 #include "app/disk/file_list_view.h"
-#include "app/disk/disk_texts.h"
-#include "engines/scan/folder_walk.h"
-#include "engines/scan/tree_edit.h"
-#include "app/shell/main_window.h"
-#include "engines/scan/format_size.h"
-#include "engines/scan/path_rules.h"
+#include "app/disk/share_chart_view.h"
+#include "app/disk/size_switch.h"
+#include "app/shell/console.h"
 #include "widgets/animated_button.h"
-#include "widgets/pie_chart_widget.h"
 #include "widgets/segmented_progress_bar.h"
 #include "widgets/theme.h"
 
-#include <QDateTime>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTimer>
-#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -38,9 +34,66 @@ void set_width_at_least(QPushButton* button, int width) {
     button->setFixedWidth(std::max(width, button->sizeHint().width()));
 }
 
+// Room a cell or header needs beside its text: the item's padding (5 px a
+// side), the style's text margins, and the header's sort arrow.
+constexpr int kCellRoom = 34;
+
 }  // namespace
 
-QWidget* DiskPageView::_create_files_toolbar() {
+FileBrowserView::FileBrowserView(const DiskModel& model, QWidget* parent) : QWidget(parent), _model(model) {
+    const auto c = CYBERPUNK_COLORS;
+    auto* layout = new QVBoxLayout(this);
+    layout->setSpacing(15);
+    layout->addWidget(_create_toolbar());
+
+    _scan_progress = new QProgressBar;
+    _scan_progress->setMaximum(100);
+    _scan_progress->setValue(0);
+    _scan_progress->setTextVisible(true);
+    _scan_progress->setFixedHeight(25);
+    _scan_progress->setStyleSheet(
+        QStringLiteral("QProgressBar { background-color: %1; border: 2px solid %2; border-radius: 12px; "
+                       "text-align: center; color: #ffffff; font-weight: bold; font-size: 12px; }"
+                       "QProgressBar::chunk { background-color: %2; border-radius: 10px; }")
+            .arg(c["bg_secondary"], c["accent"]));
+    _scan_progress->hide();
+    layout->addWidget(_scan_progress);
+    _delete_progress = new DeleteProgressPanel;
+    layout->addWidget(_delete_progress);
+
+    QWidget* list = _create_list();
+    _extras = new BrowseExtras(_model, _list, *_list_model, this);
+    connect(_extras, &BrowseExtras::folder_asked, this, &FileBrowserView::folder_asked);
+    auto* search_row = new QHBoxLayout;
+    _search_input = new QLineEdit;
+    _search_input->setPlaceholderText(QStringLiteral("搜索文件或文件夹..."));
+    _search_input->setFont(FONTS["normal"]);
+    _search_input->setStyleSheet(
+        QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 2px solid %3; "
+                       "border-radius: 8px; padding: 8px 12px; }"
+                       "QLineEdit:focus { border-color: %4; }")
+            .arg(c["bg_secondary"], c["text_primary"], c["border"], c["accent"]));
+    connect(_search_input, &QLineEdit::returnPressed, this, &FileBrowserView::search_asked);
+    search_row->addWidget(_search_input);
+    auto* search_button = new AnimatedButton(QStringLiteral("◆ 搜索"));
+    set_width_at_least(search_button, 80);
+    connect(search_button, &QPushButton::clicked, this, &FileBrowserView::search_asked);
+    search_row->addWidget(search_button);
+    search_row->addWidget(_extras->largest_button);
+    layout->addLayout(search_row);
+
+    auto* content = new QHBoxLayout;
+    content->addWidget(_extras->wrap_list(list), 3);
+    content->addWidget(_create_chart_column(), 1);
+    layout->addLayout(content, 1);
+    layout->addLayout(_create_scan_buttons());
+
+    _chart_timer = new QTimer(this);
+    _chart_timer->setSingleShot(true);
+    connect(_chart_timer, &QTimer::timeout, this, &FileBrowserView::_draw_chart);
+}
+
+QWidget* FileBrowserView::_create_toolbar() {
     const auto c = CYBERPUNK_COLORS;
     auto* toolbar = new QWidget;
     toolbar->setObjectName(QStringLiteral("diskToolbar"));
@@ -49,31 +102,62 @@ QWidget* DiskPageView::_create_files_toolbar() {
     auto* layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(15, 10, 15, 10);
 
-    back_button = new AnimatedButton(QStringLiteral("◀ 返回磁盘"));
+    auto* back_button = new AnimatedButton(QStringLiteral("◀ 返回磁盘"));
     back_button->setFixedSize(140, 40);
-    connect(back_button, &QPushButton::clicked, this, &DiskPageView::show_drives);
+    connect(back_button, &QPushButton::clicked, this, &FileBrowserView::back_clicked);
     layout->addWidget(back_button);
 
-    up_button = new AnimatedButton(QStringLiteral("▲ 上级目录"));
+    auto* up_button = new AnimatedButton(QStringLiteral("▲ 上级目录"));
     up_button->setFixedSize(120, 40);
-    connect(up_button, &QPushButton::clicked, this, &DiskPageView::go_up);
+    connect(up_button, &QPushButton::clicked, this, &FileBrowserView::up_clicked);
     layout->addWidget(up_button);
 
-    path_label = new QLabel;
-    path_label->setFont(FONTS["normal"]);
-    path_label->setStyleSheet(QStringLiteral("color: %1; padding: 5px 10px;").arg(c["text_primary"]));
+    _path_label = new QLabel;
+    _path_label->setFont(FONTS["normal"]);
+    _path_label->setStyleSheet(QStringLiteral("color: %1; padding: 5px 10px;").arg(c["text_primary"]));
     // A deep path must not widen the window; the full text stays in the tooltip.
-    path_label->setMinimumWidth(0);
-    path_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    layout->addWidget(path_label, 1);
-    layout->addWidget(_create_size_switch());
+    _path_label->setMinimumWidth(0);
+    _path_label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(_path_label, 1);
+    _size_switch = new SizeSwitch;
+    connect(_size_switch, &SizeSwitch::mode_chosen, this, &FileBrowserView::size_mode_chosen);
+    layout->addWidget(_size_switch);
 
-    disk_space_bar = new SegmentedProgressBar(20);
-    layout->addWidget(disk_space_bar);
+    _space_bar = new SegmentedProgressBar(20);
+    layout->addWidget(_space_bar);
     return toolbar;
 }
 
-QWidget* DiskPageView::_create_chart_column() {
+QWidget* FileBrowserView::_create_list() {
+    const auto c = CYBERPUNK_COLORS;
+    _list_model = new FileListModel(_model, this);
+    _list = new FileListView;
+    _list->setModel(_list_model);
+    // Largest first until the user picks another column.
+    _list->header()->setSortIndicator(1, Qt::DescendingOrder);
+    _list->setSortingEnabled(true);
+    // Equal rows let the view place 100,000 rows without asking each one its height.
+    _list->setUniformRowHeights(true);
+    _list->setFont(FONTS["normal"]);
+    _set_column_widths(false);
+    _list->setRootIsDecorated(false);
+    _list->setStyleSheet(
+        QStringLiteral("QTreeView { background-color: %1; border: 2px solid %2; border-radius: 8px; "
+                       "color: %3; }"
+                       "QTreeView::item { padding: 5px; border-bottom: 1px solid %2; }"
+                       "QTreeView::item:selected { background-color: %4; color: %5; }"
+                       "QTreeView::item:hover { background-color: %6; }"
+                       "QHeaderView::section { background-color: %6; color: %5; padding: 8px; "
+                       "border: none; border-bottom: 2px solid %5; }")
+            .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"],
+                 c["bg_primary"]));
+    connect(_list, &QTreeView::doubleClicked, this, &FileBrowserView::row_activated);
+    _list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(_list, &QWidget::customContextMenuRequested, this, &FileBrowserView::menu_asked);
+    return _list;
+}
+
+QWidget* FileBrowserView::_create_chart_column() {
     const auto c = CYBERPUNK_COLORS;
     auto* column = new QWidget;
     auto* layout = new QVBoxLayout(column);
@@ -84,175 +168,124 @@ QWidget* DiskPageView::_create_chart_column() {
     title->setStyleSheet(QStringLiteral("color: %1;").arg(c["accent"]));
     title_row->addWidget(title);
     title_row->addStretch();
-    title_row->addWidget(browse_extras->treemap_button);
+    title_row->addWidget(_extras->treemap_button);
     layout->addLayout(title_row);
-    auto* donut = new QWidget;
-    auto* donut_layout = new QVBoxLayout(donut);
-    donut_layout->setContentsMargins(0, 0, 0, 0);
-    pie_chart = new PieChartWidget;
-    donut_layout->addWidget(pie_chart, 1);
-    pie_legend = new QWidget;
-    pie_legend_layout = new QVBoxLayout(pie_legend);
-    pie_legend_layout->setSpacing(5);
-    donut_layout->addWidget(pie_legend);
-    layout->addWidget(browse_extras->wrap_chart(donut), 1);
+    _chart = new ShareChartView;
+    layout->addWidget(_extras->wrap_chart(_chart), 1);
     return column;
 }
 
-QWidget* DiskPageView::_create_files_view() {
-    const auto c = CYBERPUNK_COLORS;
-    files_view_widget = new QWidget;
-    auto* layout = new QVBoxLayout(files_view_widget);
-    layout->setSpacing(15);
-    layout->addWidget(_create_files_toolbar());
-
-    scan_progress = new QProgressBar;
-    scan_progress->setMaximum(100);
-    scan_progress->setValue(0);
-    scan_progress->setTextVisible(true);
-    scan_progress->setFixedHeight(25);
-    scan_progress->setStyleSheet(
-        QStringLiteral("QProgressBar { background-color: %1; border: 2px solid %2; border-radius: 12px; "
-                       "text-align: center; color: #ffffff; font-weight: bold; font-size: 12px; }"
-                       "QProgressBar::chunk { background-color: %2; border-radius: 10px; }")
-            .arg(c["bg_secondary"], c["accent"]));
-    scan_progress->hide();
-    layout->addWidget(scan_progress);
-    delete_progress = new DeleteProgressPanel;
-    connect(delete_progress, &DeleteProgressPanel::progress_text, this,
-            [this](const QString& text) { _model.set_status(text.toStdString()); });
-    layout->addWidget(delete_progress);
-
-    browse_extras = new BrowseExtras(*this);
-    auto* search_row = new QHBoxLayout;
-    search_input = new QLineEdit;
-    search_input->setPlaceholderText(QStringLiteral("搜索文件或文件夹..."));
-    search_input->setFont(FONTS["normal"]);
-    search_input->setStyleSheet(
-        QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 2px solid %3; "
-                       "border-radius: 8px; padding: 8px 12px; }"
-                       "QLineEdit:focus { border-color: %4; }")
-            .arg(c["bg_secondary"], c["text_primary"], c["border"], c["accent"]));
-    connect(search_input, &QLineEdit::returnPressed, this, &DiskPageView::search);
-    search_row->addWidget(search_input);
-    search_button = new AnimatedButton(QStringLiteral("◆ 搜索"));
-    set_width_at_least(search_button, 80);
-    connect(search_button, &QPushButton::clicked, this, &DiskPageView::search);
-    search_row->addWidget(search_button);
-    search_row->addWidget(browse_extras->largest_button);
-    layout->addLayout(search_row);
-
-    auto* content = new QHBoxLayout;
-    file_model = new FileListModel(_model, this);
-    file_tree = new FileListView;
-    file_tree->setModel(file_model);
-    // Largest first until the user picks another column.
-    file_tree->header()->setSortIndicator(1, Qt::DescendingOrder);
-    file_tree->setSortingEnabled(true);
-    // Equal rows let the view place 100,000 rows without asking each one its height.
-    file_tree->setUniformRowHeights(true);
-    file_tree->setColumnWidth(0, 280);
-    file_tree->setColumnWidth(1, 90);
-    file_tree->setColumnWidth(2, 220);
-    file_tree->setColumnWidth(3, 140);
-    file_tree->setColumnWidth(FileListModel::kItemsColumn, 80);
-    file_tree->setFont(FONTS["normal"]);
-    file_tree->setRootIsDecorated(false);
-    file_tree->setStyleSheet(
-        QStringLiteral("QTreeView { background-color: %1; border: 2px solid %2; border-radius: 8px; "
-                       "color: %3; }"
-                       "QTreeView::item { padding: 5px; border-bottom: 1px solid %2; }"
-                       "QTreeView::item:selected { background-color: %4; color: %5; }"
-                       "QTreeView::item:hover { background-color: %6; }"
-                       "QHeaderView::section { background-color: %6; color: %5; padding: 8px; "
-                       "border: none; border-bottom: 2px solid %5; }")
-            .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"],
-                 c["bg_primary"]));
-    connect(file_tree, &QTreeView::doubleClicked, this, &DiskPageView::open_row);
-    file_tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(file_tree, &QWidget::customContextMenuRequested, this, &DiskPageView::show_context_menu);
-    content->addWidget(browse_extras->wrap_list(file_tree), 3);
-    content->addWidget(_create_chart_column(), 1);
-    layout->addLayout(content, 1);
-
+QHBoxLayout* FileBrowserView::_create_scan_buttons() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    scan_button = new AnimatedButton(QStringLiteral("◆ 扫描目录"));
-    set_width_at_least(scan_button, 120);
-    connect(scan_button, &QPushButton::clicked, this, &DiskPageView::scan);
-    buttons->addWidget(scan_button);
-    stop_button = new AnimatedButton(QStringLiteral("■ 停止"));
+    _scan_button = new AnimatedButton(QStringLiteral("◆ 扫描目录"));
+    set_width_at_least(_scan_button, 120);
+    connect(_scan_button, &QPushButton::clicked, this, &FileBrowserView::scan_clicked);
+    buttons->addWidget(_scan_button);
+    auto* stop_button = new AnimatedButton(QStringLiteral("■ 停止"));
     set_width_at_least(stop_button, 80);
-    connect(stop_button, &QPushButton::clicked, this, &DiskPageView::stop);
+    connect(stop_button, &QPushButton::clicked, this, &FileBrowserView::stop_clicked);
     buttons->addWidget(stop_button);
     buttons->addStretch();
-    layout->addLayout(buttons);
-    return files_view_widget;
+    return buttons;
 }
 
-void DiskPageView::open_folder(const std::string& path) {
-    _stop_list_work();
-    _start_listing(_model.open_folder(path));
+void FileBrowserView::_set_column_widths(bool search) {
+    // Sizes and times are never cut: their columns are at least as wide as the
+    // widest text they can hold in the list's font.
+    const QFontMetrics metrics(_list->font());
+    int size_text = 0;
+    for (const char* widest : {"1023.99 KB", "1023.99 MB", "1023.99 GB", "1023.99 TB", "占用空间"})
+        size_text = std::max(size_text, metrics.horizontalAdvance(QString::fromUtf8(widest)));
+    const int time_text = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59"));
+    const int size_width = std::max(90, size_text + kCellRoom);
+    const int time_width = std::max(140, time_text + kCellRoom);
+    // Search rows have a narrow type column and a wide folder column.
+    const std::vector<int> widths = search ? std::vector<int>{280, size_width, 90, 270, time_width}
+                                           : std::vector<int>{280, size_width, 220, time_width, 80};
+    for (std::size_t i = 0; i < widths.size(); ++i) _list->setColumnWidth(int(i), widths[i]);
 }
 
-void DiskPageView::_start_listing(const ListingTicket& ticket) {
-    QTimer::singleShot(0, this, [this, ticket] {
-        // The model drops the ticket when a newer listing, search or scan has taken the list.
-        if (!_model.list_from_tree(ticket)) _list_from_disk(ticket);
-    });
-}
-
-void DiskPageView::_stop_list_work() {
-    _listing_stop.request_stop();
-    if (_search_feed) {
-        _search_stop.request_stop();
-        _search_feed.reset();
+void FileBrowserView::model_changed(unsigned changes) {
+    if (changes & DiskModel::kPath) {
+        const QString path = _model.folder() ? display_name_of(*_model.folder()) : QString();
+        _path_label->setText(path);
+        _path_label->setToolTip(path);
     }
-    if (_search_timer != nullptr) _search_timer->stop();
-}
-
-void DiskPageView::_list_from_disk(const ListingTicket& ticket) {
-    DiskPageView* self = this;
-    _listing_stop = jobs.start([self, ticket](std::stop_token stop) {
-        const auto& rules = quiva::native_path_rules();
-        auto entries = quiva::read_folder(*quiva::default_dir_listing(), ticket.folder, stop);
-        if (stop.stop_requested()) return;
-        quiva::FileInfoPtr node;
-        if (entries) {
-            auto prefix = std::make_shared<const std::string>(quiva::child_prefix(ticket.folder, rules));
-            std::uint64_t total = 0;
-            std::vector<quiva::FileInfoPtr> children;
-            children.reserve(entries->size());
-            for (auto& e : *entries) {
-                total += e.size;
-                auto child = quiva::make_file_info(prefix, std::move(e.name), e.size, e.is_directory);
-                // Read from disk, a folder's own total is unknown.
-                child->unlisted = e.is_directory;
-                children.push_back(std::move(child));
+    if (changes & DiskModel::kListing) {
+        const bool was_search = _list_model->is_search();
+        _list_model->reload();
+        if (was_search != _list_model->is_search()) _set_column_widths(_list_model->is_search());
+        _size_switch->show_mode(_model.size_mode());
+        if (_model.source() != DiskModel::Source::search) {
+            // Drawn once the list shows; a newer listing replaces a pending update.
+            _chart_timer->stop();
+            if (_model.listed_node() && !_model.listed_node()->children.empty()) {
+                _chart_timer->start(50);
+            } else {
+                _chart->clear();
             }
-            node = quiva::make_file_info(quiva::directory_name(ticket.folder, rules), ticket.folder, total, true,
-                                         std::move(children));
-            quiva::sort_children_largest_first(*node);
         }
-        // The page joins this thread before it goes, so it is alive while this posts.
-        QMetaObject::invokeMethod(
-            self, [self, node, ticket] { self->_model.apply_disk_listing(ticket, node); }, Qt::QueuedConnection);
-    });
+        _extras->listing_changed();
+    } else if (changes & DiskModel::kSearch) {
+        _list_model->take_appended();
+    }
+    if (changes & DiskModel::kScan) {
+        const bool running = _model.scanning() || _model.importing();
+        _scan_progress->setVisible(running);
+        _scan_progress->setValue(running ? _model.scan_percent() : 0);
+    }
+    if (changes & DiskModel::kDrive) {
+        // A tree read from a file is of no drive here: no free space, and a click
+        // on "◆ 扫描目录" is answered with the reason (the button has no disabled look).
+        const bool imported = _model.viewing_import() || _model.importing();
+        _space_bar->setVisible(!imported);
+        _scan_button->setToolTip(imported ? QString::fromStdString(disk_texts::import_not_scannable()) : QString());
+    }
+    if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
+        _model.listed_node() && !_model.listed_node()->children.empty() &&
+        _model.source() != DiskModel::Source::search)
+        _draw_chart();  // the free space arrived after the chart was drawn
 }
 
-void DiskPageView::open_row(const QModelIndex& index) {
-    if (!index.isValid() || !row_is_directory(index)) return;
-    const std::string path = row_path(index);
-    // A tree read from a file is browsed by itself: its folders are not on this disk.
-    if (_model.viewing_import() || quiva::is_existing_directory(path)) open_folder(path);
+void FileBrowserView::_draw_chart() {
+    try {
+        DiskModel::ChartInput input = _model.chart_input();
+        _chart->show_shares(std::move(input.largest), _model.drive_free(), input.others);
+    } catch (...) {
+        console_line(QStringLiteral("更新饼图失败: %1").arg(failure_text(std::current_exception())));
+    }
 }
 
-void DiskPageView::go_up() {
-    if (const auto parent = _model.parent_folder()) open_folder(*parent);
+void FileBrowserView::show_drive_usage(std::optional<quiva::DiskUsage> usage) {
+    if (!usage) {
+        _space_bar->setValue(0);
+        return;
+    }
+    const int percent = int(usage->percent);
+    QString color = CYBERPUNK_COLORS["accent"];
+    if (percent > 90) color = QStringLiteral("#ff3333");
+    else if (percent > 70) color = QStringLiteral("#ffaa00");
+    _space_bar->setColor(color);
+    _space_bar->setValue(percent);
 }
 
-void DiskPageView::refresh() {
-    if (!_model.folder()) return;
-    open_folder(*_model.folder());
-    _model.set_status(disk_texts::refreshed());
+QString FileBrowserView::search_text() const { return _search_input->text(); }
+
+void FileBrowserView::set_search_text(const QString& text) { _search_input->setText(text); }
+
+QModelIndex FileBrowserView::row_at(const QPoint& position) const { return _list->indexAt(position); }
+
+QPoint FileBrowserView::screen_point(const QPoint& position) const {
+    return _list->viewport()->mapToGlobal(position);
 }
+
+QString FileBrowserView::path_text() const { return _path_label->text(); }
+
+bool FileBrowserView::space_bar_shown() const { return _space_bar->isVisibleTo(this); }
+
+bool FileBrowserView::scan_progress_shown() const { return _scan_progress->isVisibleTo(this); }
+
+int FileBrowserView::scan_progress_value() const { return _scan_progress->value(); }
+
+SizeMode FileBrowserView::size_mode_shown() const { return _size_switch->shown_mode(); }

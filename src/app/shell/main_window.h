@@ -99,7 +99,6 @@ public:
     // Partitions and their usage; tests put a fake here before the page is built.
     std::shared_ptr<quiva::SystemStats> system_stats = quiva::default_system_stats();
     // Everything else the disk page knows lives in its DiskModel.
-    QList<BatteryDriveWidget*> drive_widgets;
     DiskPageView* disk_page_view = nullptr;  // set by _create_disk_page
     // --- end disk page state ---
 

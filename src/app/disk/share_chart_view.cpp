@@ -1,18 +1,15 @@
-#include "app/disk/disk_page_view.h"
+#include "app/disk/share_chart_view.h"
 
-#include "app/shell/console.h"
-#include "app/shell/main_window.h"
+#include "app/disk/display_name.h"
 #include "engines/scan/format_size.h"
 #include "widgets/pie_chart_widget.h"
 #include "widgets/theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -32,16 +29,18 @@ QString size_text(std::uint64_t bytes) { return QString::fromStdString(quiva::fo
 
 }  // namespace
 
-void DiskPageView::_draw_chart() {
-    try {
-        DiskModel::ChartInput input = _model.chart_input();
-        _update_pie_chart(std::move(input.largest), _model.drive_free(), input.others);
-    } catch (...) {
-        console_line(QStringLiteral("更新饼图失败: %1").arg(failure_text(std::current_exception())));
-    }
+ShareChartView::ShareChartView(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _donut = new PieChartWidget;
+    layout->addWidget(_donut, 1);
+    auto* legend = new QWidget;
+    _legend_layout = new QVBoxLayout(legend);
+    _legend_layout->setSpacing(5);
+    layout->addWidget(legend);
 }
 
-void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others) {
+void ShareChartView::show_shares(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others) {
     if (items.empty() && !free_space) return;
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
@@ -49,7 +48,7 @@ void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> f
     std::vector<PieSlice> slices;
     const std::size_t ranked = std::min<std::size_t>(items.size(), 5);
     for (std::size_t i = 0; i < ranked; ++i) {
-        const QString name = display_name(items[i].first);
+        const QString name = display_name_of(items[i].first);
         slices.push_back({name, double(items[i].second), QString::fromLatin1(kRankColors[i])});
         _add_legend_row(kRankColors[i], QStringLiteral("%1: %2").arg(legend_name(name), size_text(items[i].second)));
     }
@@ -62,10 +61,23 @@ void DiskPageView::_update_pie_chart(Items items, std::optional<std::uint64_t> f
         slices.push_back({QStringLiteral("剩余空间"), double(*free_space), QString::fromLatin1(kFreeColor)});
         _add_legend_row(kFreeColor, QStringLiteral("剩余空间: %1").arg(size_text(*free_space)));
     }
-    pie_chart->set_data(std::move(slices));
+    _donut->set_data(std::move(slices));
 }
 
-void DiskPageView::_add_legend_row(const QString& color, const QString& text) {
+void ShareChartView::clear() {
+    _donut->set_data({});
+    _clear_legend();
+}
+
+const std::vector<PieSlice>& ShareChartView::slices() const { return _donut->data; }
+
+QStringList ShareChartView::legend_texts() const {
+    QStringList texts;
+    for (const QLabel* label : _legend_labels) texts.push_back(label->text());
+    return texts;
+}
+
+void ShareChartView::_add_legend_row(const QString& color, const QString& text) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setSpacing(10);
@@ -79,21 +91,17 @@ void DiskPageView::_add_legend_row(const QString& color, const QString& text) {
     label->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["text_secondary"]));
     layout->addWidget(label);
     layout->addStretch();
-    pie_legend_layout->addWidget(row);
+    _legend_layout->addWidget(row);
+    _legend_labels.push_back(label);
 }
 
-void DiskPageView::_clear_legend() {
-    while (QLayoutItem* item = pie_legend_layout->takeAt(0)) {
+void ShareChartView::_clear_legend() {
+    _legend_labels.clear();
+    while (QLayoutItem* item = _legend_layout->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
             w->deleteLater();
         }
         delete item;
     }
-}
-
-void DiskPageView::_clear_pie_chart() {
-    _chart_timer->stop();
-    pie_chart->set_data({});
-    _clear_legend();
 }

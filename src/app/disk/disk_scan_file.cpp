@@ -1,33 +1,27 @@
-// Scans read from a file (another machine's, or an earlier one): the
-// "打开扫描文件…" button, the read on a worker with its progress and stop, the
-// file's card beside the drives, and search inside the file's tree.
+// Scans read from a file (another machine's, or an earlier one): the file
+// asked for, the read on a worker with its progress and stop, the file's card
+// opened, and search inside the file's tree.
 
 #include "app/disk/disk_page_view.h"
 
 #include "app/disk/disk_scanner_qt.h"
 #include "app/disk/disk_search_worker.h"
 #include "app/disk/disk_texts.h"
-#include "app/disk/display_name.h"
+#include "app/disk/file_browser_view.h"
 #include "app/shell/main_window.h"
 #include "engines/exchange/export_reader.h"
-#include "engines/scan/format_size.h"
 #include "engines/scan/scan_arena.h"
-#include "widgets/animated_button.h"
-#include "widgets/segmented_progress_bar.h"
-#include "widgets/theme.h"
 
 #include <QFile>
 #include <QFileDialog>
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -100,8 +94,8 @@ void DiskPageView::open_scan_file(const std::string& file) {
     _stop_list_work();
     const auto ticket = _model.begin_import(file);
     if (!ticket) return;
-    if (disk_stack->currentIndex() != 1) _animate_disk_view_switch(disk_stack->currentIndex(), 1);
-    disk_space_bar->setValue(0);
+    if (!browser_shown()) _animate_disk_view_switch(0, 1);
+    _browser->show_drive_usage(std::nullopt);
 
     QPointer<DiskPageView> self(this);
     const ScanTicket t = *ticket;
@@ -134,38 +128,10 @@ void DiskPageView::_stop_import() {
     _model.import_stopping();
 }
 
-void DiskPageView::_add_import_card() {
-    const HeldTree* held = _model.imported_tree();
-    if (!held) return;
-    const auto c = CYBERPUNK_COLORS;
-    const std::string name = held->file.substr(held->file.find_last_of('/') + 1);
-    auto* card = new QPushButton(QStringLiteral("📂 扫描文件\n\n%1\n\n%2\n%3")
-                                     .arg(display_name_of(name), display_name_of(held->root->path()),
-                                          QString::fromStdString(quiva::format_size(held->root->size))));
-    card->setObjectName(QStringLiteral("scanFileCard"));
-    card->setToolTip(display_name_of(held->file));
-    card->setFixedSize(200, 320);
-    card->setFont(FONTS["normal"]);
-    card->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %2; border: 2px dashed %3; "
-                                       "border-radius: 12px; padding: 10px; }"
-                                       "QPushButton:hover { border-color: %4; }")
-                            .arg(c["bg_secondary"], c["text_primary"], c["border"], c["accent"]));
-    connect(card, &QPushButton::clicked, this, [this] {
-        _stop_list_work();
-        disk_space_bar->setValue(0);
-        if (_model.open_import()) _animate_disk_view_switch(0, 1);
-    });
-    drives_layout->addWidget(card);
-}
-
-QWidget* DiskPageView::_create_scan_file_button() {
-    open_scan_file_button = new AnimatedButton(QStringLiteral("打开扫描文件…"));
-    open_scan_file_button->setFixedHeight(40);
-    open_scan_file_button->setMinimumWidth(std::max(160, open_scan_file_button->sizeHint().width()));
-    open_scan_file_button->setToolTip(
-        QStringLiteral("读取 quiva-scan -o、ncdu -o 或 gdu -o 写的扫描文件（可为 gzip 压缩），在这里浏览"));
-    connect(open_scan_file_button, &QPushButton::clicked, this, &DiskPageView::_choose_scan_file);
-    return open_scan_file_button;
+void DiskPageView::_open_imported() {
+    _stop_list_work();
+    _browser->show_drive_usage(std::nullopt);
+    if (_model.open_import()) _animate_disk_view_switch(0, 1);
 }
 
 std::stop_source DiskPageView::_search_imported(const std::string& folder, const QString& needle,
