@@ -339,8 +339,9 @@ int main(int argc, char** argv) {
                              spin_until(listed);
                              page.usage_button->click();
                          },
-                         [] { return true; }});
-        steps.push_back({"文件大小 again", [&] { page.length_button->click(); }, [] { return true; }});
+                         [&] { return !page.file_model->ordering(); }});
+        steps.push_back({"文件大小 again", [&] { page.length_button->click(); },
+                         [&] { return !page.file_model->ordering(); }});
     }
 
     Heartbeat heartbeat;

@@ -33,10 +33,9 @@ std::optional<ScanTicket> DiskModel::begin_import(const std::string& file) {
 }
 
 void DiskModel::import_progress(const ScanTicket& ticket, std::uint64_t done, std::uint64_t total) {
-    if (!_import_job || _import_job->id != ticket.id) return;
-    _import_percent = total == 0 ? 0 : int(std::min<std::uint64_t>(99, done * 100 / total));
-    _status = disk_texts::import_progress(quiva::format_size(done), quiva::format_size(total));
-    notify(kScan | kStatus);
+    const int percent = total == 0 ? 0 : int(std::min<std::uint64_t>(99, done * 100 / total));
+    job_progress(_import_job, ticket, _import_percent, percent,
+                 disk_texts::import_progress(quiva::format_size(done), quiva::format_size(total)));
 }
 
 void DiskModel::import_stopping() {
@@ -44,10 +43,7 @@ void DiskModel::import_stopping() {
 }
 
 void DiskModel::import_failed(const ScanTicket& ticket, const std::string& message) {
-    if (!_import_job || _import_job->id != ticket.id) return;
-    _import_job.reset();
-    _status = message;
-    notify(kDrive | kScan | kStatus);
+    job_failed(_import_job, ticket, message, kDrive);
 }
 
 void DiskModel::apply_import(const ScanTicket& ticket, quiva::FileInfoPtr root, bool partial) {

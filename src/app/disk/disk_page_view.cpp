@@ -113,6 +113,11 @@ void DiskPageView::_on_model_changed(unsigned changes) {
         browse_extras->listing_changed();
     } else if (changes & DiskModel::kSearch) {
         file_model->take_appended();
+    } else if (changes & DiskModel::kSizes) {
+        file_model->sizes_changed();
+        if (_model.source() != DiskModel::Source::search && _model.listed_node() &&
+            !_model.listed_node()->children.empty())
+            _chart_timer->start(50);
     }
     if (changes & DiskModel::kScan) {
         const bool running = _model.scanning() || _model.importing();
