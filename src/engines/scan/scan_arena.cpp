@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr unsigned kLengthBits = 13;
 constexpr unsigned kOffsetBits = 20;
-// Children of a folder sorted by insertion rather than through an index.
-constexpr std::uint32_t kFewChildren = 32;
 
 }  // namespace
 
@@ -189,27 +187,6 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
                 if (std::is_sorted(begin, end, larger)) continue;
                 if (!_usage_blocks && std::none_of(begin, end, [&](const TreeNode& n) { return n.bits & keyed; })) {
                     std::stable_sort(begin, end, larger);
-                    continue;
-                }
-                if (count <= kFewChildren) {
-                    // Most folders: sorted in place, usage alongside, no allocation.
-                    std::uint64_t* const used = _usage_blocks ? &usage(start) : nullptr;
-                    std::uint32_t from[kFewChildren];
-                    for (std::uint32_t k = 0; k < count; ++k) {
-                        const TreeNode moving = begin[k];
-                        const std::uint64_t moving_usage = used ? used[k] : 0;
-                        std::uint32_t j = k;
-                        for (; j > 0 && begin[j - 1].size < moving.size; --j) {
-                            begin[j] = begin[j - 1];
-                            if (used) used[j] = used[j - 1];
-                            from[j] = from[j - 1];
-                        }
-                        begin[j] = moving;
-                        if (used) used[j] = moving_usage;
-                        from[j] = k;
-                    }
-                    for (std::uint32_t k = 0; k < count; ++k)
-                        if (from[k] != k && (begin[k].bits & keyed)) moved.emplace_back(start + from[k], start + k);
                     continue;
                 }
                 order.resize(count);
