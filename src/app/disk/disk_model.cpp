@@ -306,15 +306,28 @@ std::size_t DiskModel::row_count() const {
 
 // ---------------------------------------------------------------- scan
 
-std::optional<ScanTicket> DiskModel::begin_scan() {
+bool DiskModel::job_running() {
     if (_scan) {
         set_status(disk_texts::scan_running());
-        return std::nullopt;
+        return true;
     }
     if (_import_job) {
         set_status(disk_texts::import_running());
-        return std::nullopt;
+        return true;
     }
+    return false;
+}
+
+void DiskModel::drop_listing() {
+    new_listing();
+    _searching = false;
+    _source = Source::none;
+    _node.reset();
+    _hits.clear();
+}
+
+std::optional<ScanTicket> DiskModel::begin_scan() {
+    if (job_running()) return std::nullopt;
     if (_viewing_import) {
         set_status(disk_texts::import_not_scannable());
         return std::nullopt;
@@ -325,11 +338,7 @@ std::optional<ScanTicket> DiskModel::begin_scan() {
     }
     _scan = ScanTicket{++_next_id, _drive.value_or(std::string()), *_folder};
     _scan_percent = 0;
-    new_listing();
-    _searching = false;
-    _source = Source::none;
-    _node.reset();
-    _hits.clear();
+    drop_listing();
     _status = disk_texts::scan_started(*_folder);
     notify(kScan | kListing | kStatus);
     return _scan;

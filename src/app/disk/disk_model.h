@@ -265,6 +265,10 @@ private:
     bool inside(const std::string& path, const std::string& folder) const;
     HeldTree* tree_slot(const std::string& drive);
     void remove_from_listing(const std::string& path);
+    // Whether a scan or file read runs (the status line then says which).
+    bool job_running();
+    // No rows and no listing or search pending (a scan or file read replaces them).
+    void drop_listing();
     // A scan's or file read's progress and failure; nothing for another job's ticket.
     void job_progress(const std::optional<ScanTicket>& job, const ScanTicket& ticket, int& percent_slot, int percent,
                       std::string status);

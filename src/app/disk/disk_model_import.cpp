@@ -7,26 +7,15 @@
 #include "engines/scan/format_size.h"
 
 std::optional<ScanTicket> DiskModel::begin_import(const std::string& file) {
-    if (_scan) {
-        set_status(disk_texts::scan_running());
-        return std::nullopt;
-    }
-    if (_import_job) {
-        set_status(disk_texts::import_running());
-        return std::nullopt;
-    }
+    if (job_running()) return std::nullopt;
     _import_job = ScanTicket{++_next_id, std::string(), file};
     _import_percent = 0;
     // The page leaves what it showed: the file's tree takes its place.
-    new_listing();
-    _searching = false;
+    drop_listing();
     _viewing_import = false;
     _drive.reset();
     _folder.reset();
     _drive_free.reset();
-    _source = Source::none;
-    _node.reset();
-    _hits.clear();
     _status = disk_texts::import_started(file);
     notify(kDrive | kPath | kListing | kScan | kStatus);
     return _import_job;
