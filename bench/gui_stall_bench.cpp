@@ -341,9 +341,9 @@ int main(int argc, char** argv) {
                              spin_until(listed);
                              emit page.browser().size_mode_chosen(SizeMode::usage);
                          },
-                         [] { return true; }});
+                         [&] { return !page.browser().list_model().ordering(); }});
         steps.push_back({"文件大小 again", [&] { emit page.browser().size_mode_chosen(SizeMode::length); },
-                         [] { return true; }});
+                         [&] { return !page.browser().list_model().ordering(); }});
     }
 
     Heartbeat heartbeat;

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using quiva::FileInfoPtr;
@@ -19,6 +21,7 @@ struct Entry {
     std::uint64_t size;
     bool folder;
     std::optional<std::uint32_t> items;
+    std::uint64_t usage = quiva::FileInfo::kUnknownUsage;
 };
 
 // A drive "/d" whose root holds `entries`, listed largest first as a scan lists it.
@@ -28,6 +31,7 @@ FileInfoPtr drive(const std::vector<Entry>& entries) {
     for (const Entry& e : entries) {
         auto child = make_file_info(e.name, "/d/" + e.name, e.size, e.folder);
         child->set_items(e.items);
+        child->usage = e.usage;
         children.push_back(child);
         total += e.size;
     }
@@ -48,6 +52,10 @@ struct Listed {
         disk.set_tree("/d", {drive(entries)});
         disk.open_drive("/d");
         list.reload();
+        // As the page passes the size switch on.
+        disk.set_listener([this](unsigned changes) {
+            if (changes & DiskModel::kSizes) list.sizes_changed();
+        });
     }
 };
 
@@ -159,4 +167,55 @@ TEST(ListOrder, AScannedFolderIsOrderedFromTheScansStorage) {
                      [](const std::string& a, const std::string& b) { return quiva::compare_names(a, b) > 0; });
     ASSERT_EQ(list.rowCount(), rows);
     for (int r = 0; r < rows; r += 97) EXPECT_EQ(list.path_at(r), "/s/" + names[std::size_t(r)]) << r;
+}
+
+TEST(ListOrder, TheSizeSwitchOrdersByTheSpaceTakenOnAWorkerAndKeepsTheSelection) {
+    std::vector<Entry> entries;
+    const int rows = FileListModel::kRowsOrderedHere + 1000;
+    // Lengths and the space taken in unrelated orders, with ties in both.
+    for (int i = 0; i < rows; ++i)
+        entries.push_back({"n" + std::to_string(i), std::uint64_t(i % 89), false, {}, std::uint64_t((i * 7919) % 97)});
+    Listed l(entries);
+    const std::vector<std::string> listing = shown(l.list);
+    std::map<std::string, std::uint64_t> taken;
+    for (const Entry& e : entries) taken[e.name] = e.usage;
+    auto by_space = [&](bool descending) {
+        std::vector<std::string> want = listing;
+        std::stable_sort(want.begin(), want.end(), [&](const std::string& a, const std::string& b) {
+            return descending ? taken[a] > taken[b] : taken[a] < taken[b];
+        });
+        return want;
+    };
+
+    QItemSelectionModel selection(&l.list);
+    const std::string picked = l.list.path_at(321);
+    selection.setCurrentIndex(l.list.index(321, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QSignalSpy reset(&l.list, &QAbstractItemModel::modelReset);
+    QSignalSpy ordered(&l.list, &FileListModel::ordered);
+    l.disk.set_size_mode(SizeMode::usage);
+    EXPECT_TRUE(l.list.ordering());
+    ASSERT_TRUE(ordered.wait(10000));
+    EXPECT_EQ(shown(l.list), by_space(true));
+    EXPECT_EQ(l.list.headerData(1, Qt::Horizontal).toString(), QStringLiteral("占用空间"));
+    EXPECT_EQ(reset.count(), 0);
+    EXPECT_EQ(l.list.path_at(selection.currentIndex().row()), picked);
+    ASSERT_EQ(selection.selectedRows().size(), 1);
+    EXPECT_EQ(l.list.path_at(selection.selectedRows()[0].row()), picked);
+
+    l.list.sort(1, Qt::AscendingOrder);
+    ASSERT_TRUE(ordered.wait(10000));
+    EXPECT_EQ(shown(l.list), by_space(false));
+
+    // Back to 文件大小, largest first: the listing's own order at once, and an
+    // order still being made for the space taken never lands after it.
+    l.list.sort(1, Qt::DescendingOrder);
+    EXPECT_TRUE(l.list.ordering());
+    l.disk.set_size_mode(SizeMode::length);
+    EXPECT_FALSE(l.list.ordering());
+    EXPECT_EQ(shown(l.list), listing);
+    ordered.clear();
+    EXPECT_FALSE(ordered.wait(1000));
+    EXPECT_EQ(shown(l.list), listing);
+    EXPECT_EQ(l.list.path_at(selection.currentIndex().row()), picked);
+    EXPECT_EQ(reset.count(), 0);
 }

@@ -55,24 +55,50 @@ struct ImportedModel {
 TEST(DiskSizes, RowsSharesChartAndStatusFollowTheSizeSwitch) {
     ImportedModel m;
     DiskModel& model = m.model;
+    std::vector<unsigned> changes;
+    model.set_listener([&](unsigned c) { changes.push_back(c); });
     EXPECT_EQ(model.size_mode(), SizeMode::length);
     EXPECT_EQ(rows(model), (std::vector<std::string>{"sparse=5000", "small=100", "sub=10", "locked=0"}));
     EXPECT_EQ(model.share_total(), 5110u);
     EXPECT_NE(model.status().find("扫描完成: srv - 4.99 KB，1 个目录无法读取"), std::string::npos) << model.status();
 
     model.set_size_mode(SizeMode::usage);
-    // Largest first by the space taken; the sparse file takes none.
-    EXPECT_EQ(rows(model), (std::vector<std::string>{"sub=8192", "small=4096", "sparse=0", "locked=0"}));
+    // The same rows in the same places, with the space each takes (the sparse
+    // file takes none): the list orders them, so its selection stays.
+    EXPECT_EQ(rows(model), (std::vector<std::string>{"sparse=0", "small=4096", "sub=8192", "locked=0"}));
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], unsigned(DiskModel::kSizes | DiskModel::kStatus));
     EXPECT_EQ(model.share_total(), 12288u);
-    const DiskModel::ChartInput chart = model.chart_input();
-    ASSERT_EQ(chart.largest.size(), 4u);
-    EXPECT_EQ(chart.largest[0], (std::pair<std::string, std::uint64_t>{"sub", 8192}));
+    using Slice = std::pair<std::string, std::uint64_t>;
+    EXPECT_EQ(model.chart_input().largest,
+              (std::vector<Slice>{{"sub", 8192}, {"small", 4096}, {"sparse", 0}, {"locked", 0}}));
     EXPECT_EQ(model.status(), "当前目录: srv - 12.0 KB");
-    EXPECT_EQ(model.row_path(0), "/srv/sub");
+    EXPECT_EQ(model.row_path(0), "/srv/sparse");
 
     model.set_size_mode(SizeMode::length);
     EXPECT_EQ(rows(model).front(), "sparse=5000");
-    EXPECT_EQ(model.row_path(0), "/srv/sparse");
+    EXPECT_EQ(model.chart_input().largest.front(), (Slice{"sparse", 5000}));
+}
+
+TEST(DiskSizes, TheChartTakesTheFiveLargestRowsWithTiesInListingOrder) {
+    DiskModel model(quiva::linux_path_rules());
+    const auto ticket = model.open_drive("/d");
+    ASSERT_TRUE(ticket);
+    const std::pair<const char*, std::uint64_t> files[] = {{"a", 9}, {"b", 3}, {"c", 7}, {"d", 3}, {"e", 3},
+                                                           {"f", 1}, {"g", 7}, {"h", 3}, {"i", 0}};
+    // Equal lengths: the listing keeps the order above.
+    auto node = quiva::make_file_info("d", "/d", 45, true);
+    for (const auto& [name, size] : files) {
+        auto file = quiva::make_file_info(name, std::string("/d/") + name, 5, false);
+        file->usage = size;
+        node->children.push_back(file);
+    }
+    model.apply_disk_listing(*ticket, node);
+    model.set_size_mode(SizeMode::usage);
+    const DiskModel::ChartInput chart = model.chart_input();
+    using Slice = std::pair<std::string, std::uint64_t>;
+    EXPECT_EQ(chart.largest, (std::vector<Slice>{{"a", 9}, {"c", 7}, {"g", 7}, {"b", 3}, {"d", 3}}));
+    EXPECT_EQ(chart.others, 3u + 3u + 1u);
 }
 
 TEST(DiskSizes, UnreadableFoldersAreMarkedAndCountedOnTheStatusLine) {
@@ -96,7 +122,8 @@ TEST(DiskSizes, ADeleteShrinksTheSpaceTakenOfEveryFolderAbove) {
     model.finish_action(ticket, true, "文件已删除");
     EXPECT_EQ(root->usage, 8192u);
     EXPECT_EQ(root->size, 5100u);
-    EXPECT_EQ(rows(model), (std::vector<std::string>{"small=4096", "sub=4096", "sparse=0", "locked=0"}));
+    // In the tree's order by length, where sub (now 0 bytes long) went behind locked.
+    EXPECT_EQ(rows(model), (std::vector<std::string>{"sparse=0", "small=4096", "locked=0", "sub=4096"}));
     EXPECT_EQ(model.share_total(), 8192u);
 }
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -61,11 +62,17 @@ TEST_F(ScanFilePage, AnExportOpensAsATreeWithMarksAndNoFileActions) {
     EXPECT_TRUE(cell(0, 3).isEmpty());  // no modification time read off this disk
     EXPECT_FALSE(page.model().file_actions_allowed());
 
+    page.browser().list()->setCurrentIndex(list_of(page).index(0, 0));
     emit page.browser().size_mode_chosen(SizeMode::usage);
     EXPECT_EQ(list_of(page).headerData(1, Qt::Horizontal).toString(), QStringLiteral("占用空间"));
     EXPECT_TRUE(cell(0, 0).endsWith(QStringLiteral("small")));
     EXPECT_EQ(cell(0, 1), QStringLiteral("4.0 KB"));
+    // Ordered like a column: the chosen row moves along, and so do the marks.
+    EXPECT_EQ(DiskPageView::row_path(page.browser().list()->currentIndex()), "/srv/sparse");
+    EXPECT_EQ(cell(1, 1), QStringLiteral("无法读取"));
+    EXPECT_TRUE(list_of(page).index(1, 1).data(Qt::ToolTipRole).toString().contains(QStringLiteral("无法读取")));
     emit page.browser().size_mode_chosen(SizeMode::length);
+    EXPECT_EQ(page.browser().list()->currentIndex().row(), 0);
 
     // Nothing here to rescan or to measure free space of; the file's card waits on the drive view.
     emit page.browser().scan_clicked();
@@ -118,17 +125,21 @@ TEST_F(ScanFilePage, AScanInTheWindowRecordsTheSpaceTaken) {
     emit page.browser().scan_clicked();
     ASSERT_TRUE(wait_until([&] { return window.status().startsWith(QStringLiteral("扫描完成:")); }));
     emit page.browser().size_mode_chosen(SizeMode::usage);
+    ASSERT_TRUE(wait_until([&] { return !page.browser().list_model().ordering(); }));
     const DiskModel& model = page.model();
     ASSERT_GT(model.row_count(), 0u);
     std::uint64_t files_taking_space = 0;
+    std::map<std::string, std::uint64_t> taken;
     for (std::size_t i = 0; i < model.row_count(); ++i) {
         const DiskModel::Row row = model.row(i);
         EXPECT_TRUE(row.size_known()) << row.name;
         if (!row.is_directory && row.size > 0) ++files_taking_space;
-        if (i > 0) {
-            EXPECT_LE(row.size, model.row(i - 1).size);
-        }
+        taken[model.row_path(i)] = row.size;
     }
+    // The list shows them largest first by the space taken.
+    const FileListModel& list = page.browser().list_model();
+    ASSERT_EQ(std::size_t(list.rowCount()), taken.size());
+    for (int r = 1; r < list.rowCount(); ++r) EXPECT_LE(taken[list.path_at(r)], taken[list.path_at(r - 1)]) << r;
     // notes.txt and archive.tar.gz hold data, so they take blocks.
     EXPECT_GE(files_taking_space, 2u);
     EXPECT_TRUE(model.file_actions_allowed());

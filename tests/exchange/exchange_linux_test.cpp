@@ -12,6 +12,7 @@
 
 #include <pthread.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -226,4 +227,51 @@ TEST(ExportReader, HugeNamesAndOddBytesAreErrorsOrKeptExactly) {
         "[1,0,{},[{\"name\":\"/\"},{\"name\":\"\xc3\x28\xff\"},{\"name\":\"\\udcff\\ud83d\\ude00\\ud800\"}]]");
     ASSERT_TRUE(odd.arena) << odd.error;
     EXPECT_EQ(listing(*odd.arena, 0), "\xc3\x28\xff=0 \xff\xf0\x9f\x98\x80\xef\xbf\xbd=0 ");
+}
+
+TEST(ExportWriter, EveryByteSurvivesTheEdgesOfItsBuffer) {
+    // The format's escapes, written out here independently of the writer.
+    auto quoted = [](const std::string& s) {
+        std::string out = "\"";
+        for (const char ch : s) {
+            const auto c = static_cast<unsigned char>(ch);
+            char hex[8];
+            if (c == '"' || c == '\\') {
+                out += '\\';
+                out += ch;
+            } else if (c < 0x20 || c == 0x7f) {
+                std::snprintf(hex, sizeof hex, "\\u%04x", c);
+                out += hex;
+            } else {
+                out += ch;
+            }
+        }
+        return out + "\"";
+    };
+    // Thousands of names of many lengths, some long, with every byte that is
+    // escaped and bytes that are not UTF-8, so entries straddle every flush.
+    const std::string odd = std::string("\"\\\x01\x1f\x7f\xff") + "\xe6\x96\x87";
+    std::string entries;
+    const int files = 30000;
+    for (int i = 0; i < files; ++i) {
+        std::string name = "f" + std::to_string(i);
+        for (int k = 0; k < i % 7; ++k) name += odd[std::size_t(i + k) % odd.size()];
+        if (i % 997 == 0) name += std::string(7000 + i % 1000, char('a' + i % 26));
+        const std::uint64_t length = std::uint64_t(files - i) * 1000003u;
+        entries += ",\n{\"name\":" + quoted(name) + ",\"asize\":" + std::to_string(length);
+        if (i % 3) entries += ",\"dsize\":" + std::to_string(4096 * (i % 5 + 1));
+        entries += "}";
+    }
+    auto file_with_root = [&](const std::string& root) {
+        return "[1,2,{\"progname\":\"quiva-scan\",\"progver\":\"test\",\"timestamp\":0},\n[{\"name\":" + quoted(root) +
+               ",\"dev\":7}" + entries + "]]\n";
+    };
+    const std::string text = file_with_root("/r");
+    const ImportResult r = import_text(text);
+    ASSERT_TRUE(r.arena) << r.error;
+    EXPECT_EQ(export_of(*r.arena, "/r"), text);
+    // A start name longer than the whole buffer goes out a piece at a time.
+    std::string long_root = "/";
+    for (int i = 0; i < 60000; ++i) long_root += odd[std::size_t(i) % odd.size()];
+    EXPECT_EQ(export_of(*r.arena, long_root), file_with_root(long_root));
 }

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <numeric>
 #include <set>
 
 namespace {
@@ -164,36 +163,22 @@ void DiskModel::show_node(quiva::FileInfoPtr node, Source source) {
 void DiskModel::set_size_mode(SizeMode mode) {
     if (mode == _size_mode) return;
     _size_mode = mode;
+    unsigned changes = kSizes;
     if (_node && _source != Source::search) {
         recount_share_total();
-        notify(kListing);
-        if (!_scan && !_import_job) set_status(listing_status());
-    } else {
-        notify(kListing);
+        if (!_scan && !_import_job) {
+            _status = listing_status();
+            changes |= kStatus;
+        }
     }
+    notify(changes);
 }
 
 std::uint64_t DiskModel::shown_size(const quiva::FileInfo& node) const {
     return _size_mode == SizeMode::usage ? node.usage : node.size;
 }
 
-void DiskModel::order_rows() {
-    _order.clear();
-    if (!_node || _size_mode != SizeMode::usage) return;
-    const std::size_t rows = _node->children.size();
-    _order.resize(rows);
-    std::iota(_order.begin(), _order.end(), std::uint32_t(0));
-    std::vector<std::uint64_t> key(rows);
-    for (std::size_t i = 0; i < rows; ++i) {
-        const Row r = storage_row(i);
-        // Unknown figures go last.
-        key[i] = r.size_known() ? r.size : 0;
-    }
-    std::stable_sort(_order.begin(), _order.end(), [&](std::uint32_t a, std::uint32_t b) { return key[a] > key[b]; });
-}
-
 void DiskModel::recount_share_total() {
-    order_rows();
     _share_total.reset();
     if (!_node) return;
     std::uint64_t total = 0;
@@ -226,42 +211,40 @@ std::string DiskModel::done_status(const quiva::FileInfo& root, bool cut_short) 
 
 void DiskModel::refresh_status(const std::string& text) { set_status(text); }
 
-DiskModel::Row DiskModel::row(std::size_t index) const {
-    return storage_row(_order.empty() ? index : _order[index]);
-}
-
 std::string DiskModel::unreadable_reason(std::size_t index) const {
     const quiva::ChildList& children = _node->children;
     if (!children.only_in_arena()) return {};
     const quiva::ScanArena& arena = *children.arena();
-    const std::size_t stored = _order.empty() ? index : _order[index];
-    const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(stored);
+    const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(index);
     for (const quiva::UnreadableFolder& folder : arena.unreadable)
         if (folder.node == at && folder.error != 0) return std::strerror(folder.error);
     return {};
 }
 
-DiskModel::Row DiskModel::storage_row(std::size_t index) const {
+std::uint64_t DiskModel::stored_size(const quiva::ScanArena& arena, std::uint32_t node, SizeMode mode) {
+    if (mode == SizeMode::length) return arena.node(node).size;
+    return arena.records_usage() ? arena.usage(node) : 0;
+}
+
+DiskModel::Row DiskModel::row(std::size_t index) const {
     const quiva::ChildList& children = _node->children;
     Row r;
-    std::uint64_t usage = quiva::FileInfo::kUnknownUsage;
     if (children.only_in_arena()) {
         const quiva::ScanArena& arena = *children.arena();
         const std::uint32_t at = arena.node(children.arena_node()).first_child + std::uint32_t(index);
         const quiva::TreeNode& child = arena.node(at);
         const bool folder = child.is_directory();
-        r = {arena.name(child.name_ref()), child.size, folder, folder && !child.listed(),
+        r = {arena.name(child.name_ref()), stored_size(arena, at, _size_mode), folder, folder && !child.listed(),
              folder ? arena.items_below(at) : std::nullopt, child.unreadable()};
-        if (arena.records_usage()) usage = arena.usage(at);
-    } else {
-        const quiva::FileInfo& child = *children[index];
-        r = {child.name(), child.size, child.is_directory, child.unlisted,
-             child.is_directory ? child.items() : std::nullopt, child.unreadable};
-        usage = child.usage;
+        r.usage_unknown = _size_mode == SizeMode::usage && !arena.records_usage();
+        return r;
     }
+    const quiva::FileInfo& child = *children[index];
+    r = {child.name(), child.size, child.is_directory, child.unlisted,
+         child.is_directory ? child.items() : std::nullopt, child.unreadable};
     if (_size_mode == SizeMode::usage) {
-        r.usage_unknown = usage == quiva::FileInfo::kUnknownUsage;
-        r.size = r.usage_unknown ? 0 : usage;
+        r.usage_unknown = child.usage == quiva::FileInfo::kUnknownUsage;
+        r.size = r.usage_unknown ? 0 : child.usage;
     }
     return r;
 }
@@ -275,16 +258,25 @@ std::string DiskModel::row_path(std::size_t index) const {
 DiskModel::ChartInput DiskModel::chart_input() const {
     ChartInput input;
     if (!_node) return input;
-    // Rows are largest first: the first five known sizes are the five largest.
+    // One pass, no sort: a row joins the five ahead of any smaller one, behind equal ones.
+    constexpr std::size_t kLargest = 5;
+    std::vector<std::pair<std::size_t, std::uint64_t>> largest;  // row, size
     const std::size_t rows = _node->children.size();
     for (std::size_t i = 0; i < rows; ++i) {
         const Row r = row(i);
         if (!r.size_known()) continue;
-        if (input.largest.size() < 5)
-            input.largest.emplace_back(std::string(r.name), r.size);
-        else
+        const auto at = std::find_if(largest.begin(), largest.end(), [&](const auto& l) { return l.second < r.size; });
+        if (at == largest.end() && largest.size() == kLargest) {
             input.others += r.size;
+            continue;
+        }
+        largest.insert(at, {i, r.size});
+        if (largest.size() > kLargest) {
+            input.others += largest.back().second;
+            largest.pop_back();
+        }
     }
+    for (const auto& [index, size] : largest) input.largest.emplace_back(std::string(row(index).name), size);
     return input;
 }
 
@@ -314,15 +306,28 @@ std::size_t DiskModel::row_count() const {
 
 // ---------------------------------------------------------------- scan
 
-std::optional<ScanTicket> DiskModel::begin_scan() {
+bool DiskModel::job_running() {
     if (_scan) {
         set_status(disk_texts::scan_running());
-        return std::nullopt;
+        return true;
     }
     if (_import_job) {
         set_status(disk_texts::import_running());
-        return std::nullopt;
+        return true;
     }
+    return false;
+}
+
+void DiskModel::drop_listing() {
+    new_listing();
+    _searching = false;
+    _source = Source::none;
+    _node.reset();
+    _hits.clear();
+}
+
+std::optional<ScanTicket> DiskModel::begin_scan() {
+    if (job_running()) return std::nullopt;
     if (_viewing_import) {
         set_status(disk_texts::import_not_scannable());
         return std::nullopt;
@@ -333,21 +338,30 @@ std::optional<ScanTicket> DiskModel::begin_scan() {
     }
     _scan = ScanTicket{++_next_id, _drive.value_or(std::string()), *_folder};
     _scan_percent = 0;
-    new_listing();
-    _searching = false;
-    _source = Source::none;
-    _node.reset();
-    _hits.clear();
+    drop_listing();
     _status = disk_texts::scan_started(*_folder);
     notify(kScan | kListing | kStatus);
     return _scan;
 }
 
-void DiskModel::scan_progress(const ScanTicket& ticket, int percent, const std::string& message, double eta) {
-    if (!_scan || _scan->id != ticket.id) return;
-    _scan_percent = percent;
-    _status = disk_texts::scan_progress(message, eta);
+void DiskModel::job_progress(const std::optional<ScanTicket>& job, const ScanTicket& ticket, int& percent_slot,
+                             int percent, std::string status) {
+    if (!job || job->id != ticket.id) return;
+    percent_slot = percent;
+    _status = std::move(status);
     notify(kScan | kStatus);
+}
+
+void DiskModel::job_failed(std::optional<ScanTicket>& job, const ScanTicket& ticket, const std::string& message,
+                           unsigned changes) {
+    if (!job || job->id != ticket.id) return;
+    job.reset();
+    _status = message;
+    notify(changes | kScan | kStatus);
+}
+
+void DiskModel::scan_progress(const ScanTicket& ticket, int percent, const std::string& message, double eta) {
+    job_progress(_scan, ticket, _scan_percent, percent, disk_texts::scan_progress(message, eta));
 }
 
 void DiskModel::scan_stopping() {
@@ -355,10 +369,7 @@ void DiskModel::scan_stopping() {
 }
 
 void DiskModel::scan_failed(const ScanTicket& ticket, const std::string& message) {
-    if (!_scan || _scan->id != ticket.id) return;
-    _scan.reset();
-    _status = message;
-    notify(kScan | kStatus);
+    job_failed(_scan, ticket, message, 0);
 }
 
 void DiskModel::apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree) {

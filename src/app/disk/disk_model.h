@@ -104,6 +104,7 @@ public:
         kTrees = 32,    // a drive's tree
         kPath = 64,     // the current folder
         kCards = 128,   // the drive cards
+        kSizes = 256,   // the same rows with other sizes (the size switch)
     };
     using Listener = std::function<void(unsigned changes)>;
 
@@ -111,7 +112,8 @@ public:
     void set_listener(Listener listener) { _listener = std::move(listener); }
 
     // --- sizes ---
-    // Sizes, shares, the order of the rows, the chart and the status line follow the mode.
+    // Sizes, shares, the chart and the status line follow the mode; the list
+    // orders its rows by the size shown like by any other column.
     void set_size_mode(SizeMode mode);
     SizeMode size_mode() const { return _size_mode; }
 
@@ -147,7 +149,8 @@ public:
     std::optional<std::string> parent_folder() const;
     // The last component of the current path, for the label.
     Source source() const { return _source; }
-    // The listed folder (tree or disk); its children are the rows, largest first.
+    // The listed folder (tree or disk); its children are the rows, largest
+    // length first (ties in listing order) whatever the size mode.
     const quiva::FileInfoPtr& listed_node() const { return _node; }
     // Sum of the rows whose size is known; absent when some row's is not (a
     // folder read from disk), so no row gets a share of an unknown total.
@@ -167,13 +170,16 @@ public:
         bool size_known() const { return !(is_directory && unlisted) && !usage_unknown; }
     };
     Row row(std::size_t index) const;
+    // The size a row held in the scan's storage shows in `mode` (0 when
+    // unknown), as row() gives it; the storage is read-only, so any thread may ask.
+    static std::uint64_t stored_size(const quiva::ScanArena& arena, std::uint32_t node, SizeMode mode);
     // Why an unreadable row's folder could not be listed (the system's text);
     // empty when the tree does not say (a file from elsewhere, an edited tree).
     std::string unreadable_reason(std::size_t index) const;
     std::string row_path(std::size_t index) const;
 
-    // The chart's input: the five largest rows of known size, the sum of the
-    // other known sizes.
+    // The chart's input: the five largest rows of known size in the size mode
+    // (ties in listing order), the sum of the other known sizes.
     struct ChartInput {
         std::vector<std::pair<std::string, std::uint64_t>> largest;
         std::uint64_t others = 0;
@@ -259,10 +265,17 @@ private:
     bool inside(const std::string& path, const std::string& folder) const;
     HeldTree* tree_slot(const std::string& drive);
     void remove_from_listing(const std::string& path);
-    Row storage_row(std::size_t index) const;
+    // Whether a scan or file read runs (the status line then says which).
+    bool job_running();
+    // No rows and no listing or search pending (a scan or file read replaces them).
+    void drop_listing();
+    // A scan's or file read's progress and failure; nothing for another job's ticket.
+    void job_progress(const std::optional<ScanTicket>& job, const ScanTicket& ticket, int& percent_slot, int percent,
+                      std::string status);
+    void job_failed(std::optional<ScanTicket>& job, const ScanTicket& ticket, const std::string& message,
+                    unsigned changes);
     std::string done_status(const quiva::FileInfo& root, bool cut_short) const;
     std::uint64_t shown_size(const quiva::FileInfo& node) const;
-    void order_rows();
 
     quiva::PathRules _rules;
     Listener _listener;
@@ -280,8 +293,6 @@ private:
     std::optional<std::uint64_t> _share_total;
     std::string _row_prefix;
     SizeMode _size_mode = SizeMode::length;
-    // Row i is child _order[i] while the rows follow allocated space; empty: in storage order.
-    std::vector<std::uint32_t> _order;
 
     std::optional<ScanTicket> _scan;
     std::uint64_t _next_id = 0;

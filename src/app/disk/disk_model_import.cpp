@@ -7,36 +7,24 @@
 #include "engines/scan/format_size.h"
 
 std::optional<ScanTicket> DiskModel::begin_import(const std::string& file) {
-    if (_scan) {
-        set_status(disk_texts::scan_running());
-        return std::nullopt;
-    }
-    if (_import_job) {
-        set_status(disk_texts::import_running());
-        return std::nullopt;
-    }
+    if (job_running()) return std::nullopt;
     _import_job = ScanTicket{++_next_id, std::string(), file};
     _import_percent = 0;
     // The page leaves what it showed: the file's tree takes its place.
-    new_listing();
-    _searching = false;
+    drop_listing();
     _viewing_import = false;
     _drive.reset();
     _folder.reset();
     _drive_free.reset();
-    _source = Source::none;
-    _node.reset();
-    _hits.clear();
     _status = disk_texts::import_started(file);
     notify(kDrive | kPath | kListing | kScan | kStatus);
     return _import_job;
 }
 
 void DiskModel::import_progress(const ScanTicket& ticket, std::uint64_t done, std::uint64_t total) {
-    if (!_import_job || _import_job->id != ticket.id) return;
-    _import_percent = total == 0 ? 0 : int(std::min<std::uint64_t>(99, done * 100 / total));
-    _status = disk_texts::import_progress(quiva::format_size(done), quiva::format_size(total));
-    notify(kScan | kStatus);
+    const int percent = total == 0 ? 0 : int(std::min<std::uint64_t>(99, done * 100 / total));
+    job_progress(_import_job, ticket, _import_percent, percent,
+                 disk_texts::import_progress(quiva::format_size(done), quiva::format_size(total)));
 }
 
 void DiskModel::import_stopping() {
@@ -44,10 +32,7 @@ void DiskModel::import_stopping() {
 }
 
 void DiskModel::import_failed(const ScanTicket& ticket, const std::string& message) {
-    if (!_import_job || _import_job->id != ticket.id) return;
-    _import_job.reset();
-    _status = message;
-    notify(kDrive | kScan | kStatus);
+    job_failed(_import_job, ticket, message, kDrive);
 }
 
 void DiskModel::apply_import(const ScanTicket& ticket, quiva::FileInfoPtr root, bool partial) {

@@ -229,6 +229,11 @@ void FileBrowserView::model_changed(unsigned changes) {
         _extras->listing_changed();
     } else if (changes & DiskModel::kSearch) {
         _list_model->take_appended();
+    } else if (changes & DiskModel::kSizes) {
+        _list_model->sizes_changed();
+        if (_model.source() != DiskModel::Source::search && _model.listed_node() &&
+            !_model.listed_node()->children.empty())
+            _chart_timer->start(50);
     }
     if (changes & DiskModel::kScan) {
         const bool running = _model.scanning() || _model.importing();

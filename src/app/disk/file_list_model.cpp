@@ -72,11 +72,23 @@ void FileListModel::reload() {
     _order.clear();
     _shown_at.clear();
     _ordering_stop.request_stop();
+    ++_order_request;
     _ordering = false;
     endResetModel();
     // A new listing comes largest first; the user's chosen order is made again.
-    if (!_search && !(key_of(_sort_column) == quiva::RowKeys::Column::size && _sort_order == Qt::DescendingOrder))
-        start_ordering();
+    if (!_search && !listing_order_chosen()) start_ordering();
+}
+
+void FileListModel::sizes_changed() {
+    if (_search) return;  // search rows show lengths
+    emit headerDataChanged(Qt::Horizontal, 1, 1);
+    if (_rows > 0) emit dataChanged(index(0, 1), index(_rows - 1, 2), {Qt::DisplayRole});
+    if (key_of(_sort_column) == quiva::RowKeys::Column::size) start_ordering();
+}
+
+bool FileListModel::listing_order_chosen() const {
+    return key_of(_sort_column) == quiva::RowKeys::Column::size && _sort_order == Qt::DescendingOrder &&
+           _disk.size_mode() == SizeMode::length;
 }
 
 void FileListModel::take_appended() {
@@ -109,10 +121,18 @@ void FileListModel::sort(int column, Qt::SortOrder order) {
 
 void FileListModel::start_ordering() {
     _ordering_stop.request_stop();
-    const quint64 generation = _generation;
+    const quint64 request = ++_order_request;
     const bool descending = _sort_order == Qt::DescendingOrder;
     const auto column = key_of(_sort_column);
     const std::size_t rows = std::size_t(_rows);
+    if (listing_order_chosen()) {
+        // The listing's own order: nothing to sort.
+        _ordering = false;
+        std::vector<std::uint32_t> identity(rows);
+        std::iota(identity.begin(), identity.end(), 0u);
+        apply_order(request, std::move(identity));
+        return;
+    }
     // What the worker reads: copies made here, or the scan's storage, which no
     // longer changes; never the tree the GUI thread edits.
     struct Input {
@@ -121,29 +141,25 @@ void FileListModel::start_ordering() {
         std::vector<std::string> paths;
         std::shared_ptr<const quiva::ScanArena> arena;
         std::uint32_t first = 0;
+        SizeMode mode = SizeMode::length;
     };
-    if (column == quiva::RowKeys::Column::size && descending) {
-        // The listing's own order: nothing to sort.
-        _ordering = false;
-        std::vector<std::uint32_t> identity(rows);
-        std::iota(identity.begin(), identity.end(), 0u);
-        apply_order(generation, std::move(identity));
-        return;
-    }
     auto input = std::make_shared<Input>();
     input->keys.column = column;
+    input->mode = _disk.size_mode();
     const quiva::FileInfoPtr& node = _disk.listed_node();
+    if (node && node->children.only_in_arena()) {
+        input->arena = node->children.shared_arena();
+        input->first = input->arena->node(node->children.arena_node()).first_child;
+    }
+    const bool from_storage = input->arena != nullptr;
     switch (column) {
         case quiva::RowKeys::Column::name:
-            if (node && node->children.only_in_arena()) {
-                input->arena = node->children.shared_arena();
-                input->first = input->arena->node(node->children.arena_node()).first_child;
-            } else {
-                input->names.reserve(rows);
-                for (std::size_t i = 0; i < rows; ++i) input->names.emplace_back(_disk.row(i).name);
-            }
+            if (from_storage) break;
+            input->names.reserve(rows);
+            for (std::size_t i = 0; i < rows; ++i) input->names.emplace_back(_disk.row(i).name);
             break;
         case quiva::RowKeys::Column::size:
+            if (from_storage) break;
             input->keys.sizes.reserve(rows);
             for (std::size_t i = 0; i < rows; ++i) input->keys.sizes.push_back(_disk.row(i).size);
             break;
@@ -161,16 +177,19 @@ void FileListModel::start_ordering() {
     }
     auto order_of = [input, rows, descending](const std::stop_token& stop) {
         quiva::RowKeys& keys = input->keys;
+        const quiva::ScanArena* arena = input->arena.get();
         if (keys.column == quiva::RowKeys::Column::name) {
             keys.names.reserve(rows);
             for (std::size_t i = 0; i < rows; ++i) {
-                if (input->arena) {
-                    const quiva::ScanArena& arena = *input->arena;
-                    keys.names.push_back(arena.name(arena.node(input->first + std::uint32_t(i)).name_ref()));
-                } else {
+                if (arena)
+                    keys.names.push_back(arena->name(arena->node(input->first + std::uint32_t(i)).name_ref()));
+                else
                     keys.names.push_back(input->names[i]);
-                }
             }
+        } else if (keys.column == quiva::RowKeys::Column::size && arena) {
+            keys.sizes.reserve(rows);
+            for (std::size_t i = 0; i < rows; ++i)
+                keys.sizes.push_back(DiskModel::stored_size(*arena, input->first + std::uint32_t(i), input->mode));
         } else if (keys.column == quiva::RowKeys::Column::modified) {
             keys.numbers.reserve(rows);
             for (const std::string& path : input->paths) {
@@ -182,23 +201,23 @@ void FileListModel::start_ordering() {
     };
     if (column != quiva::RowKeys::Column::modified && _rows <= kRowsOrderedHere) {
         _ordering = false;
-        apply_order(generation, order_of(std::stop_token()));
+        apply_order(request, order_of(std::stop_token()));
         return;
     }
     _ordering = true;
     FileListModel* self = this;
-    _ordering_stop = _jobs.start([self, generation, order_of = std::move(order_of)](std::stop_token stop) {
+    _ordering_stop = _jobs.start([self, request, order_of = std::move(order_of)](std::stop_token stop) {
         std::vector<std::uint32_t> order = order_of(stop);
         if (stop.stop_requested()) return;
         // The model joins this thread before it goes, so it is alive while this posts.
         QMetaObject::invokeMethod(
-            self, [self, generation, order = std::move(order)]() mutable { self->apply_order(generation, std::move(order)); },
+            self, [self, request, order = std::move(order)]() mutable { self->apply_order(request, std::move(order)); },
             Qt::QueuedConnection);
     });
 }
 
-void FileListModel::apply_order(quint64 generation, std::vector<std::uint32_t> order) {
-    if (generation != _generation || order.size() != std::size_t(_rows)) return;
+void FileListModel::apply_order(quint64 request, std::vector<std::uint32_t> order) {
+    if (request != _order_request || order.size() != std::size_t(_rows)) return;
     _ordering = false;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     std::vector<std::uint32_t> shown_at(order.size());
@@ -260,14 +279,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
         case Qt::ToolTipRole:
             // Rows with the same name (search results) differ by their folder.
             if (index.column() == 0) return display_name_of(path_at(row));
-            if (index.column() == 1 && !_search && _disk.row(std::size_t(row)).unreadable) {
-                const std::string reason = _disk.unreadable_reason(std::size_t(row));
+            if (index.column() == 1 && !_search && _disk.row(base_row(row)).unreadable) {
+                const std::string reason = _disk.unreadable_reason(base_row(row));
                 return QStringLiteral("无法读取此文件夹（%1），其中的内容未计入大小")
                     .arg(reason.empty() ? QStringLiteral("没有权限或已不存在") : QString::fromLocal8Bit(reason.c_str()));
             }
             return {};
         case Qt::ForegroundRole:
-            if (!_search && _disk.row(std::size_t(row)).unreadable) return QColor(QStringLiteral("#ff6666"));
+            if (!_search && _disk.row(base_row(row)).unreadable) return QColor(QStringLiteral("#ff6666"));
             return {};
         case Qt::TextAlignmentRole:
             if (!_search && index.column() == kItemsColumn) return int(Qt::AlignRight | Qt::AlignVCenter);

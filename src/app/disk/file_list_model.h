@@ -17,8 +17,9 @@ class StampReader;
 // listed folder's children, largest first) or its search matches. Cells are
 // made when the view asks for them; modification times are read on a worker
 // for the rows shown, so a folder of any size lists at once. A listing can be
-// ordered by any column; big folders are ordered on a worker, and the rows
-// keep their selection when the order arrives.
+// ordered by any column, the size column by the size the size switch shows;
+// big folders are ordered on a worker, and the rows keep their selection when
+// the order arrives.
 // A share bar and its percentage, rounded as printf rounds ("6.2%" for 1/16).
 QString share_text(std::uint64_t size, std::uint64_t total);
 
@@ -38,6 +39,9 @@ public:
     void reload();
     // Takes the search rows the model appended since.
     void take_appended();
+    // The size switch moved: the same rows show other sizes, and a listing
+    // ordered by size is ordered again.
+    void sizes_changed();
 
     bool is_search() const { return _search; }
     std::string path_at(int row) const;
@@ -74,8 +78,10 @@ private:
     // The listing row shown at `row`.
     std::size_t base_row(int row) const { return _order.empty() ? std::size_t(row) : _order[std::size_t(row)]; }
     int shown_row(std::size_t base) const { return _shown_at.empty() ? int(base) : int(_shown_at[base]); }
+    // Whether the chosen order is the listing's own (largest length first).
+    bool listing_order_chosen() const;
     void start_ordering();
-    void apply_order(quint64 generation, std::vector<std::uint32_t> order);
+    void apply_order(quint64 request, std::vector<std::uint32_t> order);
 
     const DiskModel& _disk;
     StampReader* _stamps_reader;
@@ -91,6 +97,7 @@ private:
     int _sort_column = 1;
     Qt::SortOrder _sort_order = Qt::DescendingOrder;
     bool _ordering = false;
+    quint64 _order_request = 0;  // the newest order asked for; older ones are dropped
     std::stop_source _ordering_stop;
     BackgroundJobs _jobs;  // last member: joined before the rest goes
 };
