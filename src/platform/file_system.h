@@ -53,6 +53,12 @@ struct RemovalWatch {
     std::atomic<bool> stopped{false};
 
     bool stop_requested() const { return stop.stop_requested(); }
+    // Asked by the walk before each entry: whether it ends here, marked `stopped` when it does.
+    bool ends_walk() {
+        if (!stop_requested()) return false;
+        stopped.store(true);
+        return true;
+    }
 };
 
 // One step of a tree removal that failed. `repeat` performs the same step on

@@ -133,12 +133,10 @@ public:
     bool top_removed() const { return _top_removed; }
 
 private:
+    // True once the watcher asked to stop; the walk then ends before its next entry.
     bool stopping() {
-        if (_stopped) return true;
-        if (!_watch || !_watch->stop_requested()) return false;
-        _stopped = true;
-        _watch->stopped.store(true);
-        return true;
+        if (!_stopped && _watch) _stopped = _watch->ends_walk();
+        return _stopped;
     }
 
     void went() {
