@@ -147,6 +147,136 @@ Wait for it to finish, then retry.</translation>
     </message>
 </context>
 <context>
+    <name>BrowseExtras</name>
+    <message>
+        <source>◆ 返回列表</source>
+        <translation>◆ Back to list</translation>
+    </message>
+    <message>
+        <source>◆ 最大的文件</source>
+        <translation>◆ Largest files</translation>
+    </message>
+    <message>
+        <source>◆ 环形图</source>
+        <translation>◆ Donut</translation>
+    </message>
+    <message>
+        <source>◆ 树图</source>
+        <translation>◆ Treemap</translation>
+    </message>
+</context>
+<context>
+    <name>Console</name>
+    <message>
+        <source>未知错误</source>
+        <translation>Unknown error</translation>
+    </message>
+</context>
+<context>
+    <name>DeleteProgressPanel</name>
+    <message>
+        <source>■ 停止</source>
+        <translation>■ Stop</translation>
+    </message>
+</context>
+<context>
+    <name>DiskPageView</name>
+    <message>
+        <source>确认删除</source>
+        <translation>Confirm delete</translation>
+    </message>
+    <message>
+        <source>确定要删除 %1 吗？</source>
+        <translation>Delete %1?</translation>
+    </message>
+    <message>
+        <source>删除失败</source>
+        <translation>Delete failed</translation>
+    </message>
+    <message>
+        <source>确认强制删除</source>
+        <translation>Confirm force delete</translation>
+    </message>
+    <message>
+        <source>确定要强制删除 %1 吗？
+此操作无法撤销！</source>
+        <translation>Force delete %1?
+This cannot be undone!</translation>
+    </message>
+    <message>
+        <source>确认移动</source>
+        <translation>Confirm move</translation>
+    </message>
+    <message>
+        <source>确定要将 %1 移到回收站吗？</source>
+        <translation>Move %1 to the trash?</translation>
+    </message>
+    <message>
+        <source>移动失败</source>
+        <translation>Move failed</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>强制删除</source>
+        <translation>Force delete</translation>
+    </message>
+    <message>
+        <source>移到回收站</source>
+        <translation>Move to trash</translation>
+    </message>
+    <message>
+        <source>打开失败</source>
+        <translation>Open failed</translation>
+    </message>
+    <message>
+        <source>%1 正在删除中，请等它结束或停止后再试</source>
+        <translation>%1 is being deleted; wait for it to end, or stop it, then try again</translation>
+    </message>
+    <message>
+        <source>文件操作模块不可用</source>
+        <translation>File actions are not available</translation>
+    </message>
+    <message>
+        <source>删除正在进行</source>
+        <translation>Delete in progress</translation>
+    </message>
+    <message>
+        <source>正在删除 %1。关闭窗口会停止删除：已删除的不会恢复，其余的保留。</source>
+        <translation>Deleting %1. Closing the window stops the delete: what is deleted stays deleted, the rest is kept.</translation>
+    </message>
+    <message>
+        <source>要停止删除并关闭窗口吗？</source>
+        <translation>Stop the delete and close the window?</translation>
+    </message>
+    <message>
+        <source>停止并关闭</source>
+        <translation>Stop and close</translation>
+    </message>
+    <message>
+        <source>继续删除</source>
+        <translation>Keep deleting</translation>
+    </message>
+    <message>
+        <source>◆ 磁盘分析 ◆</source>
+        <translation>◆ Disk Analysis ◆</translation>
+    </message>
+    <message>
+        <source>打开扫描文件</source>
+        <translation>Open scan file</translation>
+    </message>
+    <message>
+        <source>扫描文件 (*.json *.json.gz *.gz *.ncdu);;所有文件 (*)</source>
+        <translation>Scan files (*.json *.json.gz *.gz *.ncdu);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>DiskTexts</name>
     <message>
         <source>开始扫描 (使用%1线程)...</source>
@@ -308,6 +438,267 @@ Wait for it to finish, then retry.</translation>
         <source>这是从扫描文件读取的结果：这些文件在另一台机器上（扫描它的那台），不能在这里打开、删除或移到回收站</source>
         <translation>This result was read from a scan file: its files are on another machine (the one that scanned them) and cannot be opened, deleted or moved to the trash here</translation>
     </message>
+    <message>
+        <source>符号链接：只删除链接本身，它指向的内容保留</source>
+        <translation>Symbolic link: only the link is deleted; what it points to stays</translation>
+    </message>
+    <message>
+        <source>文件，%1</source>
+        <translation>File, %1</translation>
+    </message>
+    <message>
+        <source>文件夹，无法统计其中的项目</source>
+        <translation>Folder; its items cannot be counted</translation>
+    </message>
+    <message>
+        <source>文件夹，正在统计…</source>
+        <translation>Folder, counting…</translation>
+    </message>
+    <message>
+        <source>文件夹，共 %1 项，%2</source>
+        <translation>Folder, %1 items, %2</translation>
+    </message>
+    <message>
+        <source>正在删除 %1：已删除 %2 项</source>
+        <translation>Deleting %1: %2 items deleted</translation>
+    </message>
+    <message>
+        <source>正在删除 %1：已删除 %2 / %3 项</source>
+        <translation>Deleting %1: %2 of %3 items deleted</translation>
+    </message>
+    <message>
+        <source>已停止删除 %1：已删除 %2 项，剩余项数未知</source>
+        <translation>Stopped deleting %1: %2 items deleted, the number left is unknown</translation>
+    </message>
+    <message>
+        <source>已停止删除 %1：已删除 %2 项，剩余 %3 项</source>
+        <translation>Stopped deleting %1: %2 items deleted, %3 left</translation>
+    </message>
+    <message>
+        <source>（正在停止…）</source>
+        <translation> (stopping…)</translation>
+    </message>
+    <message>
+        <source>无法打开文件: %1</source>
+        <translation>Cannot open the file: %1</translation>
+    </message>
+    <message>
+        <source>文件已删除</source>
+        <translation>File deleted</translation>
+    </message>
+    <message>
+        <source>文件已强制删除</source>
+        <translation>File force deleted</translation>
+    </message>
+    <message>
+        <source>文件夹已删除</source>
+        <translation>Folder deleted</translation>
+    </message>
+    <message>
+        <source>文件夹已强制删除</source>
+        <translation>Folder force deleted</translation>
+    </message>
+    <message>
+        <source>已移动到回收站</source>
+        <translation>Moved to the trash</translation>
+    </message>
+    <message>
+        <source>权限不足，请尝试强制删除</source>
+        <translation>Permission denied; try a force delete</translation>
+    </message>
+    <message>
+        <source>路径是文件夹，请使用删除文件夹功能</source>
+        <translation>The path is a folder; delete it as a folder</translation>
+    </message>
+    <message>
+        <source>路径不存在</source>
+        <translation>The path does not exist</translation>
+    </message>
+    <message>
+        <source>路径不是文件夹</source>
+        <translation>The path is not a folder</translation>
+    </message>
+    <message>
+        <source>删除已停止</source>
+        <translation>Delete stopped</translation>
+    </message>
+    <message>
+        <source>路径的最后一项是 &quot;.&quot; 或 &quot;..&quot;，不予处理</source>
+        <translation>The last part of the path is &quot;.&quot; or &quot;..&quot;: not handled</translation>
+    </message>
+    <message>
+        <source>强制删除失败: %1</source>
+        <translation>Force delete failed: %1</translation>
+    </message>
+    <message>
+        <source>删除失败: %1</source>
+        <translation>Delete failed: %1</translation>
+    </message>
+    <message>
+        <source>移动到回收站失败，错误码: %1</source>
+        <translation>Moving to the trash failed, error code: %1</translation>
+    </message>
+    <message>
+        <source>移动到回收站失败: %1</source>
+        <translation>Moving to the trash failed: %1</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 是挂载点，文件操作不会进入或移除挂载点</source>
+        <translation>&apos;%1&apos; is a mount point; file actions neither enter nor remove mount points</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 在删除过程中被移走，删除已停止</source>
+        <translation>&apos;%1&apos; was moved away during the delete; the delete stopped</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 仍然存在</source>
+        <translation>&apos;%1&apos; still exists</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 是驱动器或文件系统的根目录（挂载点），不能删除</source>
+        <translation>&apos;%1&apos; is the root of a drive or file system (a mount point) and cannot be deleted</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 是当前用户的主目录（或包含它），不能删除</source>
+        <translation>&apos;%1&apos; is the current user&apos;s home folder (or holds it) and cannot be deleted</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 是系统文件夹，不能删除</source>
+        <translation>&apos;%1&apos; is a system folder and cannot be deleted</translation>
+    </message>
+    <message>
+        <source>权限不足: &apos;%1&apos; 属于其他用户，强制删除也无法删除</source>
+        <translation>Permission denied: &apos;%1&apos; belongs to another user; a force delete cannot delete it either</translation>
+    </message>
+    <message>
+        <source>权限不足: &apos;%1&apos; 被设为不可更改（immutable），强制删除也无法删除</source>
+        <translation>Permission denied: &apos;%1&apos; is set immutable; a force delete cannot delete it either</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 在删除过程中被移走或替换，已不再指向开始删除的文件夹</source>
+        <translation>&apos;%1&apos; was moved or replaced during the delete and no longer names the folder the delete started on</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; 在删除过程中被移走或替换，已不再指向开始删除的文件夹；%2</source>
+        <translation>&apos;%1&apos; was moved or replaced during the delete and no longer names the folder the delete started on; %2</translation>
+    </message>
+    <message>
+        <source>%1 项无法删除，首个原因: %2</source>
+        <translation>%1 items could not be deleted, the first reason: %2</translation>
+    </message>
+    <message>
+        <source>权限不足: %1</source>
+        <translation>Permission denied: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DriveCardsView</name>
+    <message>
+        <source>选择磁盘</source>
+        <translation>Select a drive</translation>
+    </message>
+    <message>
+        <source>点击电池卡片选择要分析的磁盘</source>
+        <translation>Click a battery card to choose the drive to analyse</translation>
+    </message>
+    <message>
+        <source>打开扫描文件…</source>
+        <translation>Open scan file…</translation>
+    </message>
+    <message>
+        <source>读取 quiva-scan -o、ncdu -o 或 gdu -o 写的扫描文件（可为 gzip 压缩），在这里浏览</source>
+        <translation>Reads a scan file written by quiva-scan -o, ncdu -o or gdu -o (gzip-compressed or not) and browses it here</translation>
+    </message>
+    <message>
+        <source>📂 扫描文件
+
+%1</source>
+        <translation>📂 Scan file
+
+%1</translation>
+    </message>
+</context>
+<context>
+    <name>FileBrowserView</name>
+    <message>
+        <source>搜索文件或文件夹...</source>
+        <translation>Search files or folders...</translation>
+    </message>
+    <message>
+        <source>◆ 搜索</source>
+        <translation>◆ Search</translation>
+    </message>
+    <message>
+        <source>◀ 返回磁盘</source>
+        <translation>◀ Drives</translation>
+    </message>
+    <message>
+        <source>▲ 上级目录</source>
+        <translation>▲ Up</translation>
+    </message>
+    <message>
+        <source>◆ 文件占比</source>
+        <translation>◆ File shares</translation>
+    </message>
+    <message>
+        <source>◆ 扫描目录</source>
+        <translation>◆ Scan folder</translation>
+    </message>
+    <message>
+        <source>■ 停止</source>
+        <translation>■ Stop</translation>
+    </message>
+</context>
+<context>
+    <name>FileListModel</name>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>占用空间</source>
+        <translation>Disk usage</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>占比</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>修改时间</source>
+        <translation>Modified</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Items</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>所在文件夹</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>无法读取此文件夹（%1），其中的内容未计入大小</source>
+        <translation>Cannot read this folder (%1); its contents are not counted in the size</translation>
+    </message>
+    <message>
+        <source>没有权限或已不存在</source>
+        <translation>no permission, or it no longer exists</translation>
+    </message>
+    <message>
+        <source>文件夹</source>
+        <translation>Folder</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
 </context>
 <context>
     <name>HardwarePage</name>
@@ -426,6 +817,29 @@ Wait for it to finish, then retry.</translation>
     <message>
         <source>启动时间: %1</source>
         <translation>Boot time: %1</translation>
+    </message>
+</context>
+<context>
+    <name>LargestFilesPanel</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>大小</source>
+        <translation>Size</translation>
+    </message>
+    <message>
+        <source>所在文件夹</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>正在查找 %1 中最大的文件...</source>
+        <translation>Finding the largest files in %1...</translation>
+    </message>
+    <message>
+        <source>最大的 %1 个文件（双击打开所在文件夹）</source>
+        <translation>The %1 largest files (double-click to open their folder)</translation>
     </message>
 </context>
 <context>
@@ -610,6 +1024,58 @@ Wait for it to finish, then retry.</translation>
     <message>
         <source>网速很慢</source>
         <translation>Very slow</translation>
+    </message>
+</context>
+<context>
+    <name>PieChartWidget</name>
+    <message>
+        <source>文件分布</source>
+        <translation>Breakdown</translation>
+    </message>
+</context>
+<context>
+    <name>ShareChartView</name>
+    <message>
+        <source>其他</source>
+        <translation>Other</translation>
+    </message>
+    <message>
+        <source>其他: %1</source>
+        <translation>Other: %1</translation>
+    </message>
+    <message>
+        <source>剩余空间</source>
+        <translation>Free space</translation>
+    </message>
+    <message>
+        <source>剩余空间: %1</source>
+        <translation>Free space: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SizeSwitch</name>
+    <message>
+        <source>文件大小</source>
+        <translation>File size</translation>
+    </message>
+    <message>
+        <source>文件的长度（字节数）</source>
+        <translation>The file&apos;s length (bytes)</translation>
+    </message>
+    <message>
+        <source>占用空间</source>
+        <translation>Disk usage</translation>
+    </message>
+    <message>
+        <source>文件在磁盘上占用的空间：稀疏文件更小，小文件按块向上取整；删除后可腾出的就是这么多</source>
+        <translation>The space the file takes on disk: less for a sparse file, whole blocks for a small one; deleting it frees this much</translation>
+    </message>
+</context>
+<context>
+    <name>TreemapView</name>
+    <message>
+        <source>正在绘制...</source>
+        <translation>Drawing...</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,8 @@ void PieChartWidget::paintEvent(QPaintEvent*) {
 
     painter.setPen(QColor(CYBERPUNK_COLORS["text_primary"]));
     painter.setFont(QFont("Microsoft YaHei", 10, QFont::Bold));
-    painter.drawText(QRect(cx - inner, cy - 10, 2 * inner, 20), Qt::AlignCenter,
-                     QStringLiteral("文件分布"));
+    painter.drawText(QRect(cx - inner, cy - 10, 2 * inner, 20), Qt::AlignCenter, center_text());
 }
+
+// Painted in the chosen language: a LanguageChange repaints the widget.
+QString PieChartWidget::center_text() { return tr("文件分布"); }

@@ -20,6 +20,8 @@ public:
     void set_data(std::vector<PieSlice> data);  // empty clears the chart
     // Spans in 1/16 degree, in drawing order; empty when nothing is drawn.
     std::vector<int> spans() const;
+    // The label in the hole.
+    static QString center_text();
 
     static constexpr int gap = 32;  // 2 degrees
     std::vector<PieSlice> data;

@@ -24,17 +24,36 @@ quiva::FileInfoPtr scanned_folder(const DiskModel& model) {
 
 BrowseExtras::BrowseExtras(const DiskModel& model, QTreeView* list, const FileListModel& rows, QObject* parent)
     : QObject(parent), _model(model), _list(list), _rows(rows) {
-    largest_button = new AnimatedButton(QStringLiteral("◆ 最大的文件"));
+    largest_button = new AnimatedButton(QString());
     largest_button->setCheckable(true);
-    largest_button->setFixedWidth(std::max(130, largest_button->sizeHint().width()));  // also fits "◆ 返回列表"
     connect(largest_button, &QPushButton::toggled, this, &BrowseExtras::show_largest);
-    treemap_button = new AnimatedButton(QStringLiteral("◆ 树图"));
+    treemap_button = new AnimatedButton(QString());
     treemap_button->setCheckable(true);
-    // Wide enough for either label, so the switch does not cut "◆ 环形图".
-    treemap_button->setText(QStringLiteral("◆ 环形图"));
-    treemap_button->setFixedWidth(std::max(100, treemap_button->sizeHint().width()));
-    treemap_button->setText(QStringLiteral("◆ 树图"));
     connect(treemap_button, &QPushButton::toggled, this, &BrowseExtras::show_treemap);
+    set_texts();
+}
+
+namespace {
+
+// A fixed width that fits either text of a two-state button, so a switch cuts neither.
+void fit_both(QPushButton* button, int least, const QString& one, const QString& other) {
+    int width = least;
+    for (const QString& text : {one, other}) {
+        button->setText(text);
+        width = std::max(width, button->sizeHint().width());
+    }
+    button->setFixedWidth(width);
+}
+
+}  // namespace
+
+void BrowseExtras::set_texts() {
+    const bool largest_on = largest_button->isChecked();
+    fit_both(largest_button, 130, tr("◆ 返回列表"), tr("◆ 最大的文件"));
+    largest_button->setText(largest_on ? tr("◆ 返回列表") : tr("◆ 最大的文件"));
+    const bool treemap_on = treemap_button->isChecked();
+    fit_both(treemap_button, 100, tr("◆ 环形图"), tr("◆ 树图"));
+    treemap_button->setText(treemap_on ? tr("◆ 环形图") : tr("◆ 树图"));
 }
 
 QWidget* BrowseExtras::wrap_list(QWidget* list) {
@@ -56,13 +75,13 @@ QWidget* BrowseExtras::wrap_chart(QWidget* donut) {
 }
 
 void BrowseExtras::show_largest(bool on) {
-    largest_button->setText(on ? QStringLiteral("◆ 返回列表") : QStringLiteral("◆ 最大的文件"));
+    largest_button->setText(on ? tr("◆ 返回列表") : tr("◆ 最大的文件"));
     _list_stack->setCurrentIndex(on ? 1 : 0);
     largest->show_for(on ? scanned_folder(_model) : nullptr);
 }
 
 void BrowseExtras::show_treemap(bool on) {
-    treemap_button->setText(on ? QStringLiteral("◆ 环形图") : QStringLiteral("◆ 树图"));
+    treemap_button->setText(on ? tr("◆ 环形图") : tr("◆ 树图"));
     _chart_stack->setCurrentIndex(on ? 1 : 0);
     treemap->show_folder(on ? _model.listed_node() : nullptr);
 }

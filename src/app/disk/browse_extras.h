@@ -30,6 +30,8 @@ public:
     LargestFilesPanel* largest = nullptr;
     TreemapView* treemap = nullptr;
 
+    // Sets the buttons' texts in the chosen language.
+    void set_texts();
     // The listed folder changed (or its rows did).
     void listing_changed();
     // Whether "最大的文件" stands in place of the list.

@@ -1,19 +1,24 @@
 #include "app/disk/delete_facts.h"
 
+#include "app/disk/disk_texts.h"
+
 #include "engines/scan/format_size.h"
 #include "engines/scan/parallel_scan.h"
 #include "engines/scan/scan_arena.h"
+
+#include <QtGlobal>
 
 #include <utility>
 #include <vector>
 
 std::string delete_facts_line(const DeleteFacts& facts) {
+    using disk_texts::translated;
     const std::string size = quiva::format_size(facts.bytes);
-    if (facts.link) return "符号链接：只删除链接本身，它指向的内容保留";
-    if (!facts.folder) return "文件，" + size;
-    if (facts.uncountable) return "文件夹，无法统计其中的项目";
-    if (!facts.entries) return "文件夹，正在统计…";
-    return "文件夹，共 " + std::to_string(*facts.entries) + " 项，" + size;
+    if (facts.link) return translated(QT_TRANSLATE_NOOP("DiskTexts", "符号链接：只删除链接本身，它指向的内容保留"));
+    if (!facts.folder) return translated(QT_TRANSLATE_NOOP("DiskTexts", "文件，%1"), {size});
+    if (facts.uncountable) return translated(QT_TRANSLATE_NOOP("DiskTexts", "文件夹，无法统计其中的项目"));
+    if (!facts.entries) return translated(QT_TRANSLATE_NOOP("DiskTexts", "文件夹，正在统计…"));
+    return translated(QT_TRANSLATE_NOOP("DiskTexts", "文件夹，共 %1 项，%2"), {std::to_string(*facts.entries), size});
 }
 
 namespace {

@@ -8,7 +8,6 @@
 #include <string>
 
 // What a delete will take, as the question before it tells the user.
-// Qt-free: the disk page shows these texts.
 struct DeleteFacts {
     bool folder = false;
     bool link = false;         // a symbolic link: it goes, what it names stays
@@ -19,8 +18,8 @@ struct DeleteFacts {
     std::uint64_t bytes = 0;
 };
 
-// The line under the question: "文件夹，共 N 项，SIZE", "文件夹，正在统计…",
-// "文件，SIZE", and for a link that it alone goes.
+// The line under the question, in the chosen language: "文件夹，共 N 项，SIZE",
+// "文件夹，正在统计…", "文件，SIZE", and for a link that it alone goes.
 std::string delete_facts_line(const DeleteFacts& facts);
 
 // The facts of a scanned node, read from the tree without changing it;

@@ -4,6 +4,7 @@
 #include "widgets/animated_button.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -15,7 +16,7 @@ DeleteProgressPanel::DeleteProgressPanel(QWidget* parent) : QWidget(parent) {
     label->setFont(FONTS["normal"]);
     label->setStyleSheet(QStringLiteral("color: %1;").arg(c["warning"]));
     row->addWidget(label, 1);
-    stop_button = new AnimatedButton(QStringLiteral("■ 停止"));
+    stop_button = new AnimatedButton(tr("■ 停止"));
     stop_button->setMinimumWidth(80);
     connect(stop_button, &QPushButton::clicked, this, &DeleteProgressPanel::stop);
     row->addWidget(stop_button);
@@ -51,11 +52,18 @@ void DeleteProgressPanel::stop() {
     _tick();
 }
 
+void DeleteProgressPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    stop_button->setText(tr("■ 停止"));
+    if (isVisible()) _tick();
+}
+
 void DeleteProgressPanel::_tick() {
     if (!_watch || _since.elapsed() < kShowAfterMs) return;
     const std::uint64_t removed = _watch->removed.load(std::memory_order_relaxed);
     QString text = QString::fromStdString(delete_progress_line(_name.toStdString(), removed, _total));
-    if (_stop_asked) text += QStringLiteral("（正在停止…）");
+    if (_stop_asked) text += QString::fromStdString(delete_stopping_suffix());
     label->setText(text);
     if (!isVisible()) show();
     emit progress_text(text);

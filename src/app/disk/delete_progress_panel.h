@@ -45,6 +45,9 @@ signals:
     // Each progress line, for the status line.
     void progress_text(const QString& text);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void _tick();
 

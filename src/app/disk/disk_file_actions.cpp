@@ -5,6 +5,8 @@
 #include "app/disk/delete_progress_text.h"
 #include "app/disk/delete_question.h"
 #include "app/disk/disk_fs_queries.h"
+#include "app/disk/disk_texts.h"
+#include "app/disk/file_outcome_text.h"
 #include "app/disk/file_browser_view.h"
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
@@ -40,14 +42,16 @@ struct ActionTexts {
 ActionTexts texts_of(FileActionKind kind) {
     switch (kind) {
         case FileActionKind::remove:
-            return {QStringLiteral("确认删除"), QStringLiteral("确定要删除 %1 吗？"), QStringLiteral("删除失败"), true};
+            return {DiskPageView::tr("确认删除"), DiskPageView::tr("确定要删除 %1 吗？"), DiskPageView::tr("删除失败"),
+                    true};
         case FileActionKind::force_remove:
-            return {QStringLiteral("确认强制删除"), QStringLiteral("确定要强制删除 %1 吗？\n此操作无法撤销！"),
-                    QStringLiteral("删除失败"), true};
+            return {DiskPageView::tr("确认强制删除"), DiskPageView::tr("确定要强制删除 %1 吗？\n此操作无法撤销！"),
+                    DiskPageView::tr("删除失败"), true};
         case FileActionKind::recycle:
             break;
     }
-    return {QStringLiteral("确认移动"), QStringLiteral("确定要将 %1 移到回收站吗？"), QStringLiteral("移动失败"), false};
+    return {DiskPageView::tr("确认移动"), DiskPageView::tr("确定要将 %1 移到回收站吗？"), DiskPageView::tr("移动失败"),
+            false};
 }
 
 // A delete can be followed and stopped; the recycle-bin move cannot.
@@ -82,12 +86,12 @@ QMenu* DiskPageView::_create_context_menu(const std::string& path) {
                                        "QMenu::item { padding: 8px 20px; }"
                                        "QMenu::item:selected { background-color: %4; color: %5; }")
                             .arg(c["bg_secondary"], c["border"], c["text_primary"], c["accent_light"], c["accent"]));
-    connect(menu->addAction(QStringLiteral("打开")), &QAction::triggered, this, [this, path] { open_path(path); });
+    connect(menu->addAction(tr("打开")), &QAction::triggered, this, [this, path] { open_path(path); });
     menu->addSeparator();
     const bool allowed = _model.file_actions_allowed();
-    QAction* remove = menu->addAction(QStringLiteral("删除"));
-    QAction* force = menu->addAction(QStringLiteral("强制删除"));
-    QAction* recycle = menu->addAction(QStringLiteral("移到回收站"));
+    QAction* remove = menu->addAction(tr("删除"));
+    QAction* force = menu->addAction(tr("强制删除"));
+    QAction* recycle = menu->addAction(tr("移到回收站"));
     if (!allowed) {
         // "打开" stays: it lists a folder of the file's tree and refuses a file, saying why.
         const QString why = QString::fromStdString(_model.file_actions_refusal());
@@ -142,12 +146,14 @@ void DiskPageView::open_path(const std::string& path) {
             }
         }
         if (outcome.ok) return;
-        const QString text = QStringLiteral("无法打开文件: %1").arg(QString::fromLocal8Bit(outcome.error.c_str()));
+        // The opener's message is the system's, in its locale's encoding.
+        const std::string error = QString::fromLocal8Bit(outcome.error.c_str()).toStdString();
         QMetaObject::invokeMethod(
             self,
-            [self, text] {
-                self->_model.set_status(text.toStdString());
-                QMessageBox::warning(&self->window, QStringLiteral("打开失败"), text);
+            [self, error] {
+                const std::string text = disk_texts::open_failed(error);
+                self->_model.set_status(text);
+                QMessageBox::warning(&self->window, tr("打开失败"), QString::fromStdString(text));
             },
             Qt::QueuedConnection);
     });
@@ -170,21 +176,21 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
     // Refused places are refused before anything is asked.
     if (window.file_operations) {
         if (const std::optional<std::string> refusal = window.file_operations->deletion_refusal(path)) {
-            QMessageBox::warning(&window, texts.failure_title, QString::fromStdString(*refusal));
+            QMessageBox::warning(&window, texts.failure_title, QString::fromStdString(file_outcome_text(*refusal)));
             return;
         }
     }
     const bool watched = watchable(kind);
     if (watched && _browser->delete_progress().following()) {
         QMessageBox::information(&window, texts.question_title,
-                                 QStringLiteral("%1 正在删除中，请等它结束或停止后再试").arg(_browser->delete_progress().name()));
+                                 tr("%1 正在删除中，请等它结束或停止后再试").arg(_browser->delete_progress().name()));
         return;
     }
     const DeleteQuestion question{texts.question_title, texts.question_text.arg(name_of(path)), texts.irreversible};
     DeleteFacts facts;
     if (!ask_delete_question(&window, jobs, question, path, tree_facts(_model, path), facts)) return;
     if (!window.file_operations) {
-        QMessageBox::warning(&window, texts.failure_title, QStringLiteral("文件操作模块不可用"));
+        QMessageBox::warning(&window, texts.failure_title, tr("文件操作模块不可用"));
         return;
     }
     // The operation may take long (a big folder): it runs on a worker, and its
@@ -223,12 +229,13 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
                     return;
                 }
                 const bool ok = result.first || all_gone;
+                const std::string outcome = file_outcome_text(result.second);
                 const std::string message =
-                    all_gone ? delete_stopped_line(name_of(ticket.path).toStdString(), removed, 0) : result.second;
+                    all_gone ? delete_stopped_line(name_of(ticket.path).toStdString(), removed, 0) : outcome;
                 if (const auto relisting = self->_model.finish_action(ticket, ok, message))
                     self->_start_listing(*relisting);
                 if (!ok) {
-                    QMessageBox::warning(&self->window, title, QString::fromStdString(result.second));
+                    QMessageBox::warning(&self->window, title, QString::fromStdString(outcome));
                     return;
                 }
                 if (self->_model.source() == DiskModel::Source::search) return;
@@ -275,13 +282,13 @@ void DiskPageView::_check_rows(const RowCheck& check) {
 
 bool DiskPageView::confirm_close_during_delete() {
     if (!_browser->delete_progress().following()) return true;
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("删除正在进行"),
-                    QStringLiteral("正在删除 %1。关闭窗口会停止删除：已删除的不会恢复，其余的保留。")
+    QMessageBox box(QMessageBox::Warning, tr("删除正在进行"),
+                    tr("正在删除 %1。关闭窗口会停止删除：已删除的不会恢复，其余的保留。")
                         .arg(_browser->delete_progress().name()),
                     QMessageBox::Yes | QMessageBox::No, &window);
-    box.setInformativeText(QStringLiteral("要停止删除并关闭窗口吗？"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("停止并关闭"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("继续删除"));
+    box.setInformativeText(tr("要停止删除并关闭窗口吗？"));
+    box.button(QMessageBox::Yes)->setText(tr("停止并关闭"));
+    box.button(QMessageBox::No)->setText(tr("继续删除"));
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(QMessageBox::No);
     if (box.exec() != QMessageBox::Yes) return false;

@@ -8,6 +8,7 @@
 #include "widgets/stack_fade.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QModelIndex>
 #include <QParallelAnimationGroup>
@@ -19,10 +20,10 @@ DiskPageView::DiskPageView(MainWindow& window_, QWidget* parent) : QWidget(paren
     layout->setContentsMargins(30, 20, 30, 20);
     layout->setSpacing(15);
 
-    auto* title = new QLabel(QStringLiteral("◆ 磁盘分析 ◆"));
-    title->setFont(FONTS["title"]);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["accent"]));
-    layout->addWidget(title);
+    _title = new QLabel(tr("◆ 磁盘分析 ◆"));
+    _title->setFont(FONTS["title"]);
+    _title->setStyleSheet(QStringLiteral("color: %1;").arg(CYBERPUNK_COLORS["accent"]));
+    layout->addWidget(_title);
 
     _stack = new QStackedWidget;
     layout->addWidget(_stack, 1);
@@ -87,11 +88,13 @@ void DiskPageView::_show_status() {
 
 void DiskPageView::set_shown(bool shown) {
     _shown = shown;
-    if (window.status_label == nullptr) return;
-    if (shown && !_model.status().empty())
-        _show_status();
-    else if (!shown)
-        window.status_label->setText(QStringLiteral("就绪"));
+    // Leaving, the frame puts its own resting text back.
+    if (shown && !_model.status().empty()) _show_status();
+}
+
+void DiskPageView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) _title->setText(tr("◆ 磁盘分析 ◆"));
 }
 
 void DiskPageView::_on_model_changed(unsigned changes) {

@@ -25,6 +25,7 @@ class DriveCardsView;
 class FileBrowserView;
 struct FolderCount;
 class MainWindow;
+class QLabel;
 class QMenu;
 class QModelIndex;
 class QParallelAnimationGroup;
@@ -109,6 +110,9 @@ public:
     // Whether the browser is the view shown (else the drive cards).
     bool browser_shown() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     // Reads the drives and their usage on a worker; the model keeps the newest.
     void _read_drive_cards();
@@ -141,6 +145,7 @@ private:
     void _check_rows(const RowCheck& check);
 
     DiskModel _model;
+    QLabel* _title = nullptr;
     QStackedWidget* _stack = nullptr;
     DriveCardsView* _cards = nullptr;
     FileBrowserView* _browser = nullptr;

@@ -81,8 +81,7 @@ ReadOutcome read_scan_file(const std::string& file, std::stop_token stop,
 
 void DiskPageView::_choose_scan_file() {
     const QString file = QFileDialog::getOpenFileName(
-        &window, QStringLiteral("打开扫描文件"), QString(),
-        QStringLiteral("扫描文件 (*.json *.json.gz *.gz *.ncdu);;所有文件 (*)"));
+        &window, tr("打开扫描文件"), QString(), tr("扫描文件 (*.json *.json.gz *.gz *.ncdu);;所有文件 (*)"));
     if (!file.isEmpty()) open_scan_file(QFile::encodeName(file).toStdString());
 }
 

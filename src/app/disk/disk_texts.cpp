@@ -70,6 +70,10 @@ std::string engine_line(const std::string& line) {
 
 }  // namespace
 
+std::string translated(const char* source, std::initializer_list<std::string_view> args) {
+    return fill(DiskTexts::tr(source), args);
+}
+
 std::string loading() { return fill(DiskTexts::tr("加载中...")); }
 
 std::string current_folder(const std::string& name, std::uint64_t size) {
@@ -140,5 +144,7 @@ std::string import_not_scannable() { return fill(DiskTexts::tr("这是从扫描�
 std::string import_actions_refused() {
     return fill(DiskTexts::tr("这是从扫描文件读取的结果：这些文件在另一台机器上（扫描它的那台），不能在这里打开、删除或移到回收站"));
 }
+
+std::string open_failed(const std::string& error) { return fill(DiskTexts::tr("无法打开文件: %1"), {error}); }
 
 }  // namespace disk_texts

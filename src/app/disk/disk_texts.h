@@ -5,9 +5,16 @@
 // (the view makes them printable).
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace disk_texts {
+
+// `source`, marked with QT_TRANSLATE_NOOP("DiskTexts", ...), in the chosen
+// language, with %1, %2, ... replaced in one pass by the exact bytes of
+// `args` (a name holding "%1" stays as it is).
+std::string translated(const char* source, std::initializer_list<std::string_view> args = {});
 
 std::string loading();
 std::string current_folder(const std::string& name, std::uint64_t size);
@@ -47,5 +54,7 @@ std::string import_done(const std::string& file, const std::string& result);
 std::string import_folder_missing();
 std::string import_not_scannable();
 std::string import_actions_refused();
+
+std::string open_failed(const std::string& error);
 
 }  // namespace disk_texts

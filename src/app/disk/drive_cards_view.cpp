@@ -7,6 +7,7 @@
 #include "widgets/battery_drive_widget.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -20,15 +21,15 @@ DriveCardsView::DriveCardsView(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(15);
 
-    auto* heading = new QLabel(QStringLiteral("选择磁盘"));
-    heading->setFont(FONTS["header"]);
-    heading->setStyleSheet(QStringLiteral("color: %1;").arg(c["text_primary"]));
-    layout->addWidget(heading);
+    _heading = new QLabel;
+    _heading->setFont(FONTS["header"]);
+    _heading->setStyleSheet(QStringLiteral("color: %1;").arg(c["text_primary"]));
+    layout->addWidget(_heading);
 
-    auto* hint = new QLabel(QStringLiteral("点击电池卡片选择要分析的磁盘"));
-    hint->setFont(FONTS["small"]);
-    hint->setStyleSheet(QStringLiteral("color: %1;").arg(c["text_secondary"]));
-    layout->addWidget(hint);
+    _hint = new QLabel;
+    _hint->setFont(FONTS["small"]);
+    _hint->setStyleSheet(QStringLiteral("color: %1;").arg(c["text_secondary"]));
+    layout->addWidget(_hint);
 
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
@@ -52,16 +53,28 @@ DriveCardsView::DriveCardsView(QWidget* parent) : QWidget(parent) {
     file_row->addStretch();
     layout->addLayout(file_row);
     layout->addStretch();
+    _set_texts();
 }
 
 QWidget* DriveCardsView::_create_scan_file_button() {
-    auto* button = new AnimatedButton(QStringLiteral("打开扫描文件…"));
-    button->setFixedHeight(40);
-    button->setMinimumWidth(std::max(160, button->sizeHint().width()));
-    button->setToolTip(
-        QStringLiteral("读取 quiva-scan -o、ncdu -o 或 gdu -o 写的扫描文件（可为 gzip 压缩），在这里浏览"));
-    connect(button, &QPushButton::clicked, this, &DriveCardsView::open_scan_file_clicked);
-    return button;
+    _open_button = new AnimatedButton(QString());
+    _open_button->setFixedHeight(40);
+    connect(_open_button, &QPushButton::clicked, this, &DriveCardsView::open_scan_file_clicked);
+    return _open_button;
+}
+
+void DriveCardsView::_set_texts() {
+    _heading->setText(tr("选择磁盘"));
+    _hint->setText(tr("点击电池卡片选择要分析的磁盘"));
+    _open_button->setText(tr("打开扫描文件…"));
+    _open_button->setMinimumWidth(std::max(160, _open_button->sizeHint().width()));
+    _open_button->setToolTip(tr("读取 quiva-scan -o、ncdu -o 或 gdu -o 写的扫描文件（可为 gzip 压缩），在这里浏览"));
+    if (_scan_file_card != nullptr) _scan_file_card->setText(tr("📂 扫描文件\n\n%1").arg(_scan_file_facts));
+}
+
+void DriveCardsView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) _set_texts();
 }
 
 void DriveCardsView::draw(const DiskModel& model) {
@@ -90,9 +103,10 @@ void DriveCardsView::_add_scan_file_card(const DiskModel& model) {
     if (!held) return;
     const auto c = CYBERPUNK_COLORS;
     const std::string name = held->file.substr(held->file.find_last_of('/') + 1);
-    auto* card = new QPushButton(QStringLiteral("📂 扫描文件\n\n%1\n\n%2\n%3")
-                                     .arg(display_name_of(name), display_name_of(held->root->path()),
-                                          QString::fromStdString(quiva::format_size(held->root->size))));
+    _scan_file_facts = QStringLiteral("%1\n\n%2\n%3")
+                           .arg(display_name_of(name), display_name_of(held->root->path()),
+                                QString::fromStdString(quiva::format_size(held->root->size)));
+    auto* card = new QPushButton(tr("📂 扫描文件\n\n%1").arg(_scan_file_facts));
     card->setObjectName(QStringLiteral("scanFileCard"));
     card->setToolTip(display_name_of(held->file));
     card->setFixedSize(200, 320);

@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 #include <QWidget>
 
 class BatteryDriveWidget;
 class DiskModel;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 
 // The disk page's first view: a battery card per ready drive (marked when
@@ -34,11 +36,19 @@ signals:
     // "打开扫描文件…"
     void open_scan_file_clicked();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QWidget* _create_scan_file_button();
+    void _set_texts();
     void _add_scan_file_card(const DiskModel& model);
 
+    QLabel* _heading = nullptr;
+    QLabel* _hint = nullptr;
+    QPushButton* _open_button = nullptr;
     QHBoxLayout* _row = nullptr;
     QList<BatteryDriveWidget*> _cards;
     QPushButton* _scan_file_card = nullptr;
+    QString _scan_file_facts;  // the card's lines below its heading
 };

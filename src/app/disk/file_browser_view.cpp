@@ -13,6 +13,7 @@
 #include "widgets/segmented_progress_bar.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -66,7 +67,6 @@ FileBrowserView::FileBrowserView(const DiskModel& model, QWidget* parent) : QWid
     connect(_extras, &BrowseExtras::folder_asked, this, &FileBrowserView::folder_asked);
     auto* search_row = new QHBoxLayout;
     _search_input = new QLineEdit;
-    _search_input->setPlaceholderText(QStringLiteral("搜索文件或文件夹..."));
     _search_input->setFont(FONTS["normal"]);
     _search_input->setStyleSheet(
         QStringLiteral("QLineEdit { background-color: %1; color: %2; border: 2px solid %3; "
@@ -75,10 +75,9 @@ FileBrowserView::FileBrowserView(const DiskModel& model, QWidget* parent) : QWid
             .arg(c["bg_secondary"], c["text_primary"], c["border"], c["accent"]));
     connect(_search_input, &QLineEdit::returnPressed, this, &FileBrowserView::search_asked);
     search_row->addWidget(_search_input);
-    auto* search_button = new AnimatedButton(QStringLiteral("◆ 搜索"));
-    set_width_at_least(search_button, 80);
-    connect(search_button, &QPushButton::clicked, this, &FileBrowserView::search_asked);
-    search_row->addWidget(search_button);
+    _search_button = new AnimatedButton(QString());
+    connect(_search_button, &QPushButton::clicked, this, &FileBrowserView::search_asked);
+    search_row->addWidget(_search_button);
     search_row->addWidget(_extras->largest_button);
     layout->addLayout(search_row);
 
@@ -91,6 +90,39 @@ FileBrowserView::FileBrowserView(const DiskModel& model, QWidget* parent) : QWid
     _chart_timer = new QTimer(this);
     _chart_timer->setSingleShot(true);
     connect(_chart_timer, &QTimer::timeout, this, &FileBrowserView::_draw_chart);
+    _set_texts();
+}
+
+void FileBrowserView::_set_texts() {
+    _search_input->setPlaceholderText(tr("搜索文件或文件夹..."));
+    _search_button->setText(tr("◆ 搜索"));
+    set_width_at_least(_search_button, 80);
+    _back_button->setText(tr("◀ 返回磁盘"));
+    set_width_at_least(_back_button, 140);
+    _up_button->setText(tr("▲ 上级目录"));
+    set_width_at_least(_up_button, 120);
+    _chart_title->setText(tr("◆ 文件占比"));
+    _scan_button->setText(tr("◆ 扫描目录"));
+    set_width_at_least(_scan_button, 120);
+    _stop_button->setText(tr("■ 停止"));
+    set_width_at_least(_stop_button, 80);
+    _show_scan_tooltip();
+}
+
+void FileBrowserView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    _set_texts();
+    _extras->set_texts();
+    _list_model->retranslate();
+    _widen_size_column();
+}
+
+void FileBrowserView::_show_scan_tooltip() {
+    // A tree read from a file is of no drive here: a click on "◆ 扫描目录" is
+    // answered with the reason (the button has no disabled look).
+    const bool imported = _model.viewing_import() || _model.importing();
+    _scan_button->setToolTip(imported ? QString::fromStdString(disk_texts::import_not_scannable()) : QString());
 }
 
 QWidget* FileBrowserView::_create_toolbar() {
@@ -102,15 +134,15 @@ QWidget* FileBrowserView::_create_toolbar() {
     auto* layout = new QHBoxLayout(toolbar);
     layout->setContentsMargins(15, 10, 15, 10);
 
-    auto* back_button = new AnimatedButton(QStringLiteral("◀ 返回磁盘"));
-    back_button->setFixedSize(140, 40);
-    connect(back_button, &QPushButton::clicked, this, &FileBrowserView::back_clicked);
-    layout->addWidget(back_button);
+    _back_button = new AnimatedButton(QString());
+    _back_button->setFixedHeight(40);
+    connect(_back_button, &QPushButton::clicked, this, &FileBrowserView::back_clicked);
+    layout->addWidget(_back_button);
 
-    auto* up_button = new AnimatedButton(QStringLiteral("▲ 上级目录"));
-    up_button->setFixedSize(120, 40);
-    connect(up_button, &QPushButton::clicked, this, &FileBrowserView::up_clicked);
-    layout->addWidget(up_button);
+    _up_button = new AnimatedButton(QString());
+    _up_button->setFixedHeight(40);
+    connect(_up_button, &QPushButton::clicked, this, &FileBrowserView::up_clicked);
+    layout->addWidget(_up_button);
 
     _path_label = new QLabel;
     _path_label->setFont(FONTS["normal"]);
@@ -163,10 +195,10 @@ QWidget* FileBrowserView::_create_chart_column() {
     auto* layout = new QVBoxLayout(column);
     layout->setSpacing(10);
     auto* title_row = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("◆ 文件占比"));
-    title->setFont(FONTS["header"]);
-    title->setStyleSheet(QStringLiteral("color: %1;").arg(c["accent"]));
-    title_row->addWidget(title);
+    _chart_title = new QLabel;
+    _chart_title->setFont(FONTS["header"]);
+    _chart_title->setStyleSheet(QStringLiteral("color: %1;").arg(c["accent"]));
+    title_row->addWidget(_chart_title);
     title_row->addStretch();
     title_row->addWidget(_extras->treemap_button);
     layout->addLayout(title_row);
@@ -178,27 +210,37 @@ QWidget* FileBrowserView::_create_chart_column() {
 QHBoxLayout* FileBrowserView::_create_scan_buttons() {
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    _scan_button = new AnimatedButton(QStringLiteral("◆ 扫描目录"));
-    set_width_at_least(_scan_button, 120);
+    _scan_button = new AnimatedButton(QString());
     connect(_scan_button, &QPushButton::clicked, this, &FileBrowserView::scan_clicked);
     buttons->addWidget(_scan_button);
-    auto* stop_button = new AnimatedButton(QStringLiteral("■ 停止"));
-    set_width_at_least(stop_button, 80);
-    connect(stop_button, &QPushButton::clicked, this, &FileBrowserView::stop_clicked);
-    buttons->addWidget(stop_button);
+    _stop_button = new AnimatedButton(QString());
+    connect(_stop_button, &QPushButton::clicked, this, &FileBrowserView::stop_clicked);
+    buttons->addWidget(_stop_button);
     buttons->addStretch();
     return buttons;
 }
 
-void FileBrowserView::_set_column_widths(bool search) {
-    // Sizes and times are never cut: their columns are at least as wide as the
-    // widest text they can hold in the list's font.
+int FileBrowserView::_size_column_width() const {
+    // Sizes are never cut: the column is at least as wide as the widest text
+    // it can hold in the list's font, its headings included.
     const QFontMetrics metrics(_list->font());
     int size_text = 0;
-    for (const char* widest : {"1023.99 KB", "1023.99 MB", "1023.99 GB", "1023.99 TB", "占用空间"})
-        size_text = std::max(size_text, metrics.horizontalAdvance(QString::fromUtf8(widest)));
+    for (const QString& widest : {QStringLiteral("1023.99 KB"), QStringLiteral("1023.99 MB"), QStringLiteral("1023.99 GB"),
+                                  QStringLiteral("1023.99 TB"), FileListModel::tr("大小"), FileListModel::tr("占用空间")})
+        size_text = std::max(size_text, metrics.horizontalAdvance(widest));
+    return std::max(90, size_text + kCellRoom);
+}
+
+void FileBrowserView::_widen_size_column() {
+    const int width = _size_column_width();
+    if (_list->columnWidth(1) < width) _list->setColumnWidth(1, width);
+}
+
+void FileBrowserView::_set_column_widths(bool search) {
+    // Times are never cut either.
+    const QFontMetrics metrics(_list->font());
     const int time_text = metrics.horizontalAdvance(QStringLiteral("2026-12-31 23:59"));
-    const int size_width = std::max(90, size_text + kCellRoom);
+    const int size_width = _size_column_width();
     const int time_width = std::max(140, time_text + kCellRoom);
     // Search rows have a narrow type column and a wide folder column.
     const std::vector<int> widths = search ? std::vector<int>{280, size_width, 90, 270, time_width}
@@ -241,11 +283,9 @@ void FileBrowserView::model_changed(unsigned changes) {
         _scan_progress->setValue(running ? _model.scan_percent() : 0);
     }
     if (changes & DiskModel::kDrive) {
-        // A tree read from a file is of no drive here: no free space, and a click
-        // on "◆ 扫描目录" is answered with the reason (the button has no disabled look).
-        const bool imported = _model.viewing_import() || _model.importing();
-        _space_bar->setVisible(!imported);
-        _scan_button->setToolTip(imported ? QString::fromStdString(disk_texts::import_not_scannable()) : QString());
+        // A tree read from a file is of no drive here: no free space.
+        _space_bar->setVisible(!(_model.viewing_import() || _model.importing()));
+        _show_scan_tooltip();
     }
     if ((changes & DiskModel::kDrive) && !(changes & DiskModel::kListing) && !_chart_timer->isActive() &&
         _model.listed_node() && !_model.listed_node()->children.empty() &&

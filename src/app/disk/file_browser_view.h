@@ -76,13 +76,21 @@ signals:
     // A folder picked in the largest files or the treemap.
     void folder_asked(const QByteArray& folder);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void _set_texts();
+    void _show_scan_tooltip();
     QWidget* _create_toolbar();
     QWidget* _create_list();
     QWidget* _create_chart_column();
     QHBoxLayout* _create_scan_buttons();
     // Widths that show every size and time whole, for listing or search rows.
     void _set_column_widths(bool search);
+    int _size_column_width() const;
+    // Widens the size column to its heading in another language; a wider one stays.
+    void _widen_size_column();
     void _draw_chart();
 
     const DiskModel& _model;
@@ -96,7 +104,12 @@ private:
     FileListView* _list = nullptr;
     ShareChartView* _chart = nullptr;
     BrowseExtras* _extras = nullptr;
+    AnimatedButton* _back_button = nullptr;
+    AnimatedButton* _up_button = nullptr;
+    AnimatedButton* _search_button = nullptr;
+    QLabel* _chart_title = nullptr;
     AnimatedButton* _scan_button = nullptr;
+    AnimatedButton* _stop_button = nullptr;
     // One pending chart update: a new listing replaces it.
     QTimer* _chart_timer = nullptr;
 };

@@ -255,13 +255,20 @@ int FileListModel::columnCount(const QModelIndex& parent) const {
     return 5;
 }
 
+void FileListModel::retranslate() {
+    emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (_rows > 0) emit dataChanged(index(0, 0), index(_rows - 1, columnCount() - 1), {Qt::DisplayRole, Qt::ToolTipRole});
+}
+
 QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
-    static const char* const listing[] = {"名称", "大小", "占比", "修改时间", "项目"};
-    static const char* const search[] = {"名称", "大小", "类型", "所在文件夹", "修改时间"};
+    static const char* const listing[] = {QT_TR_NOOP("名称"), QT_TR_NOOP("大小"), QT_TR_NOOP("占比"),
+                                          QT_TR_NOOP("修改时间"), QT_TR_NOOP("项目")};
+    static const char* const search[] = {QT_TR_NOOP("名称"), QT_TR_NOOP("大小"), QT_TR_NOOP("类型"),
+                                         QT_TR_NOOP("所在文件夹"), QT_TR_NOOP("修改时间")};
     if (section < 0 || section >= columnCount()) return {};
-    if (section == 1 && !_search && _disk.size_mode() == SizeMode::usage) return QStringLiteral("占用空间");
-    return QString::fromUtf8(_search ? search[section] : listing[section]);
+    if (section == 1 && !_search && _disk.size_mode() == SizeMode::usage) return tr("占用空间");
+    return tr(_search ? search[section] : listing[section]);
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
@@ -281,8 +288,8 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
             if (index.column() == 0) return display_name_of(path_at(row));
             if (index.column() == 1 && !_search && _disk.row(base_row(row)).unreadable) {
                 const std::string reason = _disk.unreadable_reason(base_row(row));
-                return QStringLiteral("无法读取此文件夹（%1），其中的内容未计入大小")
-                    .arg(reason.empty() ? QStringLiteral("没有权限或已不存在") : QString::fromLocal8Bit(reason.c_str()));
+                return tr("无法读取此文件夹（%1），其中的内容未计入大小")
+                    .arg(reason.empty() ? tr("没有权限或已不存在") : QString::fromLocal8Bit(reason.c_str()));
             }
             return {};
         case Qt::ForegroundRole:
@@ -327,9 +334,9 @@ QVariant FileListModel::search_cell(int row, int column) const {
         case 0: return kind_prefix(hit.is_directory) + display_name_of(name);
         case 1: return hit.is_directory ? QStringLiteral("--") : size_text(hit.size);
         case 2: {
-            if (hit.is_directory) return QStringLiteral("文件夹");
+            if (hit.is_directory) return tr("文件夹");
             const std::string ext = extension_of(name);
-            return ext.empty() ? QStringLiteral("文件") : display_name_of(ext).toUpper();
+            return ext.empty() ? tr("文件") : display_name_of(ext).toUpper();
         }
         case 3: {
             std::string folder = hit.path.substr(0, hit.name_at);

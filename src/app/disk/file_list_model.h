@@ -43,6 +43,9 @@ public:
     // ordered by size is ordered again.
     void sizes_changed();
 
+    // The language changed: headings and worded cells are asked for anew.
+    void retranslate();
+
     bool is_search() const { return _search; }
     std::string path_at(int row) const;
     bool is_directory_at(int row) const;

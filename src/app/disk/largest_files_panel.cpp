@@ -5,6 +5,7 @@
 #include "engines/scan/path_rules.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
@@ -20,7 +21,7 @@ LargestFilesPanel::LargestFilesPanel(QWidget* parent) : QWidget(parent) {
     layout->addWidget(_title);
     _list = new QTreeWidget;
     _list->setColumnCount(3);
-    _list->setHeaderLabels({QStringLiteral("名称"), QStringLiteral("大小"), QStringLiteral("所在文件夹")});
+    _list->setHeaderLabels({tr("名称"), tr("大小"), tr("所在文件夹")});
     _list->setRootIsDecorated(false);
     _list->setUniformRowHeights(true);
     _list->setFont(FONTS["normal"]);
@@ -44,18 +45,33 @@ LargestFilesPanel::LargestFilesPanel(QWidget* parent) : QWidget(parent) {
 
 LargestFilesPanel::~LargestFilesPanel() { _stop.request_stop(); }
 
+void LargestFilesPanel::_set_title() {
+    if (!_has_folder) return;
+    _title->setText(_finding ? tr("正在查找 %1 中最大的文件...").arg(_folder_name)
+                             : tr("最大的 %1 个文件（双击打开所在文件夹）").arg(_files.size()));
+}
+
+void LargestFilesPanel::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange) return;
+    _list->setHeaderLabels({tr("名称"), tr("大小"), tr("所在文件夹")});
+    _set_title();
+}
+
 void LargestFilesPanel::show_for(const quiva::FileInfoPtr& folder) {
     _stop.request_stop();
     ++_generation;
     _list->clear();
     _files.clear();
+    _has_folder = folder != nullptr;
     if (!folder) {
         _finding = false;
         _title->setText(QString());
         return;
     }
     _finding = true;
-    _title->setText(QStringLiteral("正在查找 %1 中最大的文件...").arg(display_name_of(folder->name())));
+    _folder_name = display_name_of(folder->name());
+    _set_title();
     auto view = std::make_shared<const quiva::SubtreeView>(quiva::SubtreeView::take(*folder, quiva::native_path_rules()));
     const quint64 generation = _generation;
     LargestFilesPanel* self = this;
@@ -73,7 +89,7 @@ void LargestFilesPanel::take(quint64 generation, std::vector<quiva::LargeFile> f
     if (generation != _generation) return;
     _finding = false;
     _files = std::move(files);
-    _title->setText(QStringLiteral("最大的 %1 个文件（双击打开所在文件夹）").arg(_files.size()));
+    _set_title();
     QList<QTreeWidgetItem*> items;
     items.reserve(qsizetype(_files.size()));
     for (const quiva::LargeFile& f : _files) {

@@ -5,6 +5,7 @@
 #include "engines/scan/file_info.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QWidget>
 
 #include <stop_token>
@@ -36,10 +37,16 @@ signals:
     // The list for the last folder asked is shown.
     void found();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void take(quint64 generation, std::vector<quiva::LargeFile> files);
+    void _set_title();
 
     QLabel* _title = nullptr;
+    bool _has_folder = false;
+    QString _folder_name;
     QTreeWidget* _list = nullptr;
     std::vector<quiva::LargeFile> _files;
     quint64 _generation = 0;

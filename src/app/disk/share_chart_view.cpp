@@ -5,6 +5,7 @@
 #include "widgets/pie_chart_widget.h"
 #include "widgets/theme.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -42,6 +43,7 @@ ShareChartView::ShareChartView(QWidget* parent) : QWidget(parent) {
 
 void ShareChartView::show_shares(Items items, std::optional<std::uint64_t> free_space, std::uint64_t others) {
     if (items.empty() && !free_space) return;
+    _shown = Shown{items, free_space, others};
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
 
     _clear_legend();
@@ -54,19 +56,27 @@ void ShareChartView::show_shares(Items items, std::optional<std::uint64_t> free_
     }
     for (std::size_t i = ranked; i < items.size(); ++i) others += items[i].second;
     if (others > 0) {
-        slices.push_back({QStringLiteral("其他"), double(others), QString::fromLatin1(kOtherColor)});
-        _add_legend_row(kOtherColor, QStringLiteral("其他: %1").arg(size_text(others)));
+        slices.push_back({tr("其他"), double(others), QString::fromLatin1(kOtherColor)});
+        _add_legend_row(kOtherColor, tr("其他: %1").arg(size_text(others)));
     }
     if (free_space && *free_space > 0) {
-        slices.push_back({QStringLiteral("剩余空间"), double(*free_space), QString::fromLatin1(kFreeColor)});
-        _add_legend_row(kFreeColor, QStringLiteral("剩余空间: %1").arg(size_text(*free_space)));
+        slices.push_back({tr("剩余空间"), double(*free_space), QString::fromLatin1(kFreeColor)});
+        _add_legend_row(kFreeColor, tr("剩余空间: %1").arg(size_text(*free_space)));
     }
     _donut->set_data(std::move(slices));
 }
 
 void ShareChartView::clear() {
+    _shown.reset();
     _donut->set_data({});
     _clear_legend();
+}
+
+void ShareChartView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange || !_shown) return;
+    Shown shown = std::move(*_shown);
+    show_shares(std::move(shown.items), shown.free_space, shown.others);
 }
 
 const std::vector<PieSlice>& ShareChartView::slices() const { return _donut->data; }

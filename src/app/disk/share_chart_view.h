@@ -34,6 +34,9 @@ public:
     QStringList legend_texts() const;
     const PieChartWidget& donut() const { return *_donut; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void _clear_legend();
     void _add_legend_row(const QString& color, const QString& text);
@@ -42,4 +45,11 @@ private:
     QVBoxLayout* _legend_layout = nullptr;
     // The legend's text labels, in the order of the slices.
     std::vector<QLabel*> _legend_labels;
+    // What is drawn, to draw it again in another language.
+    struct Shown {
+        Items items;
+        std::optional<std::uint64_t> free_space;
+        std::uint64_t others = 0;
+    };
+    std::optional<Shown> _shown;
 };

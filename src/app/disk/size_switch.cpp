@@ -3,6 +3,7 @@
 #include "widgets/theme.h"
 
 #include <QButtonGroup>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -17,11 +18,9 @@ SizeSwitch::SizeSwitch(QWidget* parent) : QWidget(parent) {
                               "QPushButton { background-color: %1; color: %2; border: 2px solid %3; padding: 6px 12px; }"
                               "QPushButton:checked { background-color: %4; color: %5; border-color: %5; }")
                               .arg(c["bg_primary"], c["text_secondary"], c["border"], c["accent_light"], c["accent"]);
-    _length = new QPushButton(QStringLiteral("文件大小"));
-    _length->setToolTip(QStringLiteral("文件的长度（字节数）"));
-    _usage = new QPushButton(QStringLiteral("占用空间"));
-    _usage->setToolTip(
-        QStringLiteral("文件在磁盘上占用的空间：稀疏文件更小，小文件按块向上取整；删除后可腾出的就是这么多"));
+    _length = new QPushButton;
+    _usage = new QPushButton;
+    _set_texts();
     auto* group = new QButtonGroup(this);
     for (QPushButton* button : {_length, _usage}) {
         button->setCheckable(true);
@@ -38,6 +37,18 @@ SizeSwitch::SizeSwitch(QWidget* parent) : QWidget(parent) {
     connect(_usage, &QPushButton::toggled, this, [this](bool on) {
         if (on) emit mode_chosen(SizeMode::usage);
     });
+}
+
+void SizeSwitch::_set_texts() {
+    _length->setText(tr("文件大小"));
+    _length->setToolTip(tr("文件的长度（字节数）"));
+    _usage->setText(tr("占用空间"));
+    _usage->setToolTip(tr("文件在磁盘上占用的空间：稀疏文件更小，小文件按块向上取整；删除后可腾出的就是这么多"));
+}
+
+void SizeSwitch::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) _set_texts();
 }
 
 void SizeSwitch::show_mode(SizeMode mode) {

@@ -18,7 +18,12 @@ public:
 signals:
     void mode_chosen(SizeMode mode);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void _set_texts();
+
     QPushButton* _length = nullptr;
     QPushButton* _usage = nullptr;
 };

@@ -130,7 +130,7 @@ void TreemapView::paintEvent(QPaintEvent*) {
     if (_drawing) {
         p.setPen(QColor(CYBERPUNK_COLORS["text_secondary"]));
         p.setFont(FONTS["small"]);
-        p.drawText(rect(), Qt::AlignCenter, QStringLiteral("正在绘制..."));
+        p.drawText(rect(), Qt::AlignCenter, tr("正在绘制..."));
     }
 }
 

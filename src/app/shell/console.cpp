@@ -1,5 +1,7 @@
 #include "app/shell/console.h"
 
+#include <QCoreApplication>
+
 #include <cstdio>
 #include <stdexcept>
 
@@ -16,6 +18,6 @@ QString failure_text(std::exception_ptr error) {
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     } catch (...) {
-        return QStringLiteral("未知错误");
+        return QCoreApplication::translate("Console", "未知错误");
     }
 }
