@@ -1,8 +1,8 @@
 #pragma once
 
-// Every text the disk model puts on the status line, in one place so that a
-// translation changes only this file. UTF-8; names and paths are exact bytes
-// (the view makes them printable).
+// The texts the disk model puts on the status line, and `translated` for the
+// page's other texts made as bytes (delete progress and facts, file outcomes).
+// UTF-8; names and paths are exact bytes (the view makes them printable).
 
 #include <cstdint>
 #include <initializer_list>
