@@ -207,14 +207,16 @@ TEST(ScanBoundaries, AFileSystemMountedAfterItsParentWasListedIsLeftUnentered) {
     }
 
     // The folder walk of listings and searches does the same.
-    mount.reset();
-    auto listing = std::make_shared<SwappingListing>(mount_late);
-    std::vector<std::string> visited;
-    quiva::walk_folders(*listing, r, quiva::linux_path_rules(),
-                        [&](const std::string& path, const std::vector<quiva::FolderEntry>&) { visited.push_back(path); });
-    ASSERT_TRUE(mount && mount->mounted);
-    EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/late"), 0) << visited.size();
-    EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/elsewhere"), 1);
+    for (const bool kernel_check : {true, false}) {
+        mount.reset();
+        auto listing = std::make_shared<SwappingListing>(mount_late, kernel_check);
+        std::vector<std::string> visited;
+        quiva::walk_folders(*listing, r, quiva::linux_path_rules(),
+                            [&](const std::string& path, const std::vector<quiva::FolderEntry>&) { visited.push_back(path); });
+        ASSERT_TRUE(mount && mount->mounted);
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/late"), 0) << kernel_check;
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/elsewhere"), 1) << kernel_check;
+    }
 }
 
 TEST(ScanBoundaries, AFolderSwappedForALinkBetweenListingsIsNotFollowed) {
