@@ -43,6 +43,11 @@ DirListing::Handle DirListing::open_child(Handle parent, std::string_view name) 
     return open_root(path, ignored, no_error);
 }
 
+DirListing::Handle DirListing::open_child_in_mount(Handle parent, std::string_view name, bool& checked) {
+    checked = false;
+    return open_child(parent, name);
+}
+
 ListOutcome DirListing::list_open(Handle dir, const DirEntryCallback& on_entry) {
     std::string path;
     {

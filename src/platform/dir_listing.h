@@ -68,6 +68,10 @@ public:
     // Opens the folder `name` of the open folder `parent` without following a link.
     // On failure `errno` holds the system's reason.
     virtual Handle open_child(Handle parent, std::string_view name);
+    // Like open_child, but a folder with another file system mounted on it is
+    // not opened (kNoHandle, errno EXDEV). `checked` tells whether the open
+    // itself could tell; where it could not, identify() must.
+    virtual Handle open_child_in_mount(Handle parent, std::string_view name, bool& checked);
     // Lists an open folder once, like list().
     virtual ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry);
     // Where an open folder lives now; a file system mounted on it after its

@@ -72,9 +72,12 @@ FileInfoPtr scan_with_analyzer(const std::string& root, bool cross) {
 }
 
 // The real listing, with a hook that runs once while the start folder is listed.
+// `kernel_check` false: the open itself cannot tell a mount crossing, as on
+// kernels without openat2, and the walk asks identify().
 class SwappingListing : public quiva::DirListing {
 public:
-    explicit SwappingListing(std::function<void()> hook) : _hook(std::move(hook)) {}
+    explicit SwappingListing(std::function<void()> hook, bool kernel_check = true)
+        : _hook(std::move(hook)), _kernel_check(kernel_check) {}
     quiva::ListOutcome list(const std::string& path, const quiva::DirEntryCallback& on_entry) override {
         return _real->list(path, on_entry);
     }
@@ -82,6 +85,10 @@ public:
         return _real->open_root(path, id, error);
     }
     Handle open_child(Handle parent, std::string_view name) override { return _real->open_child(parent, name); }
+    Handle open_child_in_mount(Handle parent, std::string_view name, bool& checked) override {
+        if (_kernel_check) return _real->open_child_in_mount(parent, name, checked);
+        return DirListing::open_child_in_mount(parent, name, checked);
+    }
     quiva::ListOutcome list_open(Handle dir, const quiva::DirEntryCallback& on_entry) override {
         const quiva::ListOutcome outcome = _real->list_open(dir, on_entry);
         if (_hook) std::exchange(_hook, nullptr)();
@@ -93,6 +100,7 @@ public:
 private:
     std::shared_ptr<quiva::DirListing> _real = quiva::default_dir_listing();
     std::function<void()> _hook;
+    bool _kernel_check;
 };
 
 }  // namespace
@@ -183,27 +191,32 @@ TEST(ScanBoundaries, AFileSystemMountedAfterItsParentWasListedIsLeftUnentered) {
              return quiva::DiskAnalyzer({}, o).scan_directory_fast(r);
          }},
     };
-    for (const auto& engine : engines) {
-        mount.reset();
-        const FileInfoPtr tree = engine.scan(std::make_shared<SwappingListing>(mount_late));
-        ASSERT_TRUE(mount && mount->mounted) << (mount ? mount->error : "no mount");
-        ASSERT_TRUE(tree) << engine.name;
-        EXPECT_EQ(tree->size, 10u) << engine.name;
-        const FileInfoPtr late = child_named(tree, "late");
-        ASSERT_TRUE(late) << engine.name;
-        EXPECT_EQ(late->size, 0u) << engine.name;
-        EXPECT_TRUE(late->children.empty()) << engine.name;
+    for (const bool kernel_check : {true, false}) {
+        for (const auto& engine : engines) {
+            SCOPED_TRACE(std::string(engine.name) + (kernel_check ? ", checked by the open" : ", checked after it"));
+            mount.reset();
+            const FileInfoPtr tree = engine.scan(std::make_shared<SwappingListing>(mount_late, kernel_check));
+            ASSERT_TRUE(mount && mount->mounted) << (mount ? mount->error : "no mount");
+            ASSERT_TRUE(tree);
+            EXPECT_EQ(tree->size, 10u);
+            const FileInfoPtr late = child_named(tree, "late");
+            ASSERT_TRUE(late);
+            EXPECT_EQ(late->size, 0u);
+            EXPECT_TRUE(late->children.empty());
+        }
     }
 
     // The folder walk of listings and searches does the same.
-    mount.reset();
-    auto listing = std::make_shared<SwappingListing>(mount_late);
-    std::vector<std::string> visited;
-    quiva::walk_folders(*listing, r, quiva::linux_path_rules(),
-                        [&](const std::string& path, const std::vector<quiva::FolderEntry>&) { visited.push_back(path); });
-    ASSERT_TRUE(mount && mount->mounted);
-    EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/late"), 0) << visited.size();
-    EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/elsewhere"), 1);
+    for (const bool kernel_check : {true, false}) {
+        mount.reset();
+        auto listing = std::make_shared<SwappingListing>(mount_late, kernel_check);
+        std::vector<std::string> visited;
+        quiva::walk_folders(*listing, r, quiva::linux_path_rules(),
+                            [&](const std::string& path, const std::vector<quiva::FolderEntry>&) { visited.push_back(path); });
+        ASSERT_TRUE(mount && mount->mounted);
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/late"), 0) << kernel_check;
+        EXPECT_EQ(std::count(visited.begin(), visited.end(), r + "/elsewhere"), 1) << kernel_check;
+    }
 }
 
 TEST(ScanBoundaries, AFolderSwappedForALinkBetweenListingsIsNotFollowed) {

@@ -70,10 +70,11 @@ void walk_folders(DirListing& listing, const std::string& top, const PathRules& 
             continue;
         }
         const std::string& name = frame.subfolders[frame.next++];
-        const DirListing::Handle child = listing.open_child(frame.dir, name);
+        bool mount_checked = false;
+        const DirListing::Handle child = listing.open_child_in_mount(frame.dir, name, mount_checked);
         if (child == DirListing::kNoHandle) continue;
         // Mounted on since its parent was listed: another file system, left unentered.
-        if (is_other_file_system(start, listing.identify(child))) {
+        if (!mount_checked && is_other_file_system(start, listing.identify(child))) {
             listing.close(child);
             continue;
         }

@@ -156,6 +156,27 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
     return true;
 }
 
+namespace {
+
+// Most folders hold a few dozen entries: those are sorted in place, without
+// the buffer a merge sort takes from the heap. Stable either way.
+template <class It, class Before>
+void stable_sort_small_first(It begin, It end, Before before) {
+    constexpr std::ptrdiff_t kSmall = 32;
+    if (end - begin > kSmall) {
+        std::stable_sort(begin, end, before);
+        return;
+    }
+    for (It i = begin; i != end; ++i) {
+        auto value = std::move(*i);
+        It j = i;
+        for (; j != begin && before(value, *(j - 1)); --j) *j = std::move(*(j - 1));
+        *j = std::move(value);
+    }
+}
+
+}  // namespace
+
 bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
     // The ranges stay where they are; only their contents move, so the list of
     // ranges taken before sorting stays true. Ranges are independent: a few
@@ -186,13 +207,13 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
                 auto larger = [](const TreeNode& a, const TreeNode& b) { return a.size > b.size; };
                 if (std::is_sorted(begin, end, larger)) continue;
                 if (!_usage_blocks && std::none_of(begin, end, [&](const TreeNode& n) { return n.bits & keyed; })) {
-                    std::stable_sort(begin, end, larger);
+                    stable_sort_small_first(begin, end, larger);
                     continue;
                 }
                 order.resize(count);
                 for (std::uint32_t k = 0; k < count; ++k) order[k] = k;
-                std::stable_sort(order.begin(), order.end(),
-                                 [&](std::uint32_t a, std::uint32_t b) { return begin[a].size > begin[b].size; });
+                stable_sort_small_first(order.begin(), order.end(),
+                                        [&](std::uint32_t a, std::uint32_t b) { return begin[a].size > begin[b].size; });
                 nodes.assign(begin, end);
                 for (std::uint32_t k = 0; k < count; ++k) {
                     begin[k] = nodes[order[k]];

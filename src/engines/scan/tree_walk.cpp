@@ -395,9 +395,14 @@ void TreeWalk::release(DirRef* ref) {
     }
 }
 
-DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name) {
+DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name, bool& mount_checked) {
     DirListing& listing = *_settings.listing;
-    if (parent->handle != DirListing::kNoHandle) return listing.open_child(parent->handle, _arena->name(name));
+    mount_checked = false;
+    auto open_last = [&](DirListing::Handle at) {
+        if (_settings.cross_file_systems) return listing.open_child(at, _arena->name(name));
+        return listing.open_child_in_mount(at, _arena->name(name), mount_checked);
+    };
+    if (parent->handle != DirListing::kNoHandle) return open_last(parent->handle);
     // The parent gave its handle back: reopen it from the nearest open ancestor,
     // one level at a time, never following a link.
     std::vector<std::uint64_t> names;
@@ -414,7 +419,7 @@ DirListing::Handle TreeWalk::open_folder(DirRef* parent, std::uint64_t name) {
         if (next == DirListing::kNoHandle) return DirListing::kNoHandle;
         at = temporary = next;
     }
-    const DirListing::Handle result = listing.open_child(at, _arena->name(name));
+    const DirListing::Handle result = open_last(at);
     if (temporary != DirListing::kNoHandle) listing.close(temporary);
     return result;
 }
@@ -437,12 +442,15 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
     int failure = 0;
     if (!is_root) {
         errno = 0;
-        dir = held.handle = open_folder(task.parent, task.name);
+        bool mount_checked = false;
+        dir = held.handle = open_folder(task.parent, task.name, mount_checked);
         if (dir == DirListing::kNoHandle) failure = errno;
         // Judged again on the folder as opened: a file system mounted on it
         // since its parent was listed is left unentered like any other.
-        if (dir != DirListing::kNoHandle && !_settings.cross_file_systems &&
-            is_other_file_system(_root_identity, listing.identify(dir))) {
+        const bool mounted_on = mount_checked ? dir == DirListing::kNoHandle && failure == EXDEV
+                                              : dir != DirListing::kNoHandle && !_settings.cross_file_systems &&
+                                                    is_other_file_system(_root_identity, listing.identify(dir));
+        if (mounted_on) {
             std::lock_guard<std::mutex> lock(_arena->commit_lock);
             if (!_arena->closed) {
                 _arena->node(task.node).bits |= TreeNode::kOtherMount;

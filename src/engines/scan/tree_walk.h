@@ -131,7 +131,7 @@ private:
     void task_done();
     // `new_ones`: subfolders just found (counted as discovered, with one kept back).
     void push_tasks(std::vector<Task>& tasks, bool new_ones);
-    DirListing::Handle open_folder(DirRef* parent, std::uint64_t name);
+    DirListing::Handle open_folder(DirRef* parent, std::uint64_t name, bool& mount_checked);
     void release(DirRef* ref);
     void worker_ended(std::size_t index);
 

@@ -6,8 +6,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <atomic>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -82,8 +84,45 @@ FolderIdentity read_identity(int dir_fd, const char* name) {
     return id;
 }
 
+// Reads one entry's status into `entry`; false when it cannot be read (the entry is skipped).
+bool read_entry(int fd, const LinuxDirent64& d, DirEntryInfo& entry) {
+    const char* name = d.d_name;
+    entry = DirEntryInfo{};
+    entry.name = std::string_view(name, std::strlen(name));
+    if (d.d_type == DT_DIR) {
+        entry.is_dir = true;
+    } else {
+        struct stat st;
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+        if (S_ISDIR(st.st_mode)) {
+            entry.is_dir = true;  // DT_UNKNOWN on file systems without types
+        } else {
+            entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+            entry.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
+            entry.device = st.st_dev;
+            entry.inode = st.st_ino;
+            entry.links = static_cast<std::uint32_t>(st.st_nlink);
+            entry.regular = S_ISREG(st.st_mode);
+        }
+    }
+    if (entry.is_dir) entry.folder = read_identity(fd, name);
+    return true;
+}
+
 ListOutcome list_fd(int fd, const DirEntryCallback& on_entry) {
     alignas(8) char buffer[32768];
+    // Status calls first, then the callbacks, a batch at a time: what the
+    // callbacks touch stays warm instead of being fetched again after every call.
+    constexpr int kBatch = 64;
+    DirEntryInfo batch[kBatch];
+    int held = 0;
+    auto hand_over = [&] {
+        for (int i = 0; i < held; ++i) {
+            if (!on_entry(batch[i])) return false;
+        }
+        held = 0;
+        return true;
+    };
     for (;;) {
         const long n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer);
         if (n == 0) return ListOutcome::complete;
@@ -96,29 +135,32 @@ ListOutcome list_fd(int fd, const DirEntryCallback& on_entry) {
             pos += d->d_reclen;
             const char* name = d->d_name;
             if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
-            DirEntryInfo entry;
-            entry.name = std::string_view(name, std::strlen(name));
-            if (d->d_type == DT_DIR) {
-                entry.is_dir = true;
-            } else {
-                struct stat st;
-                if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-                if (S_ISDIR(st.st_mode)) {
-                    entry.is_dir = true;  // DT_UNKNOWN on file systems without types
-                } else {
-                    entry.size = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-                    entry.allocated = static_cast<std::uint64_t>(st.st_blocks) * 512;
-                    entry.device = st.st_dev;
-                    entry.inode = st.st_ino;
-                    entry.links = static_cast<std::uint32_t>(st.st_nlink);
-                    entry.regular = S_ISREG(st.st_mode);
-                }
-            }
-            if (entry.is_dir) entry.folder = read_identity(fd, name);
-            if (!on_entry(entry)) return ListOutcome::stopped;
+            if (!read_entry(fd, *d, batch[held])) continue;
+            if (++held == kBatch && !hand_over()) return ListOutcome::stopped;
         }
+        // Names point into the buffer: handed over before it is read again.
+        if (!hand_over()) return ListOutcome::stopped;
     }
 }
+
+// An entry name as the system calls take it; names hold no NUL, and a short
+// copy keeps the call free of the heap.
+class ShortName {
+public:
+    explicit ShortName(std::string_view name) {
+        if (name.size() < sizeof _buffer) {
+            std::memcpy(_buffer, name.data(), name.size());
+            _buffer[name.size()] = 0;
+        } else {
+            _long.assign(name);
+        }
+    }
+    const char* get() const { return _long.empty() ? _buffer : _long.c_str(); }
+
+private:
+    char _buffer[256];
+    std::string _long;
+};
 
 class LinuxDirListing : public DirListing {
 public:
@@ -142,19 +184,29 @@ public:
     }
 
     Handle open_child(Handle parent, std::string_view name) override {
-        // Entry names hold no NUL; a short copy keeps the call free of the heap.
-        char buffer[256];
-        std::string long_name;
-        const char* c_name = buffer;
-        if (name.size() < sizeof buffer) {
-            std::memcpy(buffer, name.data(), name.size());
-            buffer[name.size()] = 0;
-        } else {
-            long_name.assign(name);
-            c_name = long_name.c_str();
-        }
-        const int fd = ::openat(static_cast<int>(parent), c_name, kOpenFlags | O_NOFOLLOW);
+        const ShortName c_name(name);
+        const int fd = ::openat(static_cast<int>(parent), c_name.get(), kOpenFlags | O_NOFOLLOW);
         return fd < 0 ? kNoHandle : fd;
+    }
+
+    Handle open_child_in_mount(Handle parent, std::string_view name, bool& checked) override {
+        // The kernel refuses the mount crossing during the open itself, which
+        // saves a status call per folder; kernels before 5.6 (or filters that
+        // refuse the call) leave the check to identify().
+        checked = false;
+        if (!_openat2_missing.load(std::memory_order_relaxed)) {
+            const ShortName c_name(name);
+            open_how how{};
+            how.flags = kOpenFlags | O_NOFOLLOW;
+            how.resolve = RESOLVE_NO_XDEV;
+            const long fd = ::syscall(SYS_openat2, static_cast<int>(parent), c_name.get(), &how, sizeof how);
+            if (fd >= 0 || (errno != ENOSYS && errno != EPERM)) {
+                checked = true;
+                return fd < 0 ? kNoHandle : static_cast<Handle>(fd);
+            }
+            if (errno == ENOSYS) _openat2_missing.store(true, std::memory_order_relaxed);
+        }
+        return open_child(parent, name);
     }
 
     ListOutcome list_open(Handle dir, const DirEntryCallback& on_entry) override {
@@ -166,6 +218,9 @@ public:
     void close(Handle dir) override {
         if (dir >= 0) ::close(static_cast<int>(dir));
     }
+
+private:
+    std::atomic<bool> _openat2_missing{false};
 };
 
 }  // namespace
