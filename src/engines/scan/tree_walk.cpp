@@ -474,6 +474,7 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
             if (!names.add(e.name, entry.name)) return true;
             entry.is_dir = e.is_dir;
             entry.size = e.is_dir ? 0 : e.size;
+            entry.folder_length = e.is_dir ? e.folder.length : 0;
             entry.other_mount =
                 e.is_dir && !_settings.cross_file_systems && is_other_file_system(_root_identity, e.folder);
             entry.regular = e.regular;
@@ -554,6 +555,15 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
     for (std::size_t k = scratch.size(); k-- > 0;) {
         const Entry& e = scratch[k];
         if (e.is_dir && !e.other_mount) tasks.push_back(Task{ref, first + static_cast<std::uint32_t>(k), e.name});
+    }
+    // Larger folders first (kept, then taken first): a big one met last would
+    // be listed by one thread while the others wait for the walk to end.
+    auto length_of = [&](const Task& t) { return scratch[t.node - first].folder_length; };
+    for (std::size_t i = 1; i < tasks.size(); ++i) {
+        const Task moving = tasks[i];
+        std::size_t j = i;
+        for (; j > 0 && length_of(moving) < length_of(tasks[j - 1]); --j) tasks[j] = tasks[j - 1];
+        tasks[j] = moving;
     }
     const Task kept = tasks.back();
     tasks.pop_back();

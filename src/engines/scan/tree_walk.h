@@ -102,6 +102,7 @@ private:
     struct Entry {
         std::uint64_t name;
         std::uint64_t size;
+        std::uint64_t folder_length;  // a folder's own status size: larger ones hold more entries
         bool is_dir;
         bool other_mount;
         bool regular;
