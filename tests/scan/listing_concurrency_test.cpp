@@ -75,6 +75,17 @@ TEST(ListingConcurrency, DecisionsOnRecordedCensuses) {
     }
 }
 
+TEST(ListingConcurrency, CpuBoundListingGivesThreadsBackBelowTheStartDownToTheFloor) {
+    // A start of 4 on 2 processors: CPU-bound, two threads are enough.
+    ListingConcurrency control(4, quiva::kMaxListingWorkers, 2);
+    run_windows(control, {{{4, 4, 0, 500, 0.0}, 3}, {{3, 3, 0, 500, 0.01}, 2}, {{2, 2, 0, 500, 0.02}, 2}}, "floor 2");
+    // Blocked again: it grows as from any count.
+    run_windows(control, {{{2, 2, 2, 500}, 4}}, "blocked after the floor");
+    // A floor above the start is the start.
+    ListingConcurrency above(2, quiva::kMaxListingWorkers, 8);
+    run_windows(above, {{{2, 2, 0, 500, 0.0}, 2}}, "floor above the start");
+}
+
 TEST(ListingConcurrency, DecidesOnlyAtTheEndOfAWindow) {
     ListingConcurrency control(4);
     const WorkerCensus blocked{4, 4, 4, 500};

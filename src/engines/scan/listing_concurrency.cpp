@@ -18,8 +18,10 @@ constexpr double kIdleShrinkShare = 0.05;
 
 }  // namespace
 
-ListingConcurrency::ListingConcurrency(int start, int cap)
-    : _floor(std::max(1, std::min(start, cap))), _cap(std::max(1, cap)), _target(_floor) {}
+ListingConcurrency::ListingConcurrency(int start, int cap, int floor)
+    : _floor(std::max(1, std::min(floor > 0 ? std::min(floor, start) : start, cap))),
+      _cap(std::max(1, cap)),
+      _target(std::max(1, std::min(start, _cap))) {}
 
 int ListingConcurrency::observe(const WorkerCensus& census) {
     _fewest_queued = _censuses == 0 ? census.queued : std::min(_fewest_queued, census.queued);

@@ -21,13 +21,15 @@ struct WorkerCensus {
 // threads while folders wait and the walk waits on the device: threads found
 // blocked in the kernel (a slow or remote disk), or processors left idle (a
 // fast disk whose short waits a look at the threads seldom catches). Gives
-// threads back down to the start count when listing turns CPU-bound. Decides
-// once per window of censuses; fed with recorded censuses in tests.
+// threads back when listing turns CPU-bound, down to `floor` (the start count
+// unless given: the processor count, where a start above it was chosen for
+// slow devices). Decides once per window of censuses; fed with recorded
+// censuses in tests.
 class ListingConcurrency {
 public:
     static constexpr int kCensusesPerDecision = 4;
 
-    explicit ListingConcurrency(int start, int cap = kMaxListingWorkers);
+    explicit ListingConcurrency(int start, int cap = kMaxListingWorkers, int floor = 0);
 
     // Takes one census; returns the target, changed only at a window's end.
     int observe(const WorkerCensus& census);

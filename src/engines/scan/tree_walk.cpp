@@ -137,7 +137,9 @@ void TreeWalk::tuner_main(std::shared_ptr<TreeWalk> self) {
 }
 
 void TreeWalk::tune(int start) {
-    ListingConcurrency control(start);
+    // Past the processors, threads only pay off while the device makes them wait.
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    ListingConcurrency control(start, kMaxListingWorkers, processors);
     ThreadActivityReader& reader = *_settings.activity;
     int target = start;
     for (;;) {
