@@ -574,6 +574,8 @@ TEST(Language, TheDiskPageKeepsItsState) {
     EXPECT_EQ(list_of(d.page).sort_column(), 0);
     EXPECT_EQ(list.header()->sortIndicatorSection(), 0);
     EXPECT_EQ(list_of(d.page).headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
+    // The status line a page rests on changes with the language, not at its next report.
+    EXPECT_TRUE(d.window.status().startsWith(QStringLiteral("Current folder: "))) << d.window.status().toStdString();
 
     language.apply(UiLanguage::chinese);
     d.page.scan();
@@ -581,4 +583,7 @@ TEST(Language, TheDiskPageKeepsItsState) {
     language.apply(UiLanguage::english);
     ASSERT_TRUE(wait_until([&] { return d.window.status().startsWith(QStringLiteral("Scan finished: ")); }))
         << d.window.status().toStdString();
+    language.apply(UiLanguage::chinese);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d.window.status().startsWith(QStringLiteral("扫描完成"))) << d.window.status().toStdString();
 }

@@ -243,7 +243,7 @@ void DiskPageView::_run_confirmed_action(const std::string& path, FileActionKind
                 const std::optional<std::string> folder = self->_model.folder();
                 QTimer::singleShot(0, self, [self, folder] {
                     if (self->_model.folder() == folder && self->_model.source() != DiskModel::Source::search)
-                        self->_model.set_status(self->_model.listing_status());
+                        self->_model.set_resting_status([model = &self->_model] { return model->listing_status(); });
                 });
             },
             Qt::QueuedConnection);

@@ -26,8 +26,29 @@ void DiskModel::notify(unsigned changes) {
 }
 
 void DiskModel::set_status(std::string text) {
-    _status = std::move(text);
+    put_status(std::move(text));
     notify(kStatus);
+}
+
+void DiskModel::set_resting_status(StatusMaker make) {
+    put_resting_status(std::move(make));
+    notify(kStatus);
+}
+
+void DiskModel::restate_status() {
+    if (!_status_maker) return;
+    _status = _status_maker();
+    notify(kStatus);
+}
+
+void DiskModel::put_status(std::string text) {
+    _status = std::move(text);
+    _status_maker = nullptr;
+}
+
+void DiskModel::put_resting_status(StatusMaker make) {
+    _status = make();
+    _status_maker = std::move(make);
 }
 
 // ---------------------------------------------------------------- drives
@@ -46,7 +67,7 @@ std::optional<ListingTicket> DiskModel::open_drive(const std::string& drive) {
     notify(kDrive);
     if (const HeldTree* tree = tree_of(drive); tree && tree->root->path_equals(drive)) {
         show_node(tree->root, Source::tree);
-        set_status(done_status(*tree->root, tree->root->scan_incomplete));
+        set_resting_status(done_status(*tree->root, tree->root->scan_incomplete));
         return std::nullopt;
     }
     return ticket;
@@ -112,7 +133,7 @@ ListingTicket DiskModel::open_folder(const std::string& path) {
     _node.reset();
     _hits.clear();
     _share_total.reset();
-    _status = disk_texts::loading();
+    put_status(disk_texts::loading());
     notify(kPath | kListing | kStatus);
     return new_listing();
 }
@@ -130,7 +151,7 @@ bool DiskModel::list_from_tree(const ListingTicket& ticket) {
         return true;
     }
     show_node(std::move(node), Source::tree);
-    if (!ticket.after_action) set_status(listing_status());
+    if (!ticket.after_action) set_resting_status([this] { return listing_status(); });
     return true;
 }
 
@@ -142,7 +163,7 @@ bool DiskModel::apply_disk_listing(const ListingTicket& ticket, quiva::FileInfoP
     }
     if (node) quiva::sort_children_largest_first(*node);
     show_node(std::move(node), Source::disk);
-    if (!ticket.after_action) set_status(listing_status());
+    if (!ticket.after_action) set_resting_status([this] { return listing_status(); });
     return true;
 }
 
@@ -167,7 +188,7 @@ void DiskModel::set_size_mode(SizeMode mode) {
     if (_node && _source != Source::search) {
         recount_share_total();
         if (!_scan && !_import_job) {
-            _status = listing_status();
+            put_resting_status([this] { return listing_status(); });
             changes |= kStatus;
         }
     }
@@ -202,11 +223,12 @@ std::string DiskModel::listing_status() const {
     return disk_texts::current_folder(_node->name(), shown_size(*_node));
 }
 
-std::string DiskModel::done_status(const quiva::FileInfo& root, bool cut_short) const {
-    const std::uint64_t size = shown_size(root);
-    std::string text = disk_texts::scan_done(root.name(), size == quiva::FileInfo::kUnknownUsage ? root.size : size,
-                                             cut_short);
-    return text + disk_texts::unreadable_folders(unreadable_count(root));
+DiskModel::StatusMaker DiskModel::done_status(const quiva::FileInfo& root, bool cut_short) const {
+    const std::uint64_t shown = shown_size(root);
+    const std::uint64_t size = shown == quiva::FileInfo::kUnknownUsage ? root.size : shown;
+    return [name = root.name(), size, cut_short, unreadable = unreadable_count(root)] {
+        return disk_texts::scan_done(name, size, cut_short) + disk_texts::unreadable_folders(unreadable);
+    };
 }
 
 void DiskModel::refresh_status(const std::string& text) { set_status(text); }
@@ -339,7 +361,7 @@ std::optional<ScanTicket> DiskModel::begin_scan() {
     _scan = ScanTicket{++_next_id, _drive.value_or(std::string()), *_folder};
     _scan_percent = 0;
     drop_listing();
-    _status = disk_texts::scan_started(*_folder);
+    put_status(disk_texts::scan_started(*_folder));
     notify(kScan | kListing | kStatus);
     return _scan;
 }
@@ -348,7 +370,7 @@ void DiskModel::job_progress(const std::optional<ScanTicket>& job, const ScanTic
                              int percent, std::string status) {
     if (!job || job->id != ticket.id) return;
     percent_slot = percent;
-    _status = std::move(status);
+    put_status(std::move(status));
     notify(kScan | kStatus);
 }
 
@@ -356,7 +378,7 @@ void DiskModel::job_failed(std::optional<ScanTicket>& job, const ScanTicket& tic
                            unsigned changes) {
     if (!job || job->id != ticket.id) return;
     job.reset();
-    _status = message;
+    put_status(message);
     notify(changes | kScan | kStatus);
 }
 
@@ -397,7 +419,7 @@ void DiskModel::apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree) {
             if (node && node->is_directory && !node->unlisted) show_node(std::move(node), Source::tree);
         }
     }
-    if (_source != Source::search && !_viewing_import) _status = done_status(*tree, tree->scan_incomplete);
+    if (_source != Source::search && !_viewing_import) put_resting_status(done_status(*tree, tree->scan_incomplete));
     notify(changes);
 }
 
@@ -411,12 +433,12 @@ std::optional<ListingTicket> DiskModel::begin_search(const std::string& keyword)
     _source = Source::search;
     if (!_folder) {
         _searching = false;
-        _status = disk_texts::search_none(keyword);
+        put_resting_status([keyword] { return disk_texts::search_none(keyword); });
         notify(kListing | kStatus);
         return std::nullopt;
     }
     _searching = true;
-    _status = disk_texts::searching(keyword);
+    put_status(disk_texts::searching(keyword));
     notify(kListing | kStatus);
     return ticket;
 }
@@ -433,11 +455,11 @@ void DiskModel::finish_search(const ListingTicket& ticket, const std::string& er
     if (!_searching || !is_current(ticket)) return;
     _searching = false;
     if (!error.empty())
-        _status = disk_texts::search_failed(error);
+        put_status(disk_texts::search_failed(error));
     else if (_hits.empty())
-        _status = disk_texts::search_none(_keyword);
+        put_resting_status([keyword = _keyword] { return disk_texts::search_none(keyword); });
     else
-        _status = disk_texts::search_done(_hits.size());
+        put_resting_status([found = _hits.size()] { return disk_texts::search_done(found); });
     notify(kStatus);
 }
 
@@ -445,7 +467,7 @@ void DiskModel::stop_search() {
     if (!_searching) return;
     new_listing();
     _searching = false;
-    _status = disk_texts::search_stopped(_hits.size());
+    put_resting_status([found = _hits.size()] { return disk_texts::search_stopped(found); });
     notify(kStatus);
 }
 
@@ -493,7 +515,7 @@ std::optional<ListingTicket> DiskModel::finish_action(const ActionTicket& ticket
     }
     // The imported tree shown now is not where the path was.
     if (!_viewing_import) remove_from_listing(ticket.path);
-    _status = message;
+    put_status(message);
     notify(kTrees | kListing | kStatus);
     // The listed folder went with it (the user went into it meanwhile).
     if (_source != Source::search && _folder && _drive == ticket.drive && inside(*_folder, ticket.path))
@@ -530,7 +552,7 @@ StoppedDeleteFollowUp DiskModel::finish_stopped_delete(const ActionTicket& ticke
         // Read from disk, it is read again.
         follow_up.listing = relist();
     }
-    _status = message;
+    put_status(message);
     notify(changes);
     return follow_up;
 }

@@ -247,8 +247,13 @@ public:
     std::string file_actions_refusal() const;
 
     // --- status line ---
+    using StatusMaker = std::function<std::string()>;
     const std::string& status() const { return _status; }
     void set_status(std::string text);
+    // A state the page rests in (a folder, a finished scan or search): its
+    // text is made again when the language changes.
+    void set_resting_status(StatusMaker make);
+    void restate_status();
     // The listed folder's own status text ("当前目录: …").
     std::string listing_status() const;
 
@@ -274,7 +279,9 @@ private:
                       std::string status);
     void job_failed(std::optional<ScanTicket>& job, const ScanTicket& ticket, const std::string& message,
                     unsigned changes);
-    std::string done_status(const quiva::FileInfo& root, bool cut_short) const;
+    StatusMaker done_status(const quiva::FileInfo& root, bool cut_short) const;
+    void put_status(std::string text);
+    void put_resting_status(StatusMaker make);
     std::uint64_t shown_size(const quiva::FileInfo& node) const;
 
     quiva::PathRules _rules;
@@ -309,4 +316,5 @@ private:
 
     std::vector<ActionTicket> _actions;
     std::string _status;
+    StatusMaker _status_maker;
 };

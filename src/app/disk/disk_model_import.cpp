@@ -16,7 +16,7 @@ std::optional<ScanTicket> DiskModel::begin_import(const std::string& file) {
     _drive.reset();
     _folder.reset();
     _drive_free.reset();
-    _status = disk_texts::import_started(file);
+    put_status(disk_texts::import_started(file));
     notify(kDrive | kPath | kListing | kScan | kStatus);
     return _import_job;
 }
@@ -57,6 +57,8 @@ bool DiskModel::open_import() {
     _viewing_import = true;
     notify(kDrive);
     show_node(_import.root, Source::tree);
-    set_status(disk_texts::import_done(_import.file, done_status(*_import.root, _import.root->scan_incomplete)));
+    set_resting_status([file = _import.file, done = done_status(*_import.root, _import.root->scan_incomplete)] {
+        return disk_texts::import_done(file, done());
+    });
     return true;
 }

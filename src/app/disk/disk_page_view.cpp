@@ -94,7 +94,9 @@ void DiskPageView::set_shown(bool shown) {
 
 void DiskPageView::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange) _title->setText(tr("◆ 磁盘分析 ◆"));
+    if (event->type() != QEvent::LanguageChange) return;
+    _title->setText(tr("◆ 磁盘分析 ◆"));
+    _model.restate_status();
 }
 
 void DiskPageView::_on_model_changed(unsigned changes) {
