@@ -2,8 +2,8 @@
 
 #include "engines/scan/file_info.h"
 #include "engines/scan/path_rules.h"
+#include "engines/scan/scan_supervisor.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -78,8 +78,8 @@ private:
 
     Options _options;
     PathRules _rules;
-    // Shared with the walk of a running scan.
-    std::shared_ptr<std::atomic<bool>> _stop_event = std::make_shared<std::atomic<bool>>(false);
+    // Holds the stop; the walk of a running scan watches it.
+    std::shared_ptr<ScanSupervisor> _supervisor = std::make_shared<ScanSupervisor>();
     std::optional<Clock::time_point> _start_time;
     int _worker_threads = 8;
     double _max_scan_time = 25.0;
