@@ -27,6 +27,9 @@ struct DiskAnalyzerOptions {
     std::function<Clock::time_point()> now;          // null: the steady clock
     // Enter folders that are mount points of other file systems (and bind mounts).
     bool cross_file_systems = false;
+    // After a stop or the time limit, how long the listing threads may take to
+    // end before the scan reports that it waits on a folder the system does not answer for.
+    std::chrono::milliseconds waiting_after{500};
 };
 
 // The callback scan engine: builds the same FileInfo tree as the parallel scan,
@@ -79,7 +82,7 @@ private:
     Options _options;
     PathRules _rules;
     // Holds the stop; the walk of a running scan watches it.
-    std::shared_ptr<ScanSupervisor> _supervisor = std::make_shared<ScanSupervisor>();
+    std::shared_ptr<ScanSupervisor> _supervisor;
     std::optional<Clock::time_point> _start_time;
     int _worker_threads = 8;
     double _max_scan_time = 25.0;
