@@ -37,6 +37,13 @@ private:
     std::function<void()> _hook;
 };
 
+// "sub/f" of 4 bytes and "g" of 2 below `root`.
+void make_sub_and_file(const std::string& root) {
+    make_dir(root + "/sub");
+    write_bytes(root + "/sub/f", 4);
+    write_bytes(root + "/g", 2);
+}
+
 std::vector<std::pair<std::string, std::uint64_t>> names_and_sizes(const FileInfoPtr& node) {
     std::vector<std::pair<std::string, std::uint64_t>> out;
     for (const auto& child : node->children) out.emplace_back(child->name(), child->size);
@@ -169,9 +176,7 @@ TEST(AnalyzerScan, PastTheTimeLimitAFolderThatHangsIsWaitedForAndItsListingCount
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const std::string root = temp.path().toStdString();
-    make_dir(root + "/sub");
-    write_bytes(root + "/sub/f", 4);
-    write_bytes(root + "/g", 2);
+    make_sub_and_file(root);
     AnalyzerRig rig;
     auto held = std::make_shared<HeldListing>(quiva::default_dir_listing(), root + "/sub");
     auto options = rig.options(held);
@@ -237,9 +242,7 @@ TEST(AnalyzerScan, AStopDuringTheWalkGivesNothingAndResetScansAgain) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const std::string root = temp.path().toStdString();
-    make_dir(root + "/sub");
-    write_bytes(root + "/sub/f", 4);
-    write_bytes(root + "/g", 2);
+    make_sub_and_file(root);
     // Stopped while the root is listed nothing is recorded; while "sub" is, the root is.
     const struct {
         std::string at;
