@@ -28,7 +28,7 @@ DiskAnalyzer::DiskAnalyzer(ProgressCallback progress_callback_, Options options)
     : progress_callback(std::move(progress_callback_)),
       _options(std::move(options)),
       _rules(_options.rules ? *_options.rules : native_path_rules()),
-      _supervisor(std::make_shared<ScanSupervisor>(ScanSupervisorSettings{false, _options.waiting_after})) {
+      _supervisor(std::make_shared<ScanSupervisor>(ScanSupervisor::Settings{false, _options.waiting_after})) {
     if (!_options.stats) _options.stats = default_system_stats();
     if (!_options.listing) _options.listing = default_dir_listing();
     if (!_options.followed) _options.followed = default_followed_status_reader();

@@ -59,10 +59,10 @@ struct ParallelScanOptions {
 };
 
 // One scan of a directory tree: a pool of worker threads lists directories in
-// parallel under a time limit while this thread reports progress (ScanSupervisor)
-// and joins them all, also after a stop; then sizes are
-// summed bottom-up in place and the tree is handed over as FileInfo handles on
-// its compact storage. Qt-free; ScanWorker runs it.
+// parallel under a time limit while this thread reports progress and then joins
+// them all, also after a stop (ScanSupervisor); then sizes are summed bottom-up
+// in place and the tree is handed over as FileInfo handles on its compact
+// storage. Qt-free; ScanWorker runs it.
 class ParallelScan {
 public:
     using Clock = std::chrono::steady_clock;
