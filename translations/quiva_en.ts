@@ -311,6 +311,10 @@ This cannot be undone!</translation>
         <translation>Done</translation>
     </message>
     <message>
+        <source>正在停止扫描：等待系统应答一个没有响应的文件夹（如已断开的网络位置）...</source>
+        <translation>Stopping the scan: waiting for a folder the system does not answer for (such as a disconnected network location)...</translation>
+    </message>
+    <message>
         <source>加载中...</source>
         <translation>Loading...</translation>
     </message>

@@ -1,10 +1,17 @@
 #include "analyzer_test_support.h"
 
+#include "engines/scan/scan_supervisor.h"
 #include "platform/dir_listing.h"
+#include "support/held_listing.h"
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -29,6 +36,13 @@ private:
     std::string _at;
     std::function<void()> _hook;
 };
+
+// "sub/f" of 4 bytes and "g" of 2 below `root`.
+void make_sub_and_file(const std::string& root) {
+    make_dir(root + "/sub");
+    write_bytes(root + "/sub/f", 4);
+    write_bytes(root + "/g", 2);
+}
 
 std::vector<std::pair<std::string, std::uint64_t>> names_and_sizes(const FileInfoPtr& node) {
     std::vector<std::pair<std::string, std::uint64_t>> out;
@@ -158,6 +172,47 @@ TEST(AnalyzerScan, AfterTheTimeLimitThePartialTreeKeepsUnlistedFoldersEmpty) {
     EXPECT_EQ(rig.reports.back(), (Report{100, "完成", 0.0}));
 }
 
+TEST(AnalyzerScan, PastTheTimeLimitAFolderThatHangsIsWaitedForAndItsListingCounts) {
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const std::string root = temp.path().toStdString();
+    make_sub_and_file(root);
+    AnalyzerRig rig;
+    auto held = std::make_shared<HeldListing>(quiva::default_dir_listing(), root + "/sub");
+    auto options = rig.options(held);
+    options.waiting_after = std::chrono::milliseconds(0);
+    std::mutex lock;
+    std::condition_variable reported;
+    std::vector<Report> reports;
+    const auto waiting = [&] {
+        return std::count_if(reports.begin(), reports.end(),
+                             [](const Report& r) { return r.message == quiva::kWaitingOnFolderLine; });
+    };
+    DiskAnalyzer analyzer(
+        [&](int percent, const std::string& message, std::optional<double> eta) {
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                reports.push_back({percent, message, eta});
+            }
+            reported.notify_all();
+        },
+        options);
+    FileInfoPtr tree;
+    std::thread scanning([&] { tree = analyzer.scan_directory_fast(root); });
+    held->wait_entered();
+    rig.advance(26.0);  // the 25 s limit passes while "sub" hangs
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        reported.wait(hold, [&] { return waiting() > 0; });
+    }
+    held->release();
+    scanning.join();
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->size, 6u);  // "sub" came back before the tree was built
+    EXPECT_EQ(waiting(), 1);
+    EXPECT_EQ(reports.back(), (Report{100, "完成", 0.0}));
+}
+
 TEST(AnalyzerScan, AStopHoldsUntilReset) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
@@ -187,9 +242,7 @@ TEST(AnalyzerScan, AStopDuringTheWalkGivesNothingAndResetScansAgain) {
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const std::string root = temp.path().toStdString();
-    make_dir(root + "/sub");
-    write_bytes(root + "/sub/f", 4);
-    write_bytes(root + "/g", 2);
+    make_sub_and_file(root);
     // Stopped while the root is listed nothing is recorded; while "sub" is, the root is.
     const struct {
         std::string at;

@@ -1,6 +1,7 @@
 #include "disk_page_support.h"
 
 #include "engines/scan/file_info.h"
+#include "support/held_listing.h"
 #include "widgets/pie_chart_widget.h"
 #include "widgets/segmented_progress_bar.h"
 
@@ -301,6 +302,33 @@ TEST_F(DiskPageTest, StopDuringAScanReportsCancellation) {
     window.status_label->setText("idle");
     page.stop();  // nothing runs: nothing changes
     EXPECT_EQ(window.status(), QStringLiteral("idle"));
+}
+
+TEST_F(DiskPageTest, AStopOnAFolderThatHangsSaysSoWhileThePageAnswersAndCancelsWhenItReturns) {
+    auto held = std::make_shared<HeldListing>(quiva::default_dir_listing(), tree.root);
+    window.disk_scanner = std::make_shared<DiskScannerQt>([held](const std::string& path) {
+        quiva::ParallelScan::Options options;
+        options.listing = held;
+        options.waiting_after = std::chrono::milliseconds(0);
+        return new ScanWorker(path, 2, std::move(options));
+    });
+    select_drive();
+    page.scan();
+    held->wait_entered();
+    page.stop();
+    EXPECT_EQ(window.status(), QStringLiteral("正在停止扫描..."));
+    ASSERT_TRUE(wait_until([&] {
+        return window.status() == QStringLiteral("正在停止扫描：等待系统应答一个没有响应的文件夹（如已断开的网络位置）...");
+    })) << window.status().toStdString();
+    EXPECT_TRUE(page.browser().scan_progress_shown());
+    page.scan();  // answered at once: refused while the stop waits
+    EXPECT_EQ(window.status(), QStringLiteral("扫描正在进行中..."));
+
+    held->release();
+    ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
+    EXPECT_FALSE(page.browser().scan_progress_shown());
+    EXPECT_FALSE(tree_of(page, tree.root));
+    ASSERT_TRUE(wait_until([&] { return !window.disk_scanner->is_running(); }));
 }
 
 TEST_F(DiskPageTest, SecondScanPressWhileRunningIsRefused) {

@@ -98,12 +98,12 @@ TEST(DiskDriveView, ReturnDuringAScanStopsItAndRebuildsTheCardsWithTheScannedMar
     page.open_drive(QByteArray::fromStdString(tree.root));
     page.scan();
     ASSERT_TRUE(window.disk_scanner->is_running());
-    page.show_drives();
-    EXPECT_FALSE(window.disk_scanner->is_running());
+    page.show_drives();  // asks the scan to stop and goes back at once
     EXPECT_FALSE(page.model().drive().has_value());
     EXPECT_FALSE(page.model().folder().has_value());
     EXPECT_FALSE(page.browser_shown());
     ASSERT_TRUE(wait_until([&] { return window.status() == QStringLiteral("扫描已取消"); }));
+    ASSERT_TRUE(wait_until([&] { return !window.disk_scanner->is_running(); }));
 
     page.open_drive(QByteArray::fromStdString(tree.root));
     page.scan();

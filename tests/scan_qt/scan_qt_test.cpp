@@ -1,6 +1,8 @@
 #include "app/disk/disk_scanner_qt.h"
 #include "app/disk/scan_worker.h"
 #include "../scan/scan_test_support.h"
+#include "engines/scan/scan_supervisor.h"
+#include "support/held_listing.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -119,14 +121,12 @@ TEST(DiskScannerQt, StopCancelsAndTheCancelStillReachesTheCallbacks) {
     scanner.scan("/r", rec.on_progress(), rec.on_result(), rec.on_error());
     QTRY_VERIFY_WITH_TIMEOUT(!rec.progress.empty(), 5000);
     EXPECT_TRUE(scanner.is_running());
-    QElapsedTimer timer;
-    timer.start();
+    ScanWorker* running = scanner.worker;
     scanner.stop();
-    EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_EQ(scanner.worker, nullptr);
-    EXPECT_FALSE(scanner.is_running());
+    EXPECT_EQ(scanner.worker, running);  // it stays current until its threads have ended
     QTRY_VERIFY_WITH_TIMEOUT(!rec.errors.empty(), 5000);
     EXPECT_EQ(rec.errors, std::vector<QString>{"扫描已取消"});
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner.is_running(), 5000);
     QTest::qWait(50);
     EXPECT_TRUE(rec.results.empty());
 }
@@ -150,23 +150,31 @@ TEST(DiskScannerQt, NewScanStopsTheRunningOneWhoseCancelGoesToItsOwnCallbacks) {
     EXPECT_TRUE(second.errors.empty());
 }
 
-TEST(DiskScannerQt, StopGivesUpAfterTwoSecondsAndTheWorkerGoesWhenItsThreadEnds) {
-    DiskScannerQt scanner(factory_for(stuck_listing(std::chrono::milliseconds(4000)), 8));
+TEST(DiskScannerQt, AStopOnAFolderThatHangsReturnsAtOnceSaysSoAndEndsWhenTheFolderReturns) {
+    auto held = std::make_shared<HeldListing>(small_listing(), "/r/a");
+    DiskScannerQt scanner([held](const std::string& path) {
+        auto options = options_with(held);
+        options.waiting_after = std::chrono::milliseconds(0);
+        return new ScanWorker(path, 2, std::move(options));
+    });
     Recorded rec;
     scanner.scan("/r", rec.on_progress(), rec.on_result(), rec.on_error());
-    QTest::qWait(300);  // every worker is inside a hanging listing now
-    QPointer<ScanWorker> forgotten = scanner.worker;
-    QElapsedTimer timer;
-    timer.start();
-    scanner.stop();
-    const qint64 waited = timer.elapsed();
-    EXPECT_GE(waited, 1900);
-    EXPECT_LT(waited, 3500);
-    EXPECT_EQ(scanner.worker, nullptr);
-    EXPECT_FALSE(scanner.is_running());
-    ASSERT_FALSE(forgotten.isNull());  // still running, so still alive
-    QTRY_VERIFY_WITH_TIMEOUT(forgotten.isNull(), 15000);
+    held->wait_entered();
+    QPointer<ScanWorker> stopped = scanner.worker;
+    scanner.stop();  // returns while the folder still holds a listing thread
+    const QString waiting = QString::fromUtf8(quiva::kWaitingOnFolderLine);
+    // Reports keep arriving on the GUI thread, so its event loop runs meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(!rec.progress.empty() && rec.progress.back().second == waiting, 10000);
+    EXPECT_TRUE(scanner.is_running());
+    EXPECT_TRUE(rec.errors.empty());
+
+    held->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!scanner.is_running(), 10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rec.errors, std::vector<QString>{"扫描已取消"});
     EXPECT_TRUE(rec.results.empty());
+    EXPECT_FALSE(rec.off_gui_thread);
+    EXPECT_EQ(scanner.worker, stopped.data());
 }
 
 TEST(DiskScannerQt, DestroyingTheFacadeDuringAScanIsPromptAndClean) {

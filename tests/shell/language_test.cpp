@@ -13,6 +13,7 @@
 #include "app/network/network_page_view.h"
 #include "app/shell/language.h"
 #include "engines/fileops/file_operation_messages.h"
+#include "engines/scan/scan_supervisor.h"
 #include "widgets/animated_button.h"
 #include "widgets/loading_widget.h"
 #include "widgets/pie_chart_widget.h"
@@ -411,6 +412,7 @@ std::vector<std::string> disk_status_texts(const std::string& name) {
         t::scan_progress("开始快速扫描 (使用4线程)...", 0), t::scan_progress("扫描中... 已发现 120 个目录", 12),
         t::scan_progress("汇总目录大小... (120个目录)", 0), t::scan_progress("汇总中... (60/120)", 0),
         t::scan_progress("构建结果...", 0), t::scan_progress("扫描完成", 0), t::scan_progress("完成", 0),
+        t::scan_progress(quiva::kWaitingOnFolderLine, 0),
         t::scan_stopping(), t::searching(name), t::search_done(2), t::search_none(name), t::search_failed(name),
         t::search_stopped(2), t::unreadable_cell(), t::import_started(name), t::import_progress("1 MB", "2 MB"),
         t::import_running(), t::import_stopping(), t::import_stopped(), t::import_failed(name),

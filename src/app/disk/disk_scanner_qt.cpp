@@ -1,7 +1,5 @@
 #include "app/disk/disk_scanner_qt.h"
 
-#include <QDeadlineTimer>
-
 #include <algorithm>
 
 DiskScannerQt::DiskScannerQt(QObject* parent)
@@ -37,6 +35,7 @@ DiskScannerQt::~DiskScannerQt() {
 void DiskScannerQt::scan(const std::string& path, ProgressCallback progress_callback,
                          ResultCallback result_callback, ErrorCallback error_callback) {
     stop();
+    // A worker still ending goes when its thread does.
     if (worker) _release(worker);
     worker = _factory(path);
     if (progress_callback) {
@@ -59,12 +58,7 @@ void DiskScannerQt::scan(const std::string& path, ProgressCallback progress_call
 }
 
 void DiskScannerQt::stop() {
-    if (!worker || !worker->isRunning()) return;
-    worker->stop();
-    worker->wait(QDeadlineTimer(2000));
-    ScanWorker* old = worker;
-    worker = nullptr;
-    _release(old);
+    if (worker && worker->isRunning()) worker->stop();
 }
 
 bool DiskScannerQt::is_running() const { return worker && worker->isRunning(); }

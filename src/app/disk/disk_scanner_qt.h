@@ -29,19 +29,21 @@ public:
 
     explicit DiskScannerQt(QObject* parent = nullptr);
     explicit DiskScannerQt(WorkerFactory factory, QObject* parent = nullptr);
-    // Stops any scan and waits for its threads: no thread outlives the facade.
+    // Stops every scan and waits for its thread, which joins its listing threads
+    // first: no scan thread outlives the facade, even one whose folder hangs.
     ~DiskScannerQt() override;
 
-    // Stops a running scan, then starts a new one on `path` (exact bytes).
-    // Any callback may be empty. Returns at once.
+    // Stops a running scan (which ends on its own thread), then starts a new
+    // one on `path` (exact bytes). Any callback may be empty. Returns at once.
     void scan(const std::string& path, ProgressCallback progress_callback = {},
               ResultCallback result_callback = {}, ErrorCallback error_callback = {});
-    // Requests the running scan to stop and waits at most 2000 ms for it, then
-    // forgets it; a forgotten worker is released when its thread ends.
+    // Asks the running scan to stop and returns at once. It stays the current
+    // worker, running, until every listing thread has ended (a folder the system
+    // does not answer for is reported meanwhile), then reports its cancel.
     void stop();
     bool is_running() const;
 
-    // The current worker; null at construction and after stop().
+    // The current worker, also after it ended or was stopped; null at construction.
     ScanWorker* worker = nullptr;
 
 private:

@@ -1,6 +1,7 @@
 #include "app/disk/disk_texts.h"
 
 #include "engines/scan/format_size.h"
+#include "engines/scan/scan_supervisor.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -56,6 +57,9 @@ std::string engine_line(const std::string& line) {
         {QRegularExpression(QStringLiteral("^构建结果\\.\\.\\.$")), QT_TRANSLATE_NOOP("DiskTexts", "构建结果...")},
         {QRegularExpression(QStringLiteral("^扫描完成$")), QT_TRANSLATE_NOOP("DiskTexts", "扫描完成")},
         {QRegularExpression(QStringLiteral("^完成$")), QT_TRANSLATE_NOOP("DiskTexts", "完成")},
+        {QRegularExpression(QRegularExpression::anchoredPattern(
+             QRegularExpression::escape(QString::fromUtf8(quiva::kWaitingOnFolderLine)))),
+         QT_TRANSLATE_NOOP("DiskTexts", "正在停止扫描：等待系统应答一个没有响应的文件夹（如已断开的网络位置）...")},
     };
     const QString text = QString::fromStdString(line);
     for (const Pattern& pattern : patterns) {

@@ -27,7 +27,8 @@ int analyzer_worker_count(int logical, double load) {
 DiskAnalyzer::DiskAnalyzer(ProgressCallback progress_callback_, Options options)
     : progress_callback(std::move(progress_callback_)),
       _options(std::move(options)),
-      _rules(_options.rules ? *_options.rules : native_path_rules()) {
+      _rules(_options.rules ? *_options.rules : native_path_rules()),
+      _supervisor(std::make_shared<ScanSupervisor>(ScanSupervisor::Settings{false, _options.waiting_after})) {
     if (!_options.stats) _options.stats = default_system_stats();
     if (!_options.listing) _options.listing = default_dir_listing();
     if (!_options.followed) _options.followed = default_followed_status_reader();
@@ -50,12 +51,12 @@ int DiskAnalyzer::_calculate_optimal_workers() {
     }
 }
 
-void DiskAnalyzer::stop() { _stop_event->store(true); }
+void DiskAnalyzer::stop() { _supervisor->stop(); }
 
-bool DiskAnalyzer::is_stopped() const { return _stop_event->load(); }
+bool DiskAnalyzer::is_stopped() const { return _supervisor->stopped(); }
 
 void DiskAnalyzer::reset() {
-    _stop_event->store(false);
+    _supervisor->clear();
     _start_time.reset();
     _worker_threads = _calculate_optimal_workers();
 }
@@ -63,11 +64,8 @@ void DiskAnalyzer::reset() {
 DiskAnalyzer::Clock::time_point DiskAnalyzer::_now() const { return _options.now ? _options.now() : Clock::now(); }
 
 std::optional<double> DiskAnalyzer::_calculate_eta(int percent) const {
-    if (!_start_time || percent <= 0) return std::nullopt;
-    const double elapsed = std::chrono::duration<double>(_now() - *_start_time).count();
-    if (elapsed < 1.0) return std::nullopt;
-    if (percent >= 100) return 0.0;
-    return std::max(0.0, elapsed / (percent / 100.0) - elapsed);
+    if (!_start_time) return std::nullopt;
+    return scan_eta(std::chrono::duration<double>(_now() - *_start_time).count(), percent);
 }
 
 bool DiskAnalyzer::_is_timeout() const {

@@ -2,8 +2,8 @@
 
 #include "engines/scan/file_info.h"
 #include "engines/scan/path_rules.h"
+#include "engines/scan/scan_supervisor.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,6 +27,9 @@ struct DiskAnalyzerOptions {
     std::function<Clock::time_point()> now;          // null: the steady clock
     // Enter folders that are mount points of other file systems (and bind mounts).
     bool cross_file_systems = false;
+    // After a stop or the time limit, how long the listing threads may take to
+    // end before the scan reports that it waits on a folder the system does not answer for.
+    std::chrono::milliseconds waiting_after{500};
 };
 
 // The callback scan engine: builds the same FileInfo tree as the parallel scan,
@@ -78,8 +81,8 @@ private:
 
     Options _options;
     PathRules _rules;
-    // Shared with the walk of a running scan.
-    std::shared_ptr<std::atomic<bool>> _stop_event = std::make_shared<std::atomic<bool>>(false);
+    // Holds the stop; the walk of a running scan watches it.
+    std::shared_ptr<ScanSupervisor> _supervisor;
     std::optional<Clock::time_point> _start_time;
     int _worker_threads = 8;
     double _max_scan_time = 25.0;

@@ -1,7 +1,7 @@
 #include "engines/analyzer/disk_analyzer.h"
 
 #include "engines/scan/scan_arena.h"
-#include "engines/scan/tree_walk.h"
+#include "engines/scan/scan_supervisor.h"
 
 #include <algorithm>
 #include <exception>
@@ -39,40 +39,9 @@ FileInfoPtr DiskAnalyzer::_scan_with_instant_calc(const std::string& path) {
     settings.cross_file_systems = _options.cross_file_systems;
     settings.deadline = *_start_time + std::chrono::duration_cast<Clock::duration>(Seconds(_max_scan_time));
     settings.now = _options.now;
-    settings.also_stop = _stop_event;
-    const std::shared_ptr<TreeWalk> walk = TreeWalk::create(path, std::move(settings));
-    // Every worker has ended before this scope is left, also on a failure here.
-    struct Finish {
-        TreeWalk& walk;
-        ~Finish() {
-            walk.stop();
-            walk.join(std::nullopt);
-            walk.close();
-        }
-    };
-    {
-        Finish finish{*walk};
-        // Taken first: the workers may list much before this thread looks again.
-        auto last_report = _now();
-        walk->start(_worker_threads);
-        int percent = 0;
-        while (!is_stopped() && !_is_timeout()) {
-            const TreeWalk::Progress now = walk->progress();
-            if (Seconds(_now() - last_report).count() > 0.3) {
-                const double discovered = static_cast<double>(now.discovered);
-                const double all = discovered + static_cast<double>(now.pending);
-                if (all != 0) percent = std::min(80, static_cast<int>(80.0 * discovered / all));
-                _report(percent, "扫描中... 已发现 " + std::to_string(now.discovered) + " 个目录",
-                        _calculate_eta(percent));
-                last_report = _now();
-            }
-            if (now.ended) break;
-            // An idle pass waits up to 50 ms; the last worker's end cuts it short.
-            walk->wait(std::chrono::milliseconds(50));
-        }
-        // Running listings finish; nothing new is taken once stopped or past the limit.
-        walk->join(std::nullopt);
-    }
+    const std::shared_ptr<TreeWalk> walk =
+        _supervisor->walk(path, std::move(settings), _worker_threads, *_start_time,
+                          [&](int percent, const std::string& line, std::optional<double> eta) { _report(percent, line, eta); });
 
     const std::shared_ptr<ScanArena> arena = walk->arena();
     const std::size_t n = arena->listed_directories;

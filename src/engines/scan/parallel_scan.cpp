@@ -1,6 +1,6 @@
 #include "engines/scan/parallel_scan.h"
 
-#include "engines/scan/tree_walk.h"
+#include "engines/scan/scan_supervisor.h"
 
 #include "platform/dir_listing.h"
 #include "platform/system_stats.h"
@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <exception>
 #include <iostream>
-#include <mutex>
 
 namespace quiva {
 
@@ -19,11 +18,11 @@ using Seconds = std::chrono::duration<double>;
 
 }  // namespace
 
-// What the scan thread, stop() and the workers share. The walk is held by
-// shared_ptr from every worker, so a worker still listing after the scan gave
-// up on it stays safe.
+// What the scan thread and stop() share.
 struct ScanSharedState {
-    std::shared_ptr<std::atomic<bool>> stop_requested = std::make_shared<std::atomic<bool>>(false);
+    explicit ScanSharedState(ScanSupervisor::Settings settings) : supervisor(settings) {}
+
+    ScanSupervisor supervisor;
     std::atomic<bool> started{false};
     Clock::time_point start_time;  // written before `started`, read after it
     double max_scan_time = 30.0;
@@ -31,20 +30,11 @@ struct ScanSharedState {
     PathRules rules;
     bool cross_file_systems = false;
 
-    std::mutex walk_lock;
-    std::shared_ptr<TreeWalk> walk;
-
-    bool stopped() const { return stop_requested->load(std::memory_order_relaxed); }
+    bool stopped() const { return supervisor.stopped(); }
 
     bool timed_out() const {
         if (!started.load(std::memory_order_acquire) || !(max_scan_time > 0 && max_scan_time <= kLongestTimeLimit)) return false;
         return Seconds(Clock::now() - start_time).count() > max_scan_time;
-    }
-
-    void request_stop() {
-        stop_requested->store(true);
-        std::lock_guard<std::mutex> lock(walk_lock);
-        if (walk) walk->stop();
     }
 };
 
@@ -83,7 +73,7 @@ ParallelScan::ParallelScan(std::string path_, int max_workers_, Options options)
           return calculate_optimal_workers(stats.get());
       }()),
       adaptive_workers(max_workers_ == 0),
-      _state(std::make_shared<ScanSharedState>()),
+      _state(std::make_shared<ScanSharedState>(ScanSupervisor::Settings{true, options.waiting_after})),
       _options(std::move(options)),
       _rules(_options.rules ? *_options.rules : native_path_rules()),
       _max_scan_time(_options.max_scan_time) {
@@ -95,18 +85,15 @@ ParallelScan::ParallelScan(std::string path_, int max_workers_, Options options)
 
 ParallelScan::~ParallelScan() = default;
 
-void ParallelScan::stop() { _state->request_stop(); }
+void ParallelScan::stop() { _state->supervisor.stop(); }
 
 bool ParallelScan::_is_stopped() const { return _state->stopped(); }
 
 bool ParallelScan::_is_timeout() const { return _state->timed_out(); }
 
 double ParallelScan::_calculate_eta(int percent) const {
-    if (!_state->started.load(std::memory_order_acquire) || percent <= 0) return 0.0;
-    const double elapsed = Seconds(Clock::now() - _state->start_time).count();
-    if (elapsed < 1.0) return 0.0;
-    if (percent >= 100) return 0.0;
-    return std::max(0.0, elapsed / (percent / 100.0) - elapsed);
+    if (!_state->started.load(std::memory_order_acquire)) return 0.0;
+    return scan_eta(Seconds(Clock::now() - _state->start_time).count(), percent).value_or(0.0);
 }
 
 void ParallelScan::run(const ScanCallbacks& callbacks) {
@@ -155,51 +142,13 @@ FileInfoPtr ParallelScan::_scan_parallel(const ScanCallbacks& callbacks) {
     if (_max_scan_time > 0 && _max_scan_time <= kLongestTimeLimit) {
         settings.deadline = st.start_time + std::chrono::duration_cast<Clock::duration>(Seconds(_max_scan_time));
     }
-    settings.also_stop = st.stop_requested;
     settings.adaptive = adaptive_workers;
     settings.activity = _options.activity;
-    std::shared_ptr<TreeWalk> walk = TreeWalk::create(path, std::move(settings));
-    {
-        std::lock_guard<std::mutex> lock(st.walk_lock);
-        st.walk = walk;
-    }
-    // Whatever the walk leaves behind is let go when the scan ends, also when
-    // a worker goes on alone (its late listing is dropped).
-    struct Release {
-        ScanSharedState& st;
-        TreeWalk& walk;
-        ~Release() {
-            walk.close();
-            std::lock_guard<std::mutex> lock(st.walk_lock);
-            st.walk.reset();
-        }
-    } release{st, *walk};
-
-    // Taken first: the workers may list much before this thread looks again.
-    auto last_report = Clock::now();
-    walk->start(max_workers);
+    const std::shared_ptr<TreeWalk> walk = st.supervisor.walk(
+        path, std::move(settings), max_workers, st.start_time,
+        [&](int percent, const std::string& line, std::optional<double> eta) { progress(percent, line, eta.value_or(0.0)); });
     _counts.root_opened = walk->root_opened();
     _counts.root_error = walk->root_error();
-
-    // Supervising loop.
-    while (!_is_stopped() && !_is_timeout()) {
-        const TreeWalk::Progress now = walk->progress();
-        if (Seconds(Clock::now() - last_report).count() > 0.3 || now.ended) {
-            const double discovered = static_cast<double>(now.discovered);
-            const int percent = std::min<int>(
-                80, static_cast<int>(80.0 * discovered / (discovered + static_cast<double>(now.queued))));
-            progress(percent, "扫描中... 已发现 " + std::to_string(now.discovered) + " 个目录",
-                     _calculate_eta(percent));
-            last_report = Clock::now();
-        }
-        if (now.ended) break;
-        // 50 ms between passes, cut short when the last worker ends or a stop comes.
-        walk->wait(std::chrono::milliseconds(50));
-    }
-
-    // Join in start order, at most 0.5 s each; a worker still busy goes on alone.
-    walk->join(std::chrono::milliseconds(500));
-    walk->close();
     _counts.workers_started = walk->workers_started();
     if (_is_stopped()) return nullptr;
 

@@ -53,12 +53,16 @@ struct ParallelScanOptions {
     std::shared_ptr<ThreadActivityReader> activity;
     // Called on the scan thread right after the tree is built (tests stop here).
     std::function<void()> after_build;
+    // After a stop or the time limit, how long the listing threads may take to
+    // end before the scan reports that it waits on a folder the system does not answer for.
+    std::chrono::milliseconds waiting_after{500};
 };
 
 // One scan of a directory tree: a pool of worker threads lists directories in
-// parallel under a time limit while this thread reports progress; then sizes are
-// summed bottom-up in place and the tree is handed over as FileInfo handles on
-// its compact storage. Qt-free; ScanWorker runs it.
+// parallel under a time limit while this thread reports progress and then joins
+// them all, also after a stop (ScanSupervisor); then sizes are summed bottom-up
+// in place and the tree is handed over as FileInfo handles on its compact
+// storage. Qt-free; ScanWorker runs it.
 class ParallelScan {
 public:
     using Clock = std::chrono::steady_clock;

@@ -36,11 +36,10 @@ TreeWalk::TreeWalk(std::string root_path, WalkSettings settings)
       _arena(std::make_shared<ScanArena>(std::move(root_path), _settings.rules, _settings.records_usage)) {}
 
 TreeWalk::~TreeWalk() {
+    // The threads use this object: they end first, whatever their listing waits on.
+    stop();
+    join(std::nullopt);
     close();
-    if (_tuner.joinable()) _tuner.detach();
-    for (auto& t : _threads) {
-        if (t.joinable()) t.detach();
-    }
 }
 
 bool TreeWalk::stopped() const {
@@ -98,21 +97,19 @@ void TreeWalk::start(int workers) {
     }
     {
         std::lock_guard<std::mutex> lock(_end_lock);
-        _ended.assign(static_cast<std::size_t>(adaptive ? kMaxListingWorkers : total), 0);
         _live_workers = total;
     }
     std::lock_guard<std::mutex> threads(_threads_lock);
     _threads.reserve(static_cast<std::size_t>(adaptive ? kMaxListingWorkers : total));
     for (int i = 0; i < total; ++i) {
         try {
-            _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(i));
+            _threads.emplace_back(worker_main, this, static_cast<std::size_t>(i));
         } catch (...) {
             _threads.emplace_back();
-            worker_ended(static_cast<std::size_t>(i));
+            worker_ended();
         }
     }
     _started = total;
-    _start_count = total;
     if (!adaptive) return;
     if (!_settings.activity) _settings.activity = default_thread_activity();
     try {
@@ -120,14 +117,14 @@ void TreeWalk::start(int workers) {
             std::lock_guard<std::mutex> lock(_end_lock);
             _tuner_running = true;
         }
-        _tuner = std::thread(tuner_main, shared_from_this());
+        _tuner = std::thread(tuner_main, this);
     } catch (...) {
         std::lock_guard<std::mutex> lock(_end_lock);
         _tuner_running = false;  // listing goes on with the start count
     }
 }
 
-void TreeWalk::tuner_main(std::shared_ptr<TreeWalk> self) {
+void TreeWalk::tuner_main(TreeWalk* self) {
     self->tune(self->workers_started());
     {
         std::lock_guard<std::mutex> lock(self->_end_lock);
@@ -189,13 +186,12 @@ bool TreeWalk::spawn_worker() {
     {
         std::lock_guard<std::mutex> lock(_end_lock);
         if (_live_workers == 0) return false;  // the walk has ended
-        _ended[static_cast<std::size_t>(index)] = 0;
         ++_live_workers;
     }
     try {
-        _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(index));
+        _threads.emplace_back(worker_main, this, static_cast<std::size_t>(index));
     } catch (...) {
-        worker_ended(static_cast<std::size_t>(index));
+        worker_ended();
         return false;
     }
     _started = index + 1;
@@ -236,24 +232,16 @@ bool TreeWalk::wait(std::chrono::milliseconds slice) {
     return _live_workers == 0;
 }
 
-void TreeWalk::join(std::optional<std::chrono::milliseconds> per_worker) {
+bool TreeWalk::join(std::optional<std::chrono::milliseconds> within) {
     end_tuning();  // no thread is added from here on
-    // Threads added for a slow device wait no longer in all than the start
-    // count would have: a device that hangs keeps the caller no longer.
-    const Clock::time_point until = Clock::now() + per_worker.value_or(std::chrono::milliseconds(0)) * _start_count;
-    for (std::size_t i = 0; i < _threads.size(); ++i) {
-        if (!_threads[i].joinable()) continue;
-        bool done = true;
-        if (per_worker) {
-            std::unique_lock<std::mutex> lock(_end_lock);
-            done = _end_cv.wait_until(lock, std::min(Clock::now() + *per_worker, until), [&] { return _ended[i] != 0; });
-        }
-        if (done) {
-            _threads[i].join();
-        } else {
-            _threads[i].detach();
-        }
+    if (within) {
+        std::unique_lock<std::mutex> lock(_end_lock);
+        if (!_end_cv.wait_for(lock, *within, [&] { return _live_workers == 0; })) return false;
     }
+    for (std::thread& thread : _threads) {
+        if (thread.joinable()) thread.join();
+    }
+    return true;
 }
 
 void TreeWalk::close() {
@@ -269,7 +257,7 @@ void TreeWalk::close() {
     _arena->closed = true;
 }
 
-void TreeWalk::worker_main(std::shared_ptr<TreeWalk> self, std::size_t index) { self->worker_loop(index); }
+void TreeWalk::worker_main(TreeWalk* self, std::size_t index) { self->worker_loop(index); }
 
 void TreeWalk::worker_loop(std::size_t index) {
     if (_settings.adaptive) _thread_ids[index] = current_thread_id();
@@ -314,7 +302,7 @@ void TreeWalk::worker_loop(std::size_t index) {
         if (failed) break;  // this worker alone ends
     }
     if (_settings.adaptive) _thread_ids[index] = 0;
-    worker_ended(index);
+    worker_ended();
 }
 
 TreeWalk::Take TreeWalk::take(Task& out) {
@@ -574,10 +562,9 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
     return true;
 }
 
-void TreeWalk::worker_ended(std::size_t index) {
+void TreeWalk::worker_ended() {
     {
         std::lock_guard<std::mutex> lock(_end_lock);
-        _ended[index] = 1;
         --_live_workers;
     }
     _end_cv.notify_all();

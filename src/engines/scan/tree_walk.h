@@ -46,9 +46,9 @@ struct DirRef;
 // The listing walk both scan engines share: worker threads list folders in
 // parallel into one ScanArena, each folder opened relative to its parent's
 // handle. Mount points of other file systems are left unentered (size 0, no
-// children) unless settings say otherwise. Held by shared_ptr from every
-// worker, so a worker left to finish alone stays safe.
-class TreeWalk : public std::enable_shared_from_this<TreeWalk> {
+// children) unless settings say otherwise. Its threads are joined before it
+// goes, however long a listing takes to return: none is left running alone.
+class TreeWalk {
 public:
     using Clock = WalkSettings::Clock;
 
@@ -74,10 +74,9 @@ public:
 
     // Waits up to `slice` for every worker to end or a stop; true when all ended.
     bool wait(std::chrono::milliseconds slice);
-    // Joins the workers in start order; with `per_worker`, one still busy after
-    // that long is left to finish alone (its late listing is dropped). All
-    // together wait at most `per_worker` times the start count.
-    void join(std::optional<std::chrono::milliseconds> per_worker);
+    // Joins every thread once all have ended, waiting at most `within` for that
+    // (absent: however long it takes); false when some still run, all left joinable.
+    bool join(std::optional<std::chrono::milliseconds> within);
     // No listing lands in the arena from here on; queued folders are let go.
     // The arena may then be summed, sorted and read.
     void close();
@@ -117,8 +116,8 @@ private:
     enum class Take { task, retry, end };
 
     TreeWalk(std::string root_path, WalkSettings settings);
-    static void worker_main(std::shared_ptr<TreeWalk> self, std::size_t index);
-    static void tuner_main(std::shared_ptr<TreeWalk> self);
+    static void worker_main(TreeWalk* self, std::size_t index);
+    static void tuner_main(TreeWalk* self);
     void tune(int start);
     // Raises or lowers how many threads may list at once, starting threads as needed.
     void set_target(int target);
@@ -134,7 +133,7 @@ private:
     void push_tasks(std::vector<Task>& tasks, bool new_ones);
     DirListing::Handle open_folder(DirRef* parent, std::uint64_t name, bool& mount_checked);
     void release(DirRef* ref);
-    void worker_ended(std::size_t index);
+    void worker_ended();
 
     WalkSettings _settings;
     std::shared_ptr<ScanArena> _arena;
@@ -160,12 +159,10 @@ private:
 
     mutable std::mutex _end_lock;
     std::condition_variable _end_cv;
-    std::vector<char> _ended;
     int _live_workers = 0;
     std::mutex _threads_lock;  // adaptive: the tuner adds threads while the walk runs
     std::vector<std::thread> _threads;
     std::atomic<int> _started{0};
-    int _start_count = 0;
     std::array<std::atomic<ThreadId>, kMaxListingWorkers> _thread_ids{};
     std::thread _tuner;
     std::atomic<bool> _tuning_over{false};
