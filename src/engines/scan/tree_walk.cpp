@@ -1,6 +1,6 @@
 #include "engines/scan/tree_walk.h"
 
-#include "engines/scan/file_system_boundary.h"
+#include "platform/descriptor_budget.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +22,8 @@ struct DirRef {
 
 namespace {
 
-// Folders kept open at once; depth-first order keeps far fewer in use on real trees.
-constexpr int kHandleBudget = 256;
+// Folders kept open at once, across the threads.
+const int kHandleBudget = static_cast<int>(descriptor_budget().scan);
 
 }  // namespace
 
@@ -442,7 +442,7 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
         // Judged again on the folder as opened: a file system mounted on it
         // since its parent was listed is left unentered like any other.
         if (dir != DirListing::kNoHandle && !_settings.cross_file_systems &&
-            is_other_file_system(_root_identity, listing.identify(dir))) {
+            is_other_mount(_root_identity, listing.identify(dir))) {
             std::lock_guard<std::mutex> lock(_arena->commit_lock);
             if (!_arena->closed) {
                 _arena->node(task.node).bits |= TreeNode::kOtherMount;
@@ -467,7 +467,7 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
             entry.is_dir = e.is_dir;
             entry.size = e.is_dir ? 0 : e.size;
             entry.other_mount =
-                e.is_dir && !_settings.cross_file_systems && is_other_file_system(_root_identity, e.folder);
+                e.is_dir && !_settings.cross_file_systems && is_other_mount(_root_identity, e.folder);
             entry.regular = e.regular;
             if (!e.is_dir && e.links > 1) {
                 listed.links.emplace_back(static_cast<std::uint32_t>(scratch.size()), HardLink{e.device, e.inode, e.links});
@@ -512,12 +512,12 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
             }
         }
         for (const auto& [k, link] : listed.links) _arena->count_link_locked(first + k, link);
-        TreeNode& self = _arena->node(task.node);
-        self.first_child = first;
-        self.child_count = static_cast<std::uint32_t>(scratch.size());
-        self.bits |= TreeNode::kListed;
+        TreeNode& folder = _arena->node(task.node);
+        folder.first_child = first;
+        folder.child_count = static_cast<std::uint32_t>(scratch.size());
+        folder.bits |= TreeNode::kListed;
         if (outcome == ListOutcome::failed) {
-            self.bits |= TreeNode::kUnreadable;
+            folder.bits |= TreeNode::kUnreadable;
             _arena->unreadable.push_back(UnreadableFolder{task.node, failure});
         }
         ++_arena->listed_directories;
