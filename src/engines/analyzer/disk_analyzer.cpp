@@ -6,9 +6,9 @@
 #include "platform/followed_status.h"
 #include "platform/system_stats.h"
 
-#include <set>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <set>
 
@@ -45,7 +45,7 @@ int DiskAnalyzer::_calculate_optimal_workers() {
         std::cout << "系统CPU核心数: " << cpu_count << ", 当前负载: " << load << "%, 使用线程数: " << workers
                   << std::endl;
         return workers;
-    } catch (...) {
+    } catch (const std::exception&) {  // the statistics could not be read
         return 8;
     }
 }
@@ -111,7 +111,7 @@ std::optional<std::vector<FileInfoPtr>> DiskAnalyzer::quick_scan(const std::stri
         std::stable_sort(items.begin(), items.end(),
                          [](const FileInfoPtr& a, const FileInfoPtr& b) { return a->size > b->size; });
         return items;
-    } catch (...) {
+    } catch (const std::exception&) {  // out of memory: the listing reports by its outcome
         return std::nullopt;
     }
 }
@@ -144,7 +144,7 @@ std::uint64_t DiskAnalyzer::calculate_folder_size(const std::string& path) {
             for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) pending.push_back(std::move(*it));
         }
         return total;
-    } catch (...) {
+    } catch (const std::exception&) {  // out of memory: listing and status report by their results
         return 0;
     }
 }

@@ -106,7 +106,7 @@ void TreeWalk::start(int workers) {
     for (int i = 0; i < total; ++i) {
         try {
             _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(i));
-        } catch (...) {
+        } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
             _threads.emplace_back();
             worker_ended(static_cast<std::size_t>(i));
         }
@@ -121,7 +121,7 @@ void TreeWalk::start(int workers) {
             _tuner_running = true;
         }
         _tuner = std::thread(tuner_main, shared_from_this());
-    } catch (...) {
+    } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
         std::lock_guard<std::mutex> lock(_end_lock);
         _tuner_running = false;  // listing goes on with the start count
     }
@@ -192,7 +192,7 @@ bool TreeWalk::spawn_worker() {
     }
     try {
         _threads.emplace_back(worker_main, shared_from_this(), static_cast<std::size_t>(index));
-    } catch (...) {
+    } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
         worker_ended(static_cast<std::size_t>(index));
         return false;
     }
@@ -296,7 +296,7 @@ void TreeWalk::worker_loop(std::size_t index) {
             } catch (const std::exception& e) {
                 std::cout << "扫描线程错误: " << e.what() << std::endl;
                 failed = true;
-            } catch (...) {
+            } catch (...) {  // nothing may leave a thread's entry
                 failed = true;
             }
             if (failed || !more) break;

@@ -2,6 +2,7 @@
 
 #include "platform/path_rules.h"
 
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,7 @@ std::optional<std::string> LinuxFileSystem::mount_point_below(const std::string&
     std::string real;
     try {
         real = resolved(path);
-    } catch (...) {
+    } catch (const std::exception&) {  // unresolvable: nothing below it is known
         return std::nullopt;
     }
     const std::string prefix = real == "/" ? real : real + "/";
