@@ -4,6 +4,7 @@
 #include "engines/scan/format_size.h"
 #include "platform/dir_listing.h"
 #include "platform/followed_status.h"
+#include "platform/native_paths.h"
 #include "platform/system_stats.h"
 
 #include <algorithm>

@@ -33,9 +33,9 @@ std::string reason_of(const FsError& error) {
 }
 
 // The entry a path names: "link/" and "link//" are the link itself.
-std::string entry_of(const std::string& path) { return strip_trailing_separators(path, windows_paths()); }
+std::string entry_of(const std::string& path) { return strip_trailing_separators(path, native_path_rules()); }
 
-bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, windows_paths()); }
+bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, native_path_rules()); }
 
 // Repeats a failed step once; its failures come back as the result.
 FsError repeat_once(const FailedOperation& func, const std::string& path, const FsError& first_failure) {
@@ -237,7 +237,7 @@ std::optional<std::string> FileOperations::deletion_refusal(const std::string& p
     }
     for (const std::string& form : forms)
         for (const std::string& h : homes)
-            if (auto place = refused_place(form, windows_paths(), h, _env)) return quoted(absolute) + refusal_reason(*place);
+            if (auto place = refused_place(form, native_path_rules(), h, _env)) return quoted(absolute) + refusal_reason(*place);
     return std::nullopt;
 }
 

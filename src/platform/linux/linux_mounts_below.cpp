@@ -49,7 +49,7 @@ std::optional<std::string> LinuxFileSystem::mount_point_below(const std::string&
         if (!(fields >> id >> parent >> numbers >> root >> point)) continue;
         const std::string mounted = unescaped(point);
         if (mounted.size() > prefix.size() && mounted.compare(0, prefix.size(), prefix) == 0)
-            return strip_trailing_separators(path, false) + "/" + mounted.substr(prefix.size());
+            return strip_trailing_separators(path, linux_path_rules()) + "/" + mounted.substr(prefix.size());
     }
     return std::nullopt;
 }
