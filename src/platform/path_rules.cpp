@@ -22,21 +22,24 @@ std::size_t drive_length(std::string_view path, const PathRules& rules) {
     return rules.windows && has_drive_letter(path) ? 2 : 0;
 }
 
-// Length of the root that leads `path`: "/", "\\", "C:", "C:\" or
-// "\\server\share" with the separator after it; 0 for a relative path.
-std::size_t root_length(std::string_view path, const PathRules& rules) {
-    std::size_t n = drive_length(path, rules);
-    if (rules.windows && n == 0 && path.size() > 2 && is_sep(path[0], rules) && is_sep(path[1], rules) &&
-        !is_sep(path[2], rules)) {
-        n = path.size();
-        std::size_t seps = 0;
-        for (std::size_t i = 2; i < path.size(); ++i) {
-            if (is_sep(path[i], rules) && ++seps == 2) {
-                n = i;
-                break;
-            }
-        }
+// Length of the drive ("C:") or share ("\\server\share") that leads `path`
+// on Windows, else 0.
+std::size_t prefix_length(std::string_view path, const PathRules& rules) {
+    if (!rules.windows) return 0;
+    if (const std::size_t drive = drive_length(path, rules)) return drive;
+    if (path.size() <= 2 || !is_sep(path[0], rules) || !is_sep(path[1], rules) || is_sep(path[2], rules)) return 0;
+    std::size_t seps = 0;
+    for (std::size_t i = 2; i < path.size(); ++i) {
+        if (is_sep(path[i], rules) && ++seps == 2) return i;
     }
+    return path.size();
+}
+
+// Length of the root that leads `path`, its drive or share with the
+// separator after it ("/", "C:", "C:/", "//server/share/" and the same with
+// backslashes); 0 for a relative path.
+std::size_t root_length(std::string_view path, const PathRules& rules) {
+    std::size_t n = prefix_length(path, rules);
     if (n < path.size() && is_sep(path[n], rules)) ++n;
     return n;
 }
@@ -61,22 +64,14 @@ std::vector<std::string> resolve_components(std::string_view rest, char sep) {
 }
 
 std::string ascii_lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : char(c); });
+    for (char& c : text) c = fold(c);
     return text;
 }
 
 // Splits "C:\x" into ("C:", "\x") and "\\server\share\x" into ("\\server\share", "\x").
 std::pair<std::string, std::string> split_windows_drive(const std::string& p) {
-    if (has_drive_letter(p)) return {p.substr(0, 2), p.substr(2)};
-    if (p.size() > 2 && p[0] == '\\' && p[1] == '\\' && p[2] != '\\') {
-        std::size_t server_end = p.find('\\', 2);
-        if (server_end == std::string::npos) return {p, ""};
-        std::size_t share_end = p.find('\\', server_end + 1);
-        if (share_end == std::string::npos) return {p, ""};
-        return {p.substr(0, share_end), p.substr(share_end)};
-    }
-    return {"", p};
+    const std::size_t n = prefix_length(p, windows_path_rules());
+    return {p.substr(0, n), p.substr(n)};
 }
 
 }  // namespace

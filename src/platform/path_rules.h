@@ -43,8 +43,8 @@ std::string normalise_path(std::string_view path, const PathRules& rules);
 // `path` made absolute against `cwd`, "." and ".." resolved by the text and
 // no trailing separator but on a root, case kept. POSIX: repeated slashes
 // collapse ("/" stays). Windows: slashes become backslashes, `cwd` is itself
-// absolute ("C:\\Users\\me"), a path on another drive without a folder
-// ("D:x") is taken from that drive's root, a share keeps "\\server\\share".
+// absolute ("C:\Users\me"), a path on another drive without a folder
+// ("D:x") is taken from that drive's root, a share keeps "\\server\share".
 std::string absolute_path(const std::string& path, const std::string& cwd, const PathRules& rules);
 
 // The path with its trailing separators dropped, so that "link/" and
