@@ -2,7 +2,7 @@
 // pruning and looking up in a tree of the benchmark's shape.
 #include "engines/scan/file_info.h"
 #include "engines/scan/format_size.h"
-#include "engines/scan/path_rules.h"
+#include "platform/path_rules.h"
 
 #include <benchmark/benchmark.h>
 

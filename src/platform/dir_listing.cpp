@@ -6,11 +6,11 @@ namespace quiva {
 
 namespace {
 
-bool is_separator(char c) { return c == '/' || (windows_paths() && c == '\\'); }
+bool is_separator(char c) { return c == '/' || (native_path_rules().windows && c == '\\'); }
 // Windows takes both separators; a path written with "/" alone keeps to it, so
 // the children of a listing's path read like the path it was given.
 char separator_for(const std::string& path) {
-    if (!windows_paths()) return '/';
+    if (!native_path_rules().windows) return '/';
     return path.find('\\') == std::string::npos && path.find('/') != std::string::npos ? '/' : '\\';
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folder_identity.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -9,17 +11,6 @@
 #include <vector>
 
 namespace quiva {
-
-// Where a folder lives: the device of its file system and, where the system
-// names it, the mount it belongs to (a bind mount has its own).
-struct FolderIdentity {
-    bool known = false;  // false: the system could not say
-    std::uint64_t device = 0;
-    bool has_mount_id = false;
-    std::uint64_t mount_id = 0;
-    std::uint64_t length = 0;     // the folder's own status size (not its contents)
-    std::uint64_t allocated = 0;  // blocks × 512 of the folder itself
-};
 
 // One entry as the enumeration of its directory gives it.
 struct DirEntryInfo {

@@ -1,6 +1,7 @@
 #include "scan/scan_test_support.h"
 
 #include "engines/scan/tree_edit.h"
+#include "platform/native_paths.h"
 
 #include <gtest/gtest.h>
 

@@ -36,8 +36,8 @@ TEST(DeleteRefusalRules, PosixRootHomeAndSystemFoldersButNothingInsideThem) {
         {"/var/tmp/old", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(quiva::refused_place(c.path, false, "/home/ann", nullptr), c.expected) << c.path;
-    EXPECT_EQ(quiva::refused_place("/home/ann", false, "", nullptr), std::nullopt);
+        EXPECT_EQ(quiva::refused_place(c.path, quiva::linux_path_rules(), "/home/ann", nullptr), c.expected) << c.path;
+    EXPECT_EQ(quiva::refused_place("/home/ann", quiva::linux_path_rules(), "", nullptr), std::nullopt);
 }
 
 TEST(DeleteRefusalRules, WindowsDrivesSharesProfileAndSystemFoldersCaseIgnored) {
@@ -67,5 +67,5 @@ TEST(DeleteRefusalRules, WindowsDrivesSharesProfileAndSystemFoldersCaseIgnored) 
         {"D:\\Data", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(quiva::refused_place(c.path, true, "C:\\Users\\Ann", env), c.expected) << c.path;
+        EXPECT_EQ(quiva::refused_place(c.path, quiva::windows_path_rules(), "C:\\Users\\Ann", env), c.expected) << c.path;
 }

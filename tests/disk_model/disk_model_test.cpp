@@ -265,6 +265,17 @@ TEST(DiskModel, UpStopsAtTheDrive) {
     EXPECT_EQ(*model.parent_folder(), "/");
 }
 
+// A folder just below a drive root goes up to the root with its separator.
+TEST(DiskModel, UpReachesAWindowsDriveRoot) {
+    DiskModel model(quiva::windows_path_rules());
+    model.open_drive("C:\\");
+    EXPECT_FALSE(model.parent_folder());
+    model.open_folder("C:\\Users\\ann");
+    EXPECT_EQ(*model.parent_folder(), "C:\\Users");
+    model.open_folder("C:\\Users");
+    EXPECT_EQ(*model.parent_folder(), "C:\\");
+}
+
 TEST(TreeEdit, RemovingShrinksEveryFolderAboveAndKeepsTheLargestFirst) {
     const FileInfoPtr a = drive_a();
     const auto rules = quiva::linux_path_rules();

@@ -1,6 +1,7 @@
 // The walk itself: how many folders it holds open, and what it does when a
 // folder it closed for the window is moved away under it.
 #include "fileops/fileops_sandbox.h"
+#include "platform/descriptor_budget.h"
 #include "platform/linux/bounded_tree_walk.h"
 #include "platform/linux/path_parent.h"
 
@@ -63,7 +64,7 @@ TEST(BoundedTreeWalk, HoldsAFixedWindowOfFoldersAtAnyDepth) {
     EXPECT_EQ(recorder.leaves, 1u);
     EXPECT_EQ(recorder.folders_left, 301u);
     // The window, the top's parent, and the listing's own descriptor.
-    EXPECT_LE(recorder.most_open, before + quiva::posix::kOpenFolderWindow + 3);
+    EXPECT_LE(recorder.most_open, before + quiva::descriptor_budget().removal + 3);
     EXPECT_EQ(open_descriptors(), before);
 }
 

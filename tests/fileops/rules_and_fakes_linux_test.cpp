@@ -333,8 +333,9 @@ TEST(PathRules, TrailingSeparatorsAndDotComponents) {
         {"\\\\", true, "\\", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(quiva::strip_trailing_separators(c.path, c.windows), c.stripped) << c.path;
-        EXPECT_EQ(quiva::ends_in_dot_component(c.path, c.windows), c.dot) << c.path;
+        const quiva::PathRules rules = c.windows ? quiva::windows_path_rules() : quiva::linux_path_rules();
+        EXPECT_EQ(quiva::strip_trailing_separators(c.path, rules), c.stripped) << c.path;
+        EXPECT_EQ(quiva::ends_in_dot_component(c.path, rules), c.dot) << c.path;
     }
 }
 
@@ -365,7 +366,8 @@ TEST(SystemPaths, WindowsRulesWithDefaultsAndEnvironment) {
         {"C:\\Windows", "C:\\", false, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(quiva::is_windows_system_path(c.path, c.cwd, c.with_defaults ? defaults : custom), c.expected)
+        EXPECT_EQ(quiva::is_system_path(c.path, c.cwd, quiva::windows_path_rules(), c.with_defaults ? defaults : custom),
+                  c.expected)
             << c.path << " in " << c.cwd;
 }
 
@@ -381,7 +383,8 @@ TEST(SystemPaths, PosixRules) {
         {"/usr/lib/x", "/", false},   {"/home", "/", false},         {"/USR", "/", false},
         {"/tmp/quiva", "/", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(quiva::is_posix_system_path(c.path, c.cwd), c.expected) << c.path;
+    for (const Case& c : cases)
+        EXPECT_EQ(quiva::is_system_path(c.path, c.cwd, quiva::linux_path_rules(), nullptr), c.expected) << c.path;
     FileOperations ops;
     EXPECT_TRUE(ops.is_system_path("/usr"));
     EXPECT_FALSE(ops.is_system_path("/tmp/x"));

@@ -1,10 +1,11 @@
 #include "engines/scan/file_info.h"
-#include "engines/scan/path_rules.h"
+#include "platform/path_rules.h"
 
 #include "small_stack.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,40 @@ TEST(PathRules, JoinNameCountAndNormalForm) {
     EXPECT_EQ(quiva::normalise_path("a/..", lx), ".");
     EXPECT_EQ(quiva::normalise_path("C:/Dir//Sub/..", win), "c:\\dir");
     EXPECT_EQ(quiva::normalise_path("C:\\", win), "c:\\");
+}
+
+// Going up from a folder, taking an entry's folder and the program's folder
+// all ask this one rule.
+TEST(PathRules, ParentOfAPath) {
+    const auto lx = quiva::linux_path_rules();
+    const auto win = quiva::windows_path_rules();
+    struct Case {
+        const char* path;
+        std::optional<std::string> parent;
+        bool windows;
+    };
+    const Case cases[] = {
+        {"/a/b", "/a", false},
+        {"/a/b//", "/a", false},
+        {"/a//b", "/a", false},
+        {"/a", "/", false},
+        {"//a", "/", false},
+        {"/", std::nullopt, false},
+        {"///", std::nullopt, false},
+        {"", std::nullopt, false},
+        {"a", ".", false},
+        {"a/b", "a", false},
+        {"a\\b", ".", false},  // a backslash is part of a Linux name
+        {"C:\\a", "C:\\", true},
+        {"C:\\a\\b\\", "C:\\a", true},
+        {"C:/a/b", "C:/a", true},
+        {"C:\\", std::nullopt, true},
+        {"C:a", "C:", true},
+        {"\\\\server\\share\\a", "\\\\server\\share\\", true},
+        {"\\\\server\\share\\", std::nullopt, true},
+        {"\\a", "\\", true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quiva::parent_path(c.path, c.windows ? win : lx), c.parent) << c.path;
 }
 
 TEST(FileInfo, DeepChainIsPrunedFoundAndFreedWithoutRecursion) {

@@ -37,6 +37,21 @@ TEST(WmiDecoding, CountsAsNumbersOrDecimalText) {
     EXPECT_FALSE(memory_module_from_wmi(WmiObject{}).capacity);
 }
 
+TEST(WmiDecoding, TextOfEachKindOfValue) {
+    const struct {
+        WmiValue value;
+        std::optional<std::string> text;
+    } cases[] = {
+        {std::string("Intel"), "Intel"},
+        {std::int64_t{-2}, "-2"},
+        {true, "true"},
+        {false, "false"},
+        {std::monostate{}, std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(wmi_text(instance({{"Name", c.value}}), "Name"), c.text);
+    EXPECT_FALSE(wmi_text(WmiObject{}, "Name"));
+}
+
 TEST(WmiDecoding, EachClassFillsItsFacts) {
     const MemoryModuleFacts module = memory_module_from_wmi(instance({{"Capacity", std::string("8589934592")},
                                                                       {"Speed", std::int64_t{4800}},

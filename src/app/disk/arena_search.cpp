@@ -1,8 +1,8 @@
 #include "app/disk/disk_search_worker.h"
 
 #include "app/disk/display_name.h"
-#include "engines/scan/path_rules.h"
 #include "engines/scan/scan_arena.h"
+#include "platform/path_rules.h"
 
 #include <utility>
 #include <vector>

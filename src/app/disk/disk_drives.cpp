@@ -10,7 +10,7 @@
 #include "app/shell/console.h"
 #include "app/shell/main_window.h"
 #include "app/shell/sound_manager.h"
-#include "engines/scan/path_rules.h"
+#include "platform/native_paths.h"
 
 #include <QMetaObject>
 

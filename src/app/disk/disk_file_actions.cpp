@@ -11,7 +11,7 @@
 #include "app/shell/main_window.h"
 #include "engines/fileops/file_operations.h"
 #include "engines/scan/format_size.h"
-#include "platform/path_rules.h"
+#include "platform/native_paths.h"
 #include "widgets/theme.h"
 
 #include <QAbstractButton>
@@ -28,7 +28,7 @@
 namespace {
 
 QString name_of(const std::string& path) {
-    return DiskPageView::display_name(quiva::last_path_component(path));
+    return DiskPageView::display_name(quiva::directory_name(path, quiva::native_path_rules()));
 }
 
 // The question, the operation and the failure title of each confirmed action.

@@ -6,8 +6,8 @@
 #include "app/disk/disk_fs_queries.h"
 #include "app/disk/disk_texts.h"
 #include "engines/scan/folder_walk.h"
-#include "engines/scan/path_rules.h"
 #include "engines/scan/tree_edit.h"
+#include "platform/native_paths.h"
 
 #include <QMetaObject>
 #include <QModelIndex>

@@ -310,14 +310,9 @@ bool DiskModel::inside(const std::string& path, const std::string& folder) const
 
 std::optional<std::string> DiskModel::parent_folder() const {
     if (!_folder || !_drive) return std::nullopt;
-    std::string path = *_folder;
-    while (path.size() > 1 && path.back() == _rules.separator) path.pop_back();
-    const auto cut = path.rfind(_rules.separator);
-    if (cut == std::string::npos) return std::nullopt;
-    std::string parent = cut == 0 ? std::string(1, _rules.separator) : path.substr(0, cut);
-    if (parent == *_folder || parent.size() >= path.size()) return std::nullopt;
+    std::optional<std::string> parent = quiva::parent_path(*_folder, _rules);
     // The drive is its mount point: up never leaves it.
-    if (!inside(parent, *_drive)) return std::nullopt;
+    if (!parent || !inside(*parent, *_drive)) return std::nullopt;
     return parent;
 }
 

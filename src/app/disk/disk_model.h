@@ -8,7 +8,7 @@
 // GUI thread only.
 
 #include "engines/scan/file_info.h"
-#include "engines/scan/path_rules.h"
+#include "platform/native_paths.h"
 #include "platform/system_stats.h"
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "app/shell/main_window.h"
 #include "engines/exchange/export_reader.h"
 #include "engines/scan/scan_arena.h"
+#include "platform/native_paths.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -3,7 +3,7 @@
 #include "app/disk/display_name.h"
 #include "app/shell/console.h"
 #include "engines/scan/folder_walk.h"
-#include "engines/scan/path_rules.h"
+#include "platform/native_paths.h"
 
 #include <chrono>
 #include <exception>

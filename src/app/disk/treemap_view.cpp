@@ -2,7 +2,7 @@
 
 #include "app/disk/display_name.h"
 #include "engines/scan/format_size.h"
-#include "engines/scan/path_rules.h"
+#include "platform/native_paths.h"
 #include "widgets/theme.h"
 
 #include <QMouseEvent>

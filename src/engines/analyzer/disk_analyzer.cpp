@@ -4,11 +4,12 @@
 #include "engines/scan/format_size.h"
 #include "platform/dir_listing.h"
 #include "platform/followed_status.h"
+#include "platform/native_paths.h"
 #include "platform/system_stats.h"
 
-#include <set>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <set>
 
@@ -46,7 +47,7 @@ int DiskAnalyzer::_calculate_optimal_workers() {
         std::cout << "系统CPU核心数: " << cpu_count << ", 当前负载: " << load << "%, 使用线程数: " << workers
                   << std::endl;
         return workers;
-    } catch (...) {
+    } catch (const std::exception&) {  // the statistics could not be read
         return 8;
     }
 }
@@ -109,7 +110,7 @@ std::optional<std::vector<FileInfoPtr>> DiskAnalyzer::quick_scan(const std::stri
         std::stable_sort(items.begin(), items.end(),
                          [](const FileInfoPtr& a, const FileInfoPtr& b) { return a->size > b->size; });
         return items;
-    } catch (...) {
+    } catch (const std::exception&) {  // out of memory: the listing reports by its outcome
         return std::nullopt;
     }
 }
@@ -142,7 +143,7 @@ std::uint64_t DiskAnalyzer::calculate_folder_size(const std::string& path) {
             for (auto it = subdirs.rbegin(); it != subdirs.rend(); ++it) pending.push_back(std::move(*it));
         }
         return total;
-    } catch (...) {
+    } catch (const std::exception&) {  // out of memory: listing and status report by their results
         return 0;
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engines/scan/file_info.h"
-#include "engines/scan/path_rules.h"
 #include "engines/scan/scan_supervisor.h"
+#include "platform/path_rules.h"
 
 #include <chrono>
 #include <cstdint>

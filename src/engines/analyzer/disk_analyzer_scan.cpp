@@ -25,7 +25,7 @@ FileInfoPtr DiskAnalyzer::scan_directory_fast(const std::string& path) {
         return _scan_with_instant_calc(path);
     } catch (const std::exception& e) {
         std::cout << "扫描错误: " << e.what() << std::endl;
-    } catch (...) {
+    } catch (...) {  // the caller's progress callback may throw anything
         std::cout << "扫描错误: unknown failure" << std::endl;
     }
     return nullptr;

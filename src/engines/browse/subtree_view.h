@@ -6,7 +6,7 @@
 // scan ends) is shared.
 
 #include "engines/scan/file_info.h"
-#include "engines/scan/path_rules.h"
+#include "platform/path_rules.h"
 
 #include <cstdint>
 #include <memory>

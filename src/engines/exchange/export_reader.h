@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engines/scan/path_rules.h"
+#include "platform/path_rules.h"
 
 #include <cstdint>
 #include <functional>

@@ -21,20 +21,9 @@ std::string without_long_prefix(const std::string& path) {
 }
 
 // The comparable form: absolute, normalised, and lower-case on Windows.
-std::string comparable(const std::string& path, bool windows) {
-    if (!windows) return posix_absolute(path, "/");
-    return lower(windows_absolute(without_long_prefix(path), "C:\\"));
-}
-
-bool is_root(const std::string& normal, bool windows) {
-    if (!windows) return normal == "/";
-    if (normal.size() == 3 && normal[1] == ':') return true;  // "c:\"
-    // "\\server\share\": a share's root has no third component.
-    if (normal.rfind("\\\\", 0) != 0) return false;
-    const std::size_t server_end = normal.find('\\', 2);
-    if (server_end == std::string::npos) return true;
-    const std::size_t share_end = normal.find('\\', server_end + 1);
-    return share_end == std::string::npos || share_end + 1 == normal.size();
+std::string comparable(const std::string& path, const PathRules& rules) {
+    if (!rules.windows) return absolute_path(path, "/", rules);
+    return lower(absolute_path(without_long_prefix(path), "C:\\", rules));
 }
 
 // True when `folder` is `path` or holds it.
@@ -46,14 +35,13 @@ bool holds(const std::string& folder, const std::string& path, char separator) {
 
 }  // namespace
 
-std::optional<RefusedPlace> refused_place(const std::string& absolute_path, bool windows, const std::string& home,
-                                          const EnvLookup& env) {
+std::optional<RefusedPlace> refused_place(const std::string& absolute_path, const PathRules& rules,
+                                          const std::string& home, const EnvLookup& env) {
     if (absolute_path.empty()) return std::nullopt;
-    const std::string normal = comparable(absolute_path, windows);
-    if (is_root(normal, windows)) return RefusedPlace::root;
-    if (!home.empty() && holds(normal, comparable(home, windows), windows ? '\\' : '/')) return RefusedPlace::home;
-    const bool system = windows ? is_windows_system_path(normal, "C:\\", env) : is_posix_system_path(normal, "/");
-    if (system) return RefusedPlace::system_folder;
+    const std::string normal = comparable(absolute_path, rules);
+    if (!parent_path(normal, rules)) return RefusedPlace::root;
+    if (!home.empty() && holds(normal, comparable(home, rules), rules.separator)) return RefusedPlace::home;
+    if (is_system_path(normal, rules.windows ? "C:\\" : "/", rules, env)) return RefusedPlace::system_folder;
     return std::nullopt;
 }
 

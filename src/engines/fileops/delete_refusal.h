@@ -15,8 +15,8 @@ enum class RefusedPlace { root, home, system_folder };
 // of the system's own top folders itself. Places inside the home and inside
 // system folders are not refused. `home` is %USERPROFILE% or $HOME (may be
 // empty); `env` gives the Windows system folders.
-std::optional<RefusedPlace> refused_place(const std::string& absolute_path, bool windows, const std::string& home,
-                                          const EnvLookup& env);
+std::optional<RefusedPlace> refused_place(const std::string& absolute_path, const PathRules& rules,
+                                          const std::string& home, const EnvLookup& env);
 
 // The reason shown to the user, after the entry's quoted path.
 const char* refusal_reason(RefusedPlace place);

@@ -33,13 +33,13 @@ std::string reason_of(const FsError& error) {
 }
 
 // The entry a path names: "link/" and "link//" are the link itself.
-std::string entry_of(const std::string& path) { return strip_trailing_separators(path, windows_paths()); }
+std::string entry_of(const std::string& path) { return strip_trailing_separators(path, native_path_rules()); }
 
-bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, windows_paths()); }
+bool names_by_relation(const std::string& path) { return ends_in_dot_component(path, native_path_rules()); }
 
 // Repeats a failed step once; its failures come back as the result.
-FsError repeat_once(const FailedOperation& func, const std::string& path, const FsError& excinfo) {
-    if (!func) return excinfo;
+FsError repeat_once(const FailedOperation& func, const std::string& path, const FsError& first_failure) {
+    if (!func) return first_failure;
     try {
         return func(path);
     } catch (const std::exception& e) {
@@ -196,14 +196,14 @@ OperationResult FileOperations::force_remove_tree(const std::string& entry, Remo
 }
 
 FsError FileOperations::repeat_writable(const FailedOperation& func, const std::string& path,
-                                        const FsError& excinfo) const {
+                                        const FsError& first_failure) const {
     _fs->make_owner_writable(path);
-    return repeat_once(func, path, excinfo);
+    return repeat_once(func, path, first_failure);
 }
 
 void FileOperations::remove_readonly(const FailedOperation& func, const std::string& path,
-                                     const FsError& excinfo) const {
-    repeat_writable(func, path, excinfo);
+                                     const FsError& first_failure) const {
+    repeat_writable(func, path, first_failure);
 }
 
 OperationResult FileOperations::confirm_gone(const std::string& entry, OperationResult done,
@@ -237,7 +237,7 @@ std::optional<std::string> FileOperations::deletion_refusal(const std::string& p
     }
     for (const std::string& form : forms)
         for (const std::string& h : homes)
-            if (auto place = refused_place(form, windows_paths(), h, _env)) return quoted(absolute) + refusal_reason(*place);
+            if (auto place = refused_place(form, native_path_rules(), h, _env)) return quoted(absolute) + refusal_reason(*place);
     return std::nullopt;
 }
 

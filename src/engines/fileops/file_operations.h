@@ -57,10 +57,10 @@ public:
 
     // Makes `path` owner-writable (on POSIX only a folder changes: see
     // FileSystem::make_owner_writable), then repeats `func` on it once; both
-    // failures are ignored, as is `excinfo`. A forced tree removal instead
+    // failures are ignored, as is `first_failure`. A forced tree removal instead
     // repeats each failed step through the step's own repeat, which clears
     // the way through the folder it is bound to, never through a path.
-    void remove_readonly(const FailedOperation& func, const std::string& path, const FsError& excinfo) const;
+    void remove_readonly(const FailedOperation& func, const std::string& path, const FsError& first_failure) const;
 
     // True for the operating system's own top folders themselves (see path_rules.h).
     bool is_system_path(const std::string& path) const;
@@ -77,7 +77,7 @@ private:
     // forced delete only where it can get past the refusal.
     std::string permission_advice(const std::string& blocked, const FsError& error) const;
     // remove_readonly's work, returning how the repeat ended.
-    FsError repeat_writable(const FailedOperation& func, const std::string& path, const FsError& excinfo) const;
+    FsError repeat_writable(const FailedOperation& func, const std::string& path, const FsError& first_failure) const;
     // `done` when the entry is gone, else a failure saying it is still there.
     OperationResult confirm_gone(const std::string& entry, OperationResult done, const char* failure) const;
     // A failure when the entry is a mount point.

@@ -3,6 +3,7 @@
 #include "engines/network/ping_result.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -186,28 +187,26 @@ PingReading NetworkMonitor::run_ping(const CommandLine& command, const std::atom
     }
 }
 
-std::string NetworkMonitor::format_speed(double bytes_per_sec) {
+namespace {
+
+// `bytes` in the largest of B, KB, MB, GB (up to `largest`) it reaches, one decimal.
+std::string in_binary_units(double bytes, int largest, const char* suffix) {
+    static constexpr const char* kUnits[] = {"B", "KB", "MB", "GB"};
+    int unit = largest;
+    double scale = std::ldexp(1.0, 10 * unit);
+    while (unit > 0 && !(bytes >= scale)) {
+        --unit;
+        scale = std::ldexp(1.0, 10 * unit);
+    }
     char text[64];
-    if (bytes_per_sec >= 1048576.0)
-        std::snprintf(text, sizeof text, "%.1f MB/s", bytes_per_sec / 1048576.0);
-    else if (bytes_per_sec >= 1024.0)
-        std::snprintf(text, sizeof text, "%.1f KB/s", bytes_per_sec / 1024.0);
-    else
-        std::snprintf(text, sizeof text, "%.1f B/s", bytes_per_sec);
+    std::snprintf(text, sizeof text, "%.1f %s%s", bytes / scale, kUnits[unit], suffix);
     return text;
 }
 
-std::string NetworkMonitor::format_size(double bytes_size) {
-    char text[64];
-    if (bytes_size >= 1073741824.0)
-        std::snprintf(text, sizeof text, "%.1f GB", bytes_size / 1073741824.0);
-    else if (bytes_size >= 1048576.0)
-        std::snprintf(text, sizeof text, "%.1f MB", bytes_size / 1048576.0);
-    else if (bytes_size >= 1024.0)
-        std::snprintf(text, sizeof text, "%.1f KB", bytes_size / 1024.0);
-    else
-        std::snprintf(text, sizeof text, "%.1f B", bytes_size);
-    return text;
-}
+}  // namespace
+
+std::string NetworkMonitor::format_speed(double bytes_per_sec) { return in_binary_units(bytes_per_sec, 2, "/s"); }
+
+std::string NetworkMonitor::format_size(double bytes_size) { return in_binary_units(bytes_size, 3, ""); }
 
 }  // namespace quiva

@@ -1,7 +1,7 @@
 #include "engines/scan/file_info.h"
 
-#include "engines/scan/path_rules.h"
 #include "engines/scan/scan_arena.h"
+#include "platform/native_paths.h"
 
 #include <algorithm>
 #include <utility>

@@ -1,7 +1,5 @@
 #include "engines/scan/folder_walk.h"
 
-#include "engines/scan/file_system_boundary.h"
-
 namespace quiva {
 
 namespace {
@@ -13,7 +11,7 @@ std::optional<std::vector<FolderEntry>> list_handle(DirListing& listing, DirList
     const ListOutcome outcome = listing.list_open(dir, [&](const DirEntryInfo& e) {
         if (stop.stop_requested()) return false;
         entries.push_back({std::string(e.name), e.is_dir, e.is_dir ? 0 : e.size,
-                           e.is_dir && is_other_file_system(start, e.folder)});
+                           e.is_dir && is_other_mount(start, e.folder)});
         return true;
     });
     if (outcome != ListOutcome::complete) return std::nullopt;
@@ -74,7 +72,7 @@ void walk_folders(DirListing& listing, const std::string& top, const PathRules& 
         const DirListing::Handle child = listing.open_child_in_mount(frame.dir, name, mount_checked);
         if (child == DirListing::kNoHandle) continue;
         // Mounted on since its parent was listed: another file system, left unentered.
-        if (!mount_checked && is_other_file_system(start, listing.identify(child))) {
+        if (!mount_checked && is_other_mount(start, listing.identify(child))) {
             listing.close(child);
             continue;
         }

@@ -5,8 +5,8 @@
 // opened relative to their parent without following links, and folders of
 // another file system left unentered.
 
-#include "engines/scan/path_rules.h"
 #include "platform/dir_listing.h"
+#include "platform/path_rules.h"
 
 #include <cstdint>
 #include <functional>

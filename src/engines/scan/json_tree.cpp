@@ -1,8 +1,8 @@
 #include "engines/scan/json_tree.h"
 
-#include "engines/scan/path_rules.h"
 #include "engines/scan/scan_arena.h"
 #include "engines/scan/utf8_text.h"
+#include "platform/path_rules.h"
 
 #include <cstdio>
 #include <string_view>

@@ -61,7 +61,7 @@ int calculate_optimal_workers(SystemStats* stats) {
         // The 0.1 s load sample blocks the caller; skip it where it cannot matter.
         if (!worker_count_depends_on_load(logical)) return optimal_worker_count(logical, 45);
         return optimal_worker_count(logical, stats->cpu_percent(0.1));
-    } catch (...) {
+    } catch (const std::exception&) {  // the statistics could not be read
         return 8;
     }
 }
@@ -121,7 +121,7 @@ void ParallelScan::run(const ScanCallbacks& callbacks) {
     } catch (const std::exception& e) {
         std::cerr << "扫描错误: " << e.what() << std::endl;
         error(std::string("扫描错误: ") + e.what());
-    } catch (...) {
+    } catch (...) {  // the caller's callbacks may throw anything
         std::cerr << "扫描错误: unknown failure" << std::endl;
         error("扫描错误: unknown failure");
     }

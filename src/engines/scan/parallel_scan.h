@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engines/scan/file_info.h"
-#include "engines/scan/path_rules.h"
+#include "platform/native_paths.h"
 
 #include <atomic>
 #include <chrono>

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <thread>
 
@@ -236,7 +237,7 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
     for (std::size_t i = 0; i < helper_count; ++i) {
         try {
             helpers.emplace_back(work);
-        } catch (...) {
+        } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
             break;  // fewer hands, same result
         }
     }

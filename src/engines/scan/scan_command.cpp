@@ -305,7 +305,7 @@ int run_scan_command(const std::vector<std::string>& args, std::ostream& out, st
     ScanRequest request;
     if (const std::string error = parse_arguments(args, request); !error.empty()) return usage_error(err, error);
     if (request.help) {
-        out << kUsageHead << (windows_paths() ? "" : kBackslashNote) << kUsageTail;
+        out << kUsageHead << (native_path_rules().windows ? "" : kBackslashNote) << kUsageTail;
         return finish_output(out, err, kScanFinished);
     }
     const bool json = request.json;

@@ -1,6 +1,6 @@
 #include "engines/scan/tree_edit.h"
 
-#include "engines/scan/path_rules.h"
+#include "platform/path_rules.h"
 
 #include <algorithm>
 

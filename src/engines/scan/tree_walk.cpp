@@ -1,6 +1,6 @@
 #include "engines/scan/tree_walk.h"
 
-#include "engines/scan/file_system_boundary.h"
+#include "platform/descriptor_budget.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -22,8 +22,8 @@ struct DirRef {
 
 namespace {
 
-// Folders kept open at once; depth-first order keeps far fewer in use on real trees.
-constexpr int kHandleBudget = 256;
+// Folders kept open at once, across the threads.
+const int kHandleBudget = static_cast<int>(descriptor_budget().scan);
 
 }  // namespace
 
@@ -104,7 +104,7 @@ void TreeWalk::start(int workers) {
     for (int i = 0; i < total; ++i) {
         try {
             _threads.emplace_back(worker_main, this, static_cast<std::size_t>(i));
-        } catch (...) {
+        } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
             _threads.emplace_back();
             worker_ended();
         }
@@ -118,7 +118,7 @@ void TreeWalk::start(int workers) {
             _tuner_running = true;
         }
         _tuner = std::thread(tuner_main, this);
-    } catch (...) {
+    } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
         std::lock_guard<std::mutex> lock(_end_lock);
         _tuner_running = false;  // listing goes on with the start count
     }
@@ -190,7 +190,7 @@ bool TreeWalk::spawn_worker() {
     }
     try {
         _threads.emplace_back(worker_main, this, static_cast<std::size_t>(index));
-    } catch (...) {
+    } catch (const std::exception&) {  // no thread (std::system_error) or no memory for it
         worker_ended();
         return false;
     }
@@ -286,7 +286,7 @@ void TreeWalk::worker_loop(std::size_t index) {
             } catch (const std::exception& e) {
                 std::cout << "扫描线程错误: " << e.what() << std::endl;
                 failed = true;
-            } catch (...) {
+            } catch (...) {  // nothing may leave a thread's entry
                 failed = true;
             }
             if (failed || !more) break;
@@ -439,7 +439,7 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
         // since its parent was listed is left unentered like any other.
         const bool mounted_on = mount_checked ? dir == DirListing::kNoHandle && failure == EXDEV
                                               : dir != DirListing::kNoHandle && !_settings.cross_file_systems &&
-                                                    is_other_file_system(_root_identity, listing.identify(dir));
+                                                    is_other_mount(_root_identity, listing.identify(dir));
         if (mounted_on) {
             std::lock_guard<std::mutex> lock(_arena->commit_lock);
             if (!_arena->closed) {
@@ -466,7 +466,7 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
             entry.size = e.is_dir ? 0 : e.size;
             entry.folder_length = e.is_dir ? e.folder.length : 0;
             entry.other_mount =
-                e.is_dir && !_settings.cross_file_systems && is_other_file_system(_root_identity, e.folder);
+                e.is_dir && !_settings.cross_file_systems && is_other_mount(_root_identity, e.folder);
             entry.regular = e.regular;
             if (!e.is_dir && e.links > 1) {
                 listed.links.emplace_back(static_cast<std::uint32_t>(scratch.size()), HardLink{e.device, e.inode, e.links});
@@ -511,12 +511,12 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
             }
         }
         for (const auto& [k, link] : listed.links) _arena->count_link_locked(first + k, link);
-        TreeNode& self = _arena->node(task.node);
-        self.first_child = first;
-        self.child_count = static_cast<std::uint32_t>(scratch.size());
-        self.bits |= TreeNode::kListed;
+        TreeNode& folder = _arena->node(task.node);
+        folder.first_child = first;
+        folder.child_count = static_cast<std::uint32_t>(scratch.size());
+        folder.bits |= TreeNode::kListed;
         if (outcome == ListOutcome::failed) {
-            self.bits |= TreeNode::kUnreadable;
+            folder.bits |= TreeNode::kUnreadable;
             _arena->unreadable.push_back(UnreadableFolder{task.node, failure});
         }
         ++_arena->listed_directories;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "engines/scan/listing_concurrency.h"
-#include "engines/scan/path_rules.h"
 #include "engines/scan/scan_arena.h"
 #include "platform/dir_listing.h"
+#include "platform/path_rules.h"
 #include "platform/thread_activity.h"
 
 #include <array>

@@ -35,7 +35,7 @@ std::size_t utf8_sequence_length(std::string_view s, std::size_t i) {
 
 std::string escape_for_terminal(std::string_view text) {
     // No Windows name holds a backslash: there it is always a separator and stays one.
-    const bool double_backslashes = !windows_paths();
+    const bool double_backslashes = !native_path_rules().windows;
     std::string out;
     out.reserve(text.size());
     auto hex = [&](unsigned char c) {

@@ -1,5 +1,6 @@
 #include "platform/linux/bounded_tree_walk.h"
 
+#include "platform/descriptor_budget.h"
 #include "platform/linux/posix_dir_entries.h"
 #include "platform/linux/unique_fd.h"
 
@@ -109,7 +110,7 @@ private:
     void push(Frame frame, const std::string& name) {
         _stack.push_back(std::move(frame));
         _names.push_back(name);
-        if (_stack.size() - _first_open > kOpenFolderWindow) _stack[_first_open++].fd.reset();
+        if (_stack.size() - _first_open > descriptor_budget().removal) _stack[_first_open++].fd.reset();
     }
 
     bool loop() {

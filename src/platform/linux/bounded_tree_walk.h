@@ -55,17 +55,15 @@ public:
     virtual void moved(const WalkPath& path) = 0;
 };
 
-// Folders a walk keeps open at most, besides the top's parent; deeper ones
-// are closed and reopened through ".." on the way back up, checked by device
-// and inode.
-inline constexpr std::size_t kOpenFolderWindow = 16;
-
 // Walks the folder `name` of the open folder `parent_fd` depth first: each
 // folder's entries in listing order, a subfolder's whole content before the
 // next entry. Never follows a symbolic link, never leaves the mount the top
-// folder is on. `path` names the top in what the visitor is told. Returns
-// false when the visitor or a moved folder ended the walk. Time and memory
-// grow linearly with the number of entries and the depth.
+// folder is on. Keeps descriptor_budget().removal folders open at most,
+// besides the top's parent; deeper ones are closed and reopened through ".."
+// on the way back up, checked by device and inode. `path` names the top in
+// what the visitor is told. Returns false when the visitor or a moved folder
+// ended the walk. Time and memory grow linearly with the number of entries
+// and the depth.
 bool walk_tree(int parent_fd, const std::string& name, const std::string& path, TreeVisitor& visitor);
 
 }  // namespace quiva::posix

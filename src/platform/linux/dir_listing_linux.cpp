@@ -72,16 +72,8 @@ int open_path(const std::string& path) {
 // without following a link or triggering an automount, with its own length and
 // allocated space.
 FolderIdentity read_identity(int dir_fd, const char* name) {
-    FolderIdentity id;
     const std::optional<posix::EntryId> entry = posix::entry_id(dir_fd, name);
-    if (!entry) return id;
-    id.known = true;
-    id.device = entry->dev;
-    id.has_mount_id = entry->has_mount_id;
-    id.mount_id = entry->mount_id;
-    id.length = entry->length;
-    id.allocated = entry->allocated;
-    return id;
+    return entry ? posix::folder_identity(*entry) : FolderIdentity{};
 }
 
 // Reads one entry's status into `entry`; false when it cannot be read (the entry is skipped).

@@ -1,6 +1,7 @@
 #include "platform/linux/display_device_names.h"
 
 #include "platform/linux/sysfs_text.h"
+#include "platform/path_rules.h"
 
 #include <map>
 
@@ -31,7 +32,7 @@ UsbNames usb_names(const std::string& device_dir) {
         if (sysfs::read_line(dir + "/idVendor"))
             return {sysfs::trim(sysfs::read_line(dir + "/manufacturer").value_or("")),
                     sysfs::trim(sysfs::read_line(dir + "/product").value_or(""))};
-        dir = dir.substr(0, dir.rfind('/'));
+        dir = parent_path(dir, linux_path_rules()).value_or("");
     }
     return {};
 }

@@ -35,12 +35,6 @@ std::optional<EntryId> entry_id(int dir_fd, const char* name) {
     return id;
 }
 
-bool is_mount_point_in(const EntryId& folder, const EntryId& entry) {
-    if (entry.mount_root) return true;
-    if (folder.has_mount_id && entry.has_mount_id) return folder.mount_id != entry.mount_id;
-    return folder.dev != entry.dev;
-}
-
 bool same_entry(const EntryId& a, const EntryId& b) { return a.dev == b.dev && a.ino == b.ino; }
 
 }  // namespace quiva::posix

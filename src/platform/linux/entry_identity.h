@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/folder_identity.h"
+
 #include <sys/types.h>
 
 #include <cstdint>
@@ -26,11 +28,16 @@ struct EntryId {
 // Absent with errno set.
 std::optional<EntryId> entry_id(int dir_fd, const char* name);
 
-// True when `entry`, found inside the folder `folder`, is a mount point: its
-// mount differs from the folder's (mount IDs where the kernel gives both, so
-// a bind mount on the same device counts; devices otherwise), or the kernel
-// marks it as a mount root.
-bool is_mount_point_in(const EntryId& folder, const EntryId& entry);
+// Where the entry lives, in the terms the mount predicate reads.
+inline FolderIdentity folder_identity(const EntryId& id) {
+    return {true, id.dev, id.has_mount_id, id.mount_id, id.mount_root, id.length, id.allocated};
+}
+
+// True when `entry`, found inside the folder `folder`, is a mount point as
+// is_other_mount judges it.
+inline bool is_mount_point_in(const EntryId& folder, const EntryId& entry) {
+    return is_other_mount(folder_identity(folder), folder_identity(entry));
+}
 
 bool same_entry(const EntryId& a, const EntryId& b);
 

@@ -80,23 +80,20 @@ FsError LinuxFileSystem::make_owner_writable(const std::string& path) {
 }
 
 std::string LinuxFileSystem::absolute(const std::string& path) {
-    if (!path.empty() && path[0] == '/') return posix_absolute(path, "/");
+    if (!path.empty() && path[0] == '/') return absolute_path(path, "/", linux_path_rules());
     std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), free);
     if (!cwd) throw std::system_error(errno, std::generic_category());
-    return posix_absolute(path, cwd.get());
+    return absolute_path(path, cwd.get(), linux_path_rules());
 }
 
 std::string LinuxFileSystem::resolved(const std::string& path) {
-    const std::string entry = strip_trailing_separators(path, false);
-    if (entry.empty() || posix::has_nul(entry) || ends_in_dot_component(entry, false))
-        throw std::runtime_error(std::strerror(EINVAL));
-    if (entry == "/") return entry;
-    const std::size_t slash = entry.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : entry.substr(0, slash + 1);
-    std::unique_ptr<char, void (*)(void*)> real(realpath(folder.c_str(), nullptr), free);
-    if (!real) throw std::runtime_error(std::string(std::strerror(errno)) + ": '" + folder + "'");
+    const std::optional<posix::EntryParts> parts = posix::split_entry(path);
+    if (!parts) throw std::runtime_error(std::strerror(EINVAL));
+    if (parts->name.empty()) return "/";
+    std::unique_ptr<char, void (*)(void*)> real(realpath(parts->folder.c_str(), nullptr), free);
+    if (!real) throw std::runtime_error(std::string(std::strerror(errno)) + ": '" + parts->folder + "'");
     const std::string base(real.get());
-    return (base == "/" ? "" : base) + "/" + entry.substr(slash + 1);
+    return (base == "/" ? "" : base) + "/" + parts->name;
 }
 
 std::shared_ptr<FileSystem> default_file_system() { return std::make_shared<LinuxFileSystem>(); }

@@ -3,6 +3,7 @@
 #include "platform/linux/block_devices.h"
 #include "platform/linux/sysfs_text.h"
 #include "platform/linux/udev_properties.h"
+#include "platform/path_rules.h"
 
 #include <climits>
 #include <cstdlib>
@@ -21,7 +22,7 @@ std::string pci_ancestor(const std::string& device_dir) {
         if (sysfs::read_line(dir + "/class") && sysfs::read_line(dir + "/vendor") &&
             sysfs::read_line(dir + "/device") && dir.find("/pci") != std::string::npos)
             return dir;
-        dir = dir.substr(0, dir.rfind('/'));
+        dir = parent_path(dir, linux_path_rules()).value_or("");
     }
     return {};
 }

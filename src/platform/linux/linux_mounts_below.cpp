@@ -2,6 +2,7 @@
 
 #include "platform/path_rules.h"
 
+#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -36,7 +37,7 @@ std::optional<std::string> LinuxFileSystem::mount_point_below(const std::string&
     std::string real;
     try {
         real = resolved(path);
-    } catch (...) {
+    } catch (const std::exception&) {  // unresolvable: nothing below it is known
         return std::nullopt;
     }
     const std::string prefix = real == "/" ? real : real + "/";
@@ -48,7 +49,7 @@ std::optional<std::string> LinuxFileSystem::mount_point_below(const std::string&
         if (!(fields >> id >> parent >> numbers >> root >> point)) continue;
         const std::string mounted = unescaped(point);
         if (mounted.size() > prefix.size() && mounted.compare(0, prefix.size(), prefix) == 0)
-            return strip_trailing_separators(path, false) + "/" + mounted.substr(prefix.size());
+            return strip_trailing_separators(path, linux_path_rules()) + "/" + mounted.substr(prefix.size());
     }
     return std::nullopt;
 }

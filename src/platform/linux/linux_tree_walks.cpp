@@ -5,6 +5,7 @@
 #include "platform/linux/path_parent.h"
 #include "platform/linux/posix_dir_entries.h"
 #include "platform/path_rules.h"
+#include "platform/watched_removal.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -44,14 +45,14 @@ public:
           _after_removal(after_removal) {}
 
     FsError result(const std::string& top) const {
-        if (_stopped) return refusal(FsError::Cause::stopped, EINTR, top);
+        if (_watch.stopped()) return refusal(FsError::Cause::stopped, EINTR, top);
         return _failed ? _error : FsError{};
     }
     // True once the top folder itself was unlinked by this removal.
     bool top_removed() const { return _top_removed; }
 
     bool listed(int dir_fd, const std::vector<WalkEntry>& entries) override {
-        if (stopping()) return false;
+        if (_watch.stopping()) return false;
         if (_forced) unlock_subfolders(dir_fd, entries);
         return true;
     }
@@ -89,14 +90,8 @@ public:
     }
 
 private:
-    // True once the watcher asked to stop; the walk then ends before its next entry.
-    bool stopping() {
-        if (!_stopped && _watch) _stopped = _watch->ends_walk();
-        return _stopped;
-    }
-
     bool remove(int dir_fd, const std::string& name, const WalkPath& where, int flags, Step step) {
-        if (stopping()) return false;
+        if (_watch.stopping()) return false;
         const bool top = dir_fd == _top_parent_fd;
         // A top renamed away, or replaced by another entry, is not this
         // walk's to remove; the caller tells the user.
@@ -142,7 +137,7 @@ private:
             _top_removed = true;
             return;  // the top folder is not one of its own entries
         }
-        if (_watch) _watch->removed.fetch_add(1, std::memory_order_relaxed);
+        _watch.removed_one();
         if (_after_removal) _after_removal();
     }
 
@@ -167,12 +162,11 @@ private:
     const int _top_parent_fd;
     const std::optional<posix::EntryId> _started;
     const TreeErrorHook& _hook;
-    RemovalWatch* const _watch;
+    WatchedRemoval _watch;
     const bool _forced;
     const std::function<void()>& _after_removal;
     FsError _error;
     bool _failed = false;
-    bool _stopped = false;
     bool _top_removed = false;
 };
 
@@ -216,7 +210,7 @@ TreeRemoval remove_opened_tree(const std::string& path, const TreeErrorHook& on_
         outcome.error = posix::errno_error(errno, path);
         return outcome;
     }
-    const std::string top = strip_trailing_separators(path, false);
+    const std::string top = strip_trailing_separators(path, linux_path_rules());
     const std::optional<posix::EntryId> started = posix::entry_id(parent->fd.get(), parent->name.c_str());
     Removal removal(parent->fd.get(), started, on_error, watch, forced, after_removal);
     posix::walk_tree(parent->fd.get(), parent->name, top, removal);

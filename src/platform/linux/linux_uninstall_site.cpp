@@ -1,4 +1,5 @@
 #include "platform/linux/xdg_desktop_entries.h"
+#include "platform/path_rules.h"
 #include "platform/uninstall_guard.h"
 #include "platform/uninstall_scripts.h"
 #include "platform/uninstall_site.h"
@@ -23,12 +24,6 @@ std::string executable_path() {
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length <= 0 || static_cast<size_t>(length) >= sizeof buffer) return {};
     return std::string(buffer, static_cast<size_t>(length));
-}
-
-std::string parent_folder(const std::string& path) {
-    const auto slash = path.find_last_of('/');
-    if (slash == std::string::npos) return {};
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string canonical_or_same(const std::string& path) {
@@ -87,7 +82,7 @@ bool is_executable_file(const std::string& path) {
 
 UninstallSite current_uninstall_site() {
     UninstallSite site;
-    site.install_dir = parent_folder(executable_path());
+    site.install_dir = parent_path(executable_path(), linux_path_rules()).value_or("");
     const std::string temp = temporary_folder();
     site.refusal = direct_deletion_refusal(
         site.install_dir, posix_deletion_guard(canonical_or_same(home_folder()), mount_points(), canonical_or_same(temp)));

@@ -1,6 +1,7 @@
 #include "platform/linux/block_devices.h"
 
 #include "platform/linux/sysfs_text.h"
+#include "platform/path_rules.h"
 
 #include <set>
 #include <sstream>
@@ -84,7 +85,9 @@ void collect_disks(const std::string& root, const std::string& folder, int depth
             collect_disks(root, sysfs::real_path(folder + "/slaves/" + slave), depth + 1, seen, disks);
         return;
     }
-    const std::string whole = sysfs::exists(folder + "/partition") ? sysfs::parent_of(folder) : folder;
+    const std::string whole = sysfs::exists(folder + "/partition")
+                                  ? parent_path(folder, linux_path_rules()).value_or("")
+                                  : folder;
     const std::string name = sysfs::base_name(whole);
     // A loop device or a RAM disk at the bottom is no physical disk to ask about.
     if (!is_disk_name(name) || !sysfs::exists(below_root(root, "/sys/block/" + name + "/device"))) return;

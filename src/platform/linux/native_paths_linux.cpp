@@ -2,12 +2,12 @@
 
 namespace quiva {
 
-bool windows_paths() { return false; }
+PathRules native_path_rules() { return linux_path_rules(); }
 
 const char* home_variable() { return "HOME"; }
 
 bool is_native_system_path(const std::string& absolute, const EnvLookup&) {
-    return is_posix_system_path(absolute, "/");
+    return is_system_path(absolute, "/", linux_path_rules(), {});
 }
 
 }  // namespace quiva

@@ -29,15 +29,14 @@ UniqueFd open_by_components(const std::string& folder, const std::function<bool(
 }
 
 std::optional<EntryParts> split_entry(const std::string& path) {
-    const std::string entry = strip_trailing_separators(path, false);
-    if (entry.empty() || has_nul(entry) || ends_in_dot_component(entry, false)) {
+    const std::string entry = strip_trailing_separators(path, linux_path_rules());
+    if (entry.empty() || has_nul(entry) || ends_in_dot_component(entry, linux_path_rules())) {
         errno = EINVAL;
         return std::nullopt;
     }
-    if (entry == "/") return EntryParts{"/", ""};
-    const std::size_t slash = entry.rfind('/');
-    if (slash == std::string::npos) return EntryParts{".", entry};
-    return EntryParts{entry.substr(0, slash + 1), entry.substr(slash + 1)};
+    std::optional<std::string> folder = parent_path(entry, linux_path_rules());
+    if (!folder) return EntryParts{"/", ""};
+    return EntryParts{std::move(*folder), directory_name(entry, linux_path_rules())};
 }
 
 std::optional<PathParent> open_parent(const std::string& path) {

@@ -93,11 +93,6 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string parent_of(const std::string& path) {
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 std::optional<unsigned> read_hex(const std::string& path) {
     auto text = read_line(path);
     if (!text || text->empty()) return std::nullopt;

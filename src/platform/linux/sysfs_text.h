@@ -22,9 +22,8 @@ std::vector<std::string> split_lines(const std::string& text);
 bool exists(const std::string& path);
 // The path with every link resolved; empty when it does not resolve.
 std::string real_path(const std::string& path);
-// The last component of a path, and the path without it.
+// The last component of a path.
 std::string base_name(const std::string& path);
-std::string parent_of(const std::string& path);
 std::string trim(const std::string& text);
 // Text that is empty is a fact not reported.
 inline std::optional<std::string> non_empty(std::string text) {

@@ -132,7 +132,7 @@ public:
     std::string resolved(const std::string& path) override { return win::absolute_path(entry_of(path)); }
 
 private:
-    static std::string entry_of(const std::string& path) { return strip_trailing_separators(path, true); }
+    static std::string entry_of(const std::string& path) { return strip_trailing_separators(path, windows_path_rules()); }
 
     std::function<void()> _after_removal;
 };

@@ -13,7 +13,7 @@ std::optional<std::string> wmi_text(const WmiObject& object, const std::string& 
     if (auto s = std::get_if<std::string>(value)) return *s;
     if (auto i = std::get_if<std::int64_t>(value)) return std::to_string(*i);
     if (auto d = std::get_if<double>(value)) return std::to_string(*d);
-    if (auto b = std::get_if<bool>(value)) return std::string(*b ? "True" : "False");
+    if (auto b = std::get_if<bool>(value)) return std::string(*b ? "true" : "false");
     return std::nullopt;
 }
 

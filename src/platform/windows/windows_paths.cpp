@@ -54,7 +54,7 @@ std::string absolute_path(const std::string& path) {
     // An exact path other than a drive or share ("\\?\Volume{...}\") is taken as it is.
     if (was_exact && !(drive && p.size() > 2) && !starts_with(p, "\\\\")) return path;
     const bool drive_relative = drive && (p.size() == 2 || p[2] != '\\');
-    return windows_absolute(p, drive_relative ? drive_current_folder(p[0]) : current_folder());
+    return quiva::absolute_path(p, drive_relative ? drive_current_folder(p[0]) : current_folder(), windows_path_rules());
 }
 
 std::wstring extended_path(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "platform/windows/windows_tree_removal.h"
 
+#include "platform/watched_removal.h"
 #include "platform/windows/windows_fs_error.h"
 #include "platform/windows/windows_handle.h"
 #include "platform/windows/windows_paths.h"
@@ -102,7 +103,7 @@ public:
         }
         stack.push_back(std::move(first));
         while (!stack.empty()) {
-            if (stopping()) return false;
+            if (_watch.stopping()) return false;
             Frame& frame = stack.back();
             if (frame.next < frame.entries.size()) {
                 const auto [name, attributes] = frame.entries[frame.next++];
@@ -127,20 +128,14 @@ public:
     }
 
     FsError result() const {
-        if (_stopped) return stopped_at(_top);
+        if (_watch.stopped()) return stopped_at(_top);
         return _failed ? _error : FsError{};
     }
     bool top_removed() const { return _top_removed; }
 
 private:
-    // True once the watcher asked to stop; the walk then ends before its next entry.
-    bool stopping() {
-        if (!_stopped && _watch) _stopped = _watch->ends_walk();
-        return _stopped;
-    }
-
     void went() {
-        if (_watch) _watch->removed.fetch_add(1, std::memory_order_relaxed);
+        _watch.removed_one();
         if (_after_removal) _after_removal();
     }
 
@@ -172,7 +167,7 @@ private:
     // The top goes only through a handle that is the folder the walk started
     // on; one renamed away or replaced is left as it is, for the caller to tell.
     bool remove_top() {
-        if (stopping()) return false;
+        if (_watch.stopping()) return false;
         const FsError e = remove_started(false);
         if (!e) return true;
         return fail(Step::remove_dir, _top, e, [this](const std::string&) { return remove_started(true); });
@@ -215,11 +210,10 @@ private:
     const std::string& _top;
     const FileId _started;
     const TreeErrorHook& _hook;
-    RemovalWatch* const _watch;
+    WatchedRemoval _watch;
     const std::function<void()>& _after_removal;
     FsError _error;
     bool _failed = false;
-    bool _stopped = false;
     bool _top_removed = false;
 };
 

@@ -1,3 +1,4 @@
+#include "platform/path_rules.h"
 #include "platform/uninstall_guard.h"
 #include "platform/uninstall_scripts.h"
 #include "platform/uninstall_site.h"
@@ -34,13 +35,6 @@ std::string executable_path() {
     return narrow(buffer);
 }
 
-std::string parent_folder(const std::string& path) {
-    const auto separator = path.find_last_of("\\/");
-    if (separator == std::string::npos) return {};
-    // A program at a drive root keeps the root's backslash ("C:\").
-    return separator == 2 && path[1] == ':' ? path.substr(0, 3) : path.substr(0, separator);
-}
-
 bool is_file(const std::string& path) {
     const DWORD attributes = GetFileAttributesW(win::extended_path(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -52,7 +46,7 @@ std::string error_text(DWORD code) { return "Windows error " + std::to_string(co
 
 UninstallSite current_uninstall_site() {
     UninstallSite site;
-    site.install_dir = parent_folder(executable_path());
+    site.install_dir = parent_path(executable_path(), windows_path_rules()).value_or("");
     if (const std::string uninstaller = site.install_dir + "\\unins000.exe"; is_file(uninstaller)) {
         site.uninstaller = uninstaller;
     }

@@ -49,7 +49,8 @@ std::shared_ptr<WmiConnector> com_wmi_connector();
 
 // Reading properties: nothing for a property that is missing or null. A count
 // may come as a number or, for 64-bit ones, as decimal text; text that is no
-// number is no count.
+// number is no count. As text, a number reads in decimal and a flag "true" or
+// "false".
 std::optional<std::string> wmi_text(const WmiObject& object, const std::string& name);
 std::optional<std::int64_t> wmi_integer(const WmiObject& object, const std::string& name);
 
