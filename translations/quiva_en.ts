@@ -303,6 +303,18 @@ This cannot be undone!</translation>
         <translation>Building the result...</translation>
     </message>
     <message>
+        <source>扫描已取消</source>
+        <translation>Scan cancelled</translation>
+    </message>
+    <message>
+        <source>扫描失败或超时</source>
+        <translation>Scan failed or timed out</translation>
+    </message>
+    <message>
+        <source>扫描错误: %1</source>
+        <translation>Scan error: %1</translation>
+    </message>
+    <message>
         <source>扫描完成</source>
         <translation>Scan finished</translation>
     </message>

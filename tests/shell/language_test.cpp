@@ -513,6 +513,23 @@ std::vector<std::string> engine_outcomes(const std::string& name) {
 // The engines know no language: their outcomes are put into English where the
 // page shows them, with names and the system's own words byte for byte, and
 // left exactly as they are in Chinese.
+TEST(Language, ScanFailureLines) {
+    const std::string reason = "caf\xe9 %1";
+    const struct {
+        std::string engine;
+        std::string english;
+    } lines[] = {
+        {"扫描已取消", "Scan cancelled"},
+        {"扫描失败或超时", "Scan failed or timed out"},
+        {"扫描错误: " + reason, "Scan error: " + reason},
+        {"something else", "something else"},
+    };
+    LanguageSwitch language;
+    for (const auto& line : lines) EXPECT_EQ(disk_texts::scan_failed(line.engine), line.engine);
+    language.apply(UiLanguage::english);
+    for (const auto& line : lines) EXPECT_EQ(disk_texts::scan_failed(line.engine), line.english);
+}
+
 TEST(Language, FileActionOutcomes) {
     const std::string name = "caf\xe9 %1 it's";
     const std::vector<std::string> chinese = engine_outcomes(name);

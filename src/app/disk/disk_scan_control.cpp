@@ -39,7 +39,7 @@ void DiskPageView::scan() {
             if (self) self->_model.apply_scan(t, std::move(tree));
         },
         [self, t](const QString& message) {
-            if (self) self->_model.scan_failed(t, message.toStdString());
+            if (self) self->_model.scan_failed(t, disk_texts::scan_failed(message.toStdString()));
         });
 }
 

@@ -57,6 +57,8 @@ std::string engine_line(const std::string& line) {
         {QRegularExpression(QStringLiteral("^构建结果\\.\\.\\.$")), QT_TRANSLATE_NOOP("DiskTexts", "构建结果...")},
         {QRegularExpression(QStringLiteral("^扫描完成$")), QT_TRANSLATE_NOOP("DiskTexts", "扫描完成")},
         {QRegularExpression(QStringLiteral("^完成$")), QT_TRANSLATE_NOOP("DiskTexts", "完成")},
+        {QRegularExpression(QStringLiteral("^扫描已取消$")), QT_TRANSLATE_NOOP("DiskTexts", "扫描已取消")},
+        {QRegularExpression(QStringLiteral("^扫描失败或超时$")), QT_TRANSLATE_NOOP("DiskTexts", "扫描失败或超时")},
         {QRegularExpression(QRegularExpression::anchoredPattern(
              QRegularExpression::escape(QString::fromUtf8(quiva::kWaitingOnFolderLine)))),
          QT_TRANSLATE_NOOP("DiskTexts", "正在停止扫描：等待系统应答一个没有响应的文件夹（如已断开的网络位置）...")},
@@ -104,6 +106,14 @@ std::string scan_started(const std::string& path) { return fill(DiskTexts::tr("�
 std::string scan_running() { return fill(DiskTexts::tr("扫描正在进行中...")); }
 std::string scan_no_path() { return fill(DiskTexts::tr("错误: 未选择扫描路径")); }
 std::string scan_unavailable() { return fill(DiskTexts::tr("扫描引擎不可用")); }
+
+std::string scan_failed(const std::string& message) {
+    // The reason after the prefix keeps its bytes (a path in it may be no UTF-8).
+    static const std::string error_prefix = "扫描错误: ";
+    if (message.rfind(error_prefix, 0) == 0)
+        return fill(DiskTexts::tr("扫描错误: %1"), {std::string_view(message).substr(error_prefix.size())});
+    return engine_line(message);
+}
 
 std::string scan_progress(const std::string& message, double eta_seconds) {
     if (eta_seconds <= 0) return engine_line(message);

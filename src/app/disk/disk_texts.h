@@ -30,6 +30,8 @@ std::string scan_running();
 std::string scan_no_path();
 std::string scan_unavailable();
 std::string scan_progress(const std::string& message, double eta_seconds);
+// A scan engine's failure line (cancelled, failed, an error with its reason).
+std::string scan_failed(const std::string& message);
 std::string scan_stopping();
 
 std::string searching(const std::string& keyword);
