@@ -67,7 +67,7 @@ std::optional<ListingTicket> DiskModel::open_drive(const std::string& drive) {
     notify(kDrive);
     if (const HeldTree* tree = tree_of(drive); tree && tree->root->path_equals(drive)) {
         show_node(tree->root, Source::tree);
-        set_resting_status(done_status(*tree->root, tree->root->scan_incomplete));
+        set_resting_status(done_status_maker(*tree->root, tree->root->scan_incomplete));
         return std::nullopt;
     }
     return ticket;
@@ -223,7 +223,7 @@ std::string DiskModel::listing_status() const {
     return disk_texts::current_folder(_node->name(), shown_size(*_node));
 }
 
-DiskModel::StatusMaker DiskModel::done_status(const quiva::FileInfo& root, bool cut_short) const {
+DiskModel::StatusMaker DiskModel::done_status_maker(const quiva::FileInfo& root, bool cut_short) const {
     const std::uint64_t shown = shown_size(root);
     const std::uint64_t size = shown == quiva::FileInfo::kUnknownUsage ? root.size : shown;
     return [name = root.name(), size, cut_short, unreadable = unreadable_count(root)] {
@@ -414,7 +414,7 @@ void DiskModel::apply_scan(const ScanTicket& ticket, quiva::FileInfoPtr tree) {
             if (node && node->is_directory && !node->unlisted) show_node(std::move(node), Source::tree);
         }
     }
-    if (_source != Source::search && !_viewing_import) put_resting_status(done_status(*tree, tree->scan_incomplete));
+    if (_source != Source::search && !_viewing_import) put_resting_status(done_status_maker(*tree, tree->scan_incomplete));
     notify(changes);
 }
 

@@ -279,7 +279,7 @@ private:
                       std::string status);
     void job_failed(std::optional<ScanTicket>& job, const ScanTicket& ticket, const std::string& message,
                     unsigned changes);
-    StatusMaker done_status(const quiva::FileInfo& root, bool cut_short) const;
+    StatusMaker done_status_maker(const quiva::FileInfo& root, bool cut_short) const;
     void put_status(std::string text);
     void put_resting_status(StatusMaker make);
     std::uint64_t shown_size(const quiva::FileInfo& node) const;

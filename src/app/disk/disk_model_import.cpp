@@ -57,7 +57,7 @@ bool DiskModel::open_import() {
     _viewing_import = true;
     notify(kDrive);
     show_node(_import.root, Source::tree);
-    set_resting_status([file = _import.file, done = done_status(*_import.root, _import.root->scan_incomplete)] {
+    set_resting_status([file = _import.file, done = done_status_maker(*_import.root, _import.root->scan_incomplete)] {
         return disk_texts::import_done(file, done());
     });
     return true;

@@ -139,7 +139,6 @@ private:
     std::shared_ptr<ScanArena> _arena;
     std::atomic<bool> _stop{false};
 
-    DirListing::Handle _root_handle = DirListing::kNoHandle;
     FolderIdentity _root_identity;
     bool _root_opened = false;
     std::string _root_error;
