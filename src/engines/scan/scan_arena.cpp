@@ -127,6 +127,14 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
     _listed.clear();
     _listed.reserve(2 * n);
     std::size_t done = 0;
+    // Each listed folder's items below, newest node first: a folder's
+    // subfolders lie in its range, listed before it here, side by side.
+    struct Below {
+        std::uint32_t node, first_child, count;
+    };
+    std::vector<Below> below;
+    below.reserve(n);
+    _items_counted = false;
     for (std::uint64_t i = _next; i-- > 0;) {
         TreeNode& dir = node(static_cast<std::uint32_t>(i));
         if (!dir.listed()) continue;
@@ -149,11 +157,28 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
             _listed.push_back(dir.first_child);
             _listed.push_back(dir.child_count);
         }
+        std::uint64_t items = dir.child_count;
+        if (dir.child_count > 0) {
+            const std::uint64_t end = std::uint64_t{dir.first_child} + dir.child_count;
+            auto it = std::partition_point(below.begin(), below.end(), [&](const Below& b) { return b.node >= end; });
+            for (; it != below.end() && it->node >= dir.first_child; ++it) items += it->count;
+        }
+        below.push_back({static_cast<std::uint32_t>(i), dir.first_child,
+                         static_cast<std::uint32_t>(std::min<std::uint64_t>(items, UINT32_MAX))});
         dir.size = total;
         if (_usage_blocks) usage(static_cast<std::uint32_t>(i)) = allocated;
     }
     std::sort(folder_status.begin(), folder_status.end(),
               [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
+    // Kept by range, which sorting leaves in place; an empty folder needs none.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
+    counts.reserve(below.size());
+    for (const Below& b : below) {
+        if (node(b.node).child_count > 0) counts.emplace_back(b.first_child, b.count);
+    }
+    below = {};
+    std::sort(counts.begin(), counts.end());
+    _items_below = std::move(counts);
     return true;
 }
 
@@ -260,7 +285,7 @@ bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
                   [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
     }
     const bool complete = !stop && !(cancelled && cancelled());
-    if (complete) count_items();
+    _items_counted = complete;
     return complete;
 }
 
@@ -288,7 +313,7 @@ void ScanArena::count_items() {
             continue;
         }
         const auto below = static_cast<std::uint32_t>(std::min<std::uint64_t>(top.below, UINT32_MAX));
-        if (dir.listed()) counts.emplace_back(top.index, below);
+        if (dir.listed() && dir.child_count > 0) counts.emplace_back(dir.first_child, below);
         open.pop_back();
         if (!open.empty()) open.back().below += 1 + std::uint64_t{below};  // the folder and what it holds
     }
@@ -299,9 +324,13 @@ void ScanArena::count_items() {
 
 std::optional<std::uint32_t> ScanArena::items_below(std::uint32_t index) const {
     // An unreadable folder holds more than its listing says.
-    if (!_items_counted || index >= _next || !node(index).listed() || node(index).unreadable()) return std::nullopt;
-    const auto it = std::lower_bound(_items_below.begin(), _items_below.end(), std::make_pair(index, std::uint32_t{0}));
-    if (it == _items_below.end() || it->first != index) return std::nullopt;
+    if (!_items_counted || index >= _next) return std::nullopt;
+    const TreeNode& dir = node(index);
+    if (!dir.listed() || dir.unreadable()) return std::nullopt;
+    if (dir.child_count == 0) return 0;
+    const auto it =
+        std::lower_bound(_items_below.begin(), _items_below.end(), std::make_pair(dir.first_child, std::uint32_t{0}));
+    if (it == _items_below.end() || it->first != dir.first_child) return std::nullopt;
     return it->second;
 }
 

@@ -146,17 +146,18 @@ public:
 
     // Sums every listed directory's children into its size, each after all of
     // its subdirectories (their ranges lie after it). `tick(i, n)` runs before
-    // the i-th of the n listed directories; a false return cancels.
+    // the i-th of the n listed directories; a false return cancels. Counts
+    // the items below each folder on the way.
     bool sum_sizes(const std::function<bool(std::size_t, std::size_t)>& tick);
     // Orders every directory's children largest first, equal sizes in listing
     // order. `cancelled` is polled; a true return leaves the order partial.
-    // Once the order is final, count_items runs.
+    // The counts are given once the order is final.
     bool sort_children(const std::function<bool()>& cancelled);
 
     // Files and folders anywhere below a listed folder (8 bytes per folder,
     // taken once the tree is final); absent for an unlisted or unreadable folder, or before.
     std::optional<std::uint32_t> items_below(std::uint32_t index) const;
-    // Takes every folder's count; nodes must not move afterwards.
+    // Takes every folder's count in a tree not summed here (an imported one).
     void count_items();
 
 private:
@@ -180,7 +181,7 @@ private:
     std::size_t _chunk_count = 0;
     std::vector<std::uint32_t> _listed;  // the listed directories, filled by sum_sizes
     InodeSet _counted_inodes;
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> _items_below;  // listed folder's node, count; by node
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> _items_below;  // a folder's first child, its count; by range
     bool _items_counted = false;
 };
 
