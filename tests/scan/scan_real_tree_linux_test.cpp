@@ -131,6 +131,9 @@ TEST(ScanRealTree, TotalsEqualLstatSumsWithLinksOddNamesAndStableOrder) {
     ASSERT_EQ(link((r + "/sub/g").c_str(), (r + "/sub/g_hard").c_str()), 0);
     mkdir((r + "/" + bad_dir).c_str(), 0755);
     write_file(r + "/" + bad_dir + "/i", 7);
+    // A folder with no subfolder is put in order as it is listed: ties too.
+    mkdir((r + "/ties").c_str(), 0755);
+    for (const char* n : {"t1", "t2", "t3", "t4", "t5", "t6"}) write_file(r + "/ties/" + n, n[1] % 2 ? 2 : 0);
     ASSERT_EQ(symlink("f1", (r + "/link_file").c_str()), 0);
     ASSERT_EQ(symlink("sub", (r + "/link_dir").c_str()), 0);
     ASSERT_EQ(symlink("loop", (r + "/loop").c_str()), 0);
@@ -156,7 +159,7 @@ TEST(ScanRealTree, TotalsEqualLstatSumsWithLinksOddNamesAndStableOrder) {
         EXPECT_FALSE(node->is_directory) << n;
         EXPECT_EQ(node->size, static_cast<std::uint64_t>(st.st_size)) << n;
     }
-    EXPECT_EQ(out.tree->size, 172u + 1005u + 7u + links);
+    EXPECT_EQ(out.tree->size, 172u + 1005u + 7u + 6u + links);
     ASSERT_TRUE(child_named(out.tree, bad_file));
     EXPECT_EQ(child_named(out.tree, bad_file)->path(), r + "/" + bad_file);
     auto odd_dir = child_named(out.tree, bad_dir);
@@ -164,8 +167,8 @@ TEST(ScanRealTree, TotalsEqualLstatSumsWithLinksOddNamesAndStableOrder) {
     EXPECT_EQ(odd_dir->children.at(0)->path(), r + "/" + bad_dir + "/i");
     EXPECT_TRUE(child_named(out.tree, "new\nline"));
     EXPECT_TRUE(child_named(out.tree, "-dash"));
-    EXPECT_EQ(scan.counts().directories, 5u);
-    EXPECT_EQ(scan.counts().files, 18u);
+    EXPECT_EQ(scan.counts().directories, 6u);
+    EXPECT_EQ(scan.counts().files, 24u);
 }
 
 TEST(ScanRealTree, MissingFileAndUnreadableRootsAndFoldersAreEmptyDirectories) {

@@ -1,5 +1,6 @@
 #include "engines/scan/scan_arena.h"
 
+#include "engines/scan/small_stable_sort.h"
 #include "platform/large_pages.h"
 
 #include <algorithm>
@@ -181,27 +182,6 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
     _items_below = std::move(counts);
     return true;
 }
-
-namespace {
-
-// Most folders hold a few dozen entries: those are sorted in place, without
-// the buffer a merge sort takes from the heap. Stable either way.
-template <class It, class Before>
-void stable_sort_small_first(It begin, It end, Before before) {
-    constexpr std::ptrdiff_t kSmall = 32;
-    if (end - begin > kSmall) {
-        std::stable_sort(begin, end, before);
-        return;
-    }
-    for (It i = begin; i != end; ++i) {
-        auto value = std::move(*i);
-        It j = i;
-        for (; j != begin && before(value, *(j - 1)); --j) *j = std::move(*(j - 1));
-        *j = std::move(value);
-    }
-}
-
-}  // namespace
 
 bool ScanArena::sort_children(const std::function<bool()>& cancelled) {
     // The ranges stay where they are; only their contents move, so the list of

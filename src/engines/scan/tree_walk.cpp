@@ -1,5 +1,7 @@
 #include "engines/scan/tree_walk.h"
 
+#include "engines/scan/small_stable_sort.h"
+
 #include "platform/descriptor_budget.h"
 
 #include <algorithm>
@@ -485,6 +487,16 @@ bool TreeWalk::process(Task task, ScanArena::NameWriter& names, Scratch& listed,
         scratch.clear();
         listed.links.clear();
         listed.usage.clear();
+    }
+
+    // A folder with nothing left to list has its final sizes: it is put in
+    // order here, while its entries are at hand, and the tree's sort finds it
+    // done. Links and usage are kept by position, so those folders wait.
+    const bool final_sizes = std::none_of(scratch.begin(), scratch.end(),
+                                          [](const Entry& e) { return e.is_dir && !e.other_mount; });
+    if (final_sizes && !usage && listed.links.empty()) {
+        stable_sort_small_first(scratch.begin(), scratch.end(),
+                                [](const Entry& a, const Entry& b) { return a.size > b.size; });
     }
 
     std::uint32_t first = 0;
