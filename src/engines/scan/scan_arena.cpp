@@ -17,6 +17,9 @@ namespace {
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
 constexpr unsigned kLengthBits = 13;
 constexpr unsigned kOffsetBits = 20;
+// Names are written into a chunk a piece at a time, each piece mapped at once.
+constexpr std::uint32_t kNamePiece = std::uint32_t{32} << 10;
+constexpr std::size_t kPageAlignment = 4096;
 
 }  // namespace
 
@@ -32,7 +35,7 @@ ScanArena::ScanArena(std::string root_path_, PathRules rules_, bool records_usag
 
 ScanArena::~ScanArena() {
     for (void* region : _regions) ::operator delete(region, std::align_val_t(kLargePage));
-    for (std::size_t i = 0; i < _chunk_count; ++i) delete[] _chunks[i];
+    for (std::size_t i = 0; i < _chunk_count; ++i) ::operator delete(_chunks[i], std::align_val_t(kPageAlignment));
 }
 
 std::string_view ScanArena::name(std::uint64_t ref) const {
@@ -45,7 +48,7 @@ std::string_view ScanArena::name(std::uint64_t ref) const {
 char* ScanArena::_new_chunk(std::uint32_t& index) {
     std::lock_guard<std::mutex> lock(_chunk_lock);
     if (_chunk_count >= kMaxChunks) throw std::bad_alloc();
-    char* chunk = new char[kChunkBytes];
+    auto* chunk = static_cast<char*>(::operator new(kChunkBytes, std::align_val_t(kPageAlignment)));
     index = static_cast<std::uint32_t>(_chunk_count);
     _chunks[_chunk_count++] = chunk;
     return chunk;
@@ -56,6 +59,11 @@ bool ScanArena::NameWriter::add(std::string_view name, std::uint64_t& ref) {
     if (!_chunk || _used + name.size() > kChunkBytes) {
         _chunk = _arena._new_chunk(_chunk_index);
         _used = 0;
+        _prepared = 0;
+    }
+    if (_used + name.size() > _prepared) {
+        prepare_for_writing(_chunk + _prepared, kNamePiece);
+        _prepared += kNamePiece;
     }
     std::memcpy(_chunk + _used, name.data(), name.size());
     ref = (std::uint64_t{_chunk_index} << (kLengthBits + kOffsetBits)) | (std::uint64_t{_used} << kLengthBits) |
@@ -128,12 +136,9 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
     _listed.clear();
     _listed.reserve(2 * n);
     std::size_t done = 0;
-    // Each listed folder's items below, newest node first: a folder's
-    // subfolders lie in its range, listed before it here, side by side.
-    struct Below {
-        std::uint32_t node, first_child, count;
-    };
-    std::vector<Below> below;
+    // Each listed folder's node and items below, newest node first: a
+    // folder's subfolders lie in its range, listed before it here, side by side.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> below;
     below.reserve(n);
     _items_counted = false;
     for (std::uint64_t i = _next; i-- > 0;) {
@@ -142,6 +147,7 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
         if (tick && !tick(done++, n)) return false;
         std::uint64_t total = 0;
         std::uint64_t allocated = _usage_blocks ? usage(static_cast<std::uint32_t>(i)) : 0;
+        std::uint64_t items = dir.child_count;
         if (dir.child_count > 0) {
             const TreeNode* child = &node(dir.first_child);
             for (std::uint32_t k = 0; k < dir.child_count; ++k, ++child) {
@@ -157,29 +163,26 @@ bool ScanArena::sum_sizes(const std::function<bool(std::size_t, std::size_t)>& t
             }
             _listed.push_back(dir.first_child);
             _listed.push_back(dir.child_count);
-        }
-        std::uint64_t items = dir.child_count;
-        if (dir.child_count > 0) {
             const std::uint64_t end = std::uint64_t{dir.first_child} + dir.child_count;
-            auto it = std::partition_point(below.begin(), below.end(), [&](const Below& b) { return b.node >= end; });
-            for (; it != below.end() && it->node >= dir.first_child; ++it) items += it->count;
+            auto it = std::partition_point(below.begin(), below.end(), [&](const auto& b) { return b.first >= end; });
+            for (; it != below.end() && it->first >= dir.first_child; ++it) items += it->second;
         }
-        below.push_back({static_cast<std::uint32_t>(i), dir.first_child,
-                         static_cast<std::uint32_t>(std::min<std::uint64_t>(items, UINT32_MAX))});
+        below.emplace_back(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(std::min<std::uint64_t>(items, UINT32_MAX)));
         dir.size = total;
         if (_usage_blocks) usage(static_cast<std::uint32_t>(i)) = allocated;
     }
     std::sort(folder_status.begin(), folder_status.end(),
               [](const FolderStatus& a, const FolderStatus& b) { return a.node < b.node; });
     // Kept by range, which sorting leaves in place; an empty folder needs none.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> counts;
-    counts.reserve(below.size());
-    for (const Below& b : below) {
-        if (node(b.node).child_count > 0) counts.emplace_back(b.first_child, b.count);
+    // Rewritten where they lie: no second list at the scan's peak.
+    std::size_t kept = 0;
+    for (const auto& [index, count] : below) {
+        const TreeNode& dir = node(index);
+        if (dir.child_count > 0) below[kept++] = {dir.first_child, count};
     }
-    below = {};
-    std::sort(counts.begin(), counts.end());
-    _items_below = std::move(counts);
+    below.resize(kept);
+    std::sort(below.begin(), below.end());
+    _items_below = std::move(below);
     return true;
 }
 

@@ -114,6 +114,7 @@ public:
         char* _chunk = nullptr;
         std::uint32_t _chunk_index = 0;
         std::uint32_t _used = 0;
+        std::uint32_t _prepared = 0;  // bytes of the chunk mapped ahead of the writing
     };
 
     // The walk's commits: under `commit_lock`, refused once `closed`.
