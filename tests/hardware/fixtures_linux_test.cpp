@@ -233,15 +233,15 @@ TEST(VmFixture, NoSmbiosNoDrmVirtioDisk) {
 
 TEST(MissingTree, ReadersFailClearly) {
     LinuxSystemStats stats("/nonexistent-quiva-root");
-    EXPECT_THROW(stats.virtual_memory(), std::runtime_error);
-    EXPECT_THROW(stats.boot_time(), std::runtime_error);
-    EXPECT_THROW(stats.cpu_percent(0), std::runtime_error);
-    EXPECT_THROW(stats.disk_partitions(), std::runtime_error);
+    EXPECT_EQ(stats.virtual_memory().error(), "cannot read /nonexistent-quiva-root/proc/meminfo");
+    EXPECT_EQ(stats.boot_time().error(), "cannot read /nonexistent-quiva-root/proc/stat");
+    EXPECT_EQ(stats.cpu_percent(0).error(), "cannot read /nonexistent-quiva-root/proc/stat");
+    EXPECT_EQ(stats.disk_partitions().error(), "cannot read the mount table");
     EXPECT_FALSE(stats.cpu_freq());
     auto facts = facts_at("/nonexistent-quiva-root");
-    EXPECT_THROW(facts.processors(), std::runtime_error);
-    EXPECT_TRUE(facts.disk_drives().empty());
-    EXPECT_TRUE(facts.memory_modules().empty());
+    EXPECT_EQ(facts.processors().error(), "cannot read /proc/cpuinfo");
+    EXPECT_TRUE(facts.disk_drives()->empty());
+    EXPECT_TRUE(facts.memory_modules()->empty());
     EXPECT_FALSE(LinuxStorageQuery("/nonexistent-quiva-root").query("/"));
 }
 

@@ -55,11 +55,11 @@ TEST(OddValues, NegativeClocksAreNoClocks) {
 
 TEST(OddValues, NegativeBootTimeGivesWayToTheUptime) {
     const double before = static_cast<double>(std::time(nullptr));
-    const double boot = LinuxSystemStats(odd("negative_btime")).boot_time();
+    const double boot = *LinuxSystemStats(odd("negative_btime")).boot_time();
     const double after = static_cast<double>(std::time(nullptr));
     EXPECT_GE(boot, before - 1001);
     EXPECT_LE(boot, after - 1000);
-    EXPECT_THROW(LinuxSystemStats(odd("negative_btime_no_uptime")).boot_time(), std::runtime_error);
+    EXPECT_FALSE(LinuxSystemStats(odd("negative_btime_no_uptime")).boot_time());
 }
 
 TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {

@@ -54,27 +54,27 @@ TEST(LinuxSystemStatsLive, RootIsADriveWithStatvfsFigures) {
         EXPECT_NE(p.fstype, "tmpfs");
         EXPECT_NE(p.fstype, "proc");
     }
-    auto usage = stats.disk_usage("/");
+    auto usage = *stats.disk_usage("/");
     struct statvfs st {};
     ASSERT_EQ(statvfs("/", &st), 0);
     EXPECT_EQ(usage.total, static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize);
     EXPECT_GT(usage.used, 0u);
     EXPECT_LE(usage.free, usage.total);
-    EXPECT_THROW(stats.disk_usage("/no/such/folder/here"), std::system_error);
+    EXPECT_EQ(stats.disk_usage("/no/such/folder/here").error(), "statvfs /no/such/folder/here: No such file or directory");
 }
 
 TEST(LinuxSystemStatsLive, BootTimeIsInThePastAndOwnProcessIsListed) {
     LinuxSystemStats stats;
-    double boot = stats.boot_time();
+    double boot = *stats.boot_time();
     EXPECT_GT(boot, 1e9);
     EXPECT_LT(boot, static_cast<double>(std::time(nullptr)));
-    auto pids = stats.pids();
+    auto pids = *stats.pids();
     EXPECT_NE(std::find(pids.begin(), pids.end(), getpid()), pids.end());
     char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     std::string program = exe;
-    EXPECT_EQ(stats.process_name(getpid()), program.substr(program.rfind('/') + 1));
-    EXPECT_THROW(stats.process_name(-5), std::runtime_error);
+    EXPECT_EQ(*stats.process_name(getpid()), program.substr(program.rfind('/') + 1));
+    EXPECT_EQ(stats.process_name(-5).error(), "no such process: -5");
 }
 
 TEST(LinuxSystemStatsLive, LoopbackHasItsAddress) {

@@ -97,26 +97,26 @@ TEST(WindowsSystemStats, FixedDrivesWithTheirFigures) {
         EXPECT_EQ(p.device, p.mountpoint);
         EXPECT_EQ(GetDriveTypeA(p.mountpoint.c_str()), static_cast<UINT>(DRIVE_FIXED)) << p.mountpoint;
     }
-    const auto usage = stats->disk_usage("C:\\");
+    const auto usage = *stats->disk_usage("C:\\");
     ULARGE_INTEGER free_for_user{}, total{}, free_total{};
     ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free_for_user, &total, &free_total));
     EXPECT_EQ(usage.total, total.QuadPart);
     EXPECT_LE(usage.used + usage.free, usage.total + free_total.QuadPart);
     EXPECT_GE(usage.percent, 0.0);
     EXPECT_LE(usage.percent, 100.0);
-    EXPECT_THROW(stats->disk_usage("C:\\no\\such\\folder\\here"), std::system_error);
+    EXPECT_FALSE(stats->disk_usage("C:\\no\\such\\folder\\here"));
 }
 
 TEST(WindowsSystemStats, BootTimeIsInThePastAndOwnProcessIsListed) {
     auto stats = default_system_stats();
-    const double boot = stats->boot_time();
+    const double boot = *stats->boot_time();
     EXPECT_GT(boot, 1e9);
     EXPECT_LT(boot, static_cast<double>(std::time(nullptr)));
-    const auto pids = stats->pids();
+    const auto pids = *stats->pids();
     const int self = static_cast<int>(GetCurrentProcessId());
     EXPECT_NE(std::find(pids.begin(), pids.end(), self), pids.end());
-    EXPECT_EQ(stats->process_name(self), own_program_name());
-    EXPECT_THROW(stats->process_name(-5), std::runtime_error);
+    EXPECT_EQ(*stats->process_name(self), own_program_name());
+    EXPECT_EQ(stats->process_name(-5).error(), "no such process: -5");
 }
 
 TEST(WindowsSystemStats, ALoopbackListenerIsAConnectionOfThisProcess) {

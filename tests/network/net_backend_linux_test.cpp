@@ -59,7 +59,7 @@ NetIoCounters physical_sum() {
 
 TEST(LinuxNetBackend, CountersSumOnlyPhysicalInterfacesOfTheFixture) {
     LinuxSystemStats stats(fixture);
-    const NetIoCounters c = stats.net_io_counters();
+    const NetIoCounters c = *stats.net_io_counters();
     // eth0 + wlan0 + enp3s0 (64-bit, name glued to its first number); not lo, br0,
     // veth1a2b3c, or gone0 which has no sysfs entry at all.
     EXPECT_EQ(c.bytes_recv, 123456789u + 1000u + 5000000000u);
@@ -68,17 +68,17 @@ TEST(LinuxNetBackend, CountersSumOnlyPhysicalInterfacesOfTheFixture) {
     EXPECT_EQ(c.packets_sent, 54321u + 20u + 4000000u);
 }
 
-TEST(LinuxNetBackend, MissingCountersFileThrows) {
+TEST(LinuxNetBackend, MissingCountersFileFails) {
     LinuxSystemStats stats("/nonexistent-quiva-root");
-    EXPECT_ANY_THROW(stats.net_io_counters());
-    EXPECT_ANY_THROW(stats.net_connections());
+    EXPECT_EQ(stats.net_io_counters().error(), "/nonexistent-quiva-root/proc/net/dev: No such file or directory");
+    EXPECT_EQ(stats.net_connections().error(), "no socket table under /nonexistent-quiva-root/proc/net");
 }
 
 TEST(LinuxNetBackend, LiveCountersEqualTheProcSumOverPhysicalInterfaces) {
     LinuxSystemStats stats;
     // Counters only grow, so the backend's reading lies between two of ours.
     const NetIoCounters before = physical_sum();
-    const NetIoCounters c = stats.net_io_counters();
+    const NetIoCounters c = *stats.net_io_counters();
     const NetIoCounters after = physical_sum();
     EXPECT_GE(c.bytes_recv, before.bytes_recv);
     EXPECT_LE(c.bytes_recv, after.bytes_recv);
