@@ -1,6 +1,5 @@
 #pragma once
 
-#include <concepts>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -19,9 +18,10 @@ struct Failure {
 template <class T>
 class Outcome {
 public:
-    template <class U = T>
-        requires(std::convertible_to<U &&, T> && !std::same_as<std::remove_cvref_t<U>, Failure> &&
-                 !std::same_as<std::remove_cvref_t<U>, Outcome>)
+    template <class U = T, std::enable_if_t<std::is_convertible_v<U&&, T> &&
+                                                 !std::is_same_v<std::remove_cvref_t<U>, Failure> &&
+                                                 !std::is_same_v<std::remove_cvref_t<U>, Outcome>,
+                                             int> = 0>
     Outcome(U&& value) : _value(std::forward<U>(value)) {}
     Outcome(Failure failure) : _error(std::move(failure.message)) {}
 

@@ -32,7 +32,7 @@ TEST(OddValues, MemoryFiguresStayWithinTheTotal) {
         {"mem_negative_and_huge", 0, 2000000 * kib, 2000000 * kib, 50.0},
     };
     for (const auto& c : cases) {
-        const VirtualMemory vm = LinuxSystemStats(odd(c.tree)).virtual_memory();
+        const VirtualMemory vm = *LinuxSystemStats(odd(c.tree)).virtual_memory();
         EXPECT_EQ(vm.total, 4000000 * kib) << c.tree;
         EXPECT_EQ(vm.free, c.free) << c.tree;
         EXPECT_EQ(vm.available, c.available) << c.tree;
@@ -63,7 +63,7 @@ TEST(OddValues, NegativeBootTimeGivesWayToTheUptime) {
 }
 
 TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
-    auto drives = LinuxHardwareFacts(odd("disk_size_minus_one")).disk_drives();
+    auto drives = *LinuxHardwareFacts(odd("disk_size_minus_one")).disk_drives();
     ASSERT_EQ(drives.size(), 3u);
     EXPECT_FALSE(drives[0].size);
     EXPECT_EQ(drives[1].size, 512000000);
@@ -81,7 +81,7 @@ TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
 }
 
 TEST(OddValues, NetworkCountersWithASignOrPast64BitsAreLeftOut) {
-    const NetIoCounters counters = LinuxSystemStats(odd("net_counter_negative")).net_io_counters();
+    const NetIoCounters counters = *LinuxSystemStats(odd("net_counter_negative")).net_io_counters();
     EXPECT_EQ(counters.bytes_recv, 1000u);  // eth1 alone
     EXPECT_EQ(counters.bytes_sent, 2000u);
     EXPECT_EQ(counters.packets_recv, 10u);

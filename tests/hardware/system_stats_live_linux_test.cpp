@@ -14,8 +14,8 @@ using namespace quiva;
 
 TEST(LinuxSystemStatsLive, CoresAreCountedAndOrdered) {
     LinuxSystemStats stats;
-    int logical = stats.cpu_count(true);
-    int physical = stats.cpu_count(false);
+    int logical = *stats.cpu_count(true);
+    int physical = *stats.cpu_count(false);
     EXPECT_EQ(logical, sysconf(_SC_NPROCESSORS_CONF));
     EXPECT_GE(physical, 1);
     EXPECT_LE(physical, logical);
@@ -23,7 +23,7 @@ TEST(LinuxSystemStatsLive, CoresAreCountedAndOrdered) {
 
 TEST(LinuxSystemStatsLive, LoadIsAPercentage) {
     LinuxSystemStats stats;
-    double load = stats.cpu_percent(0.2);
+    double load = *stats.cpu_percent(0.2);
     EXPECT_GE(load, 0.0);
     EXPECT_LE(load, 100.0);
 }
@@ -35,18 +35,18 @@ TEST(LinuxSystemStatsLive, MemoryTotalIsMemTotal) {
     std::uint64_t kb = 0;
     in >> key >> kb;
     ASSERT_EQ(key, "MemTotal:");
-    auto vm = stats.virtual_memory();
+    auto vm = *stats.virtual_memory();
     EXPECT_EQ(vm.total, kb * 1024);
     EXPECT_EQ(vm.used + vm.available, vm.total);
     EXPECT_GT(vm.percent, 0.0);
     EXPECT_LT(vm.percent, 100.0);
-    auto swap = stats.swap_memory();
+    auto swap = *stats.swap_memory();
     EXPECT_EQ(swap.used + swap.free, swap.total);
 }
 
 TEST(LinuxSystemStatsLive, RootIsADriveWithStatvfsFigures) {
     LinuxSystemStats stats;
-    auto parts = stats.disk_partitions();
+    auto parts = *stats.disk_partitions();
     ASSERT_FALSE(parts.empty());
     EXPECT_EQ(parts.front().mountpoint, "/");
     for (const auto& p : parts) {
@@ -79,7 +79,7 @@ TEST(LinuxSystemStatsLive, BootTimeIsInThePastAndOwnProcessIsListed) {
 
 TEST(LinuxSystemStatsLive, LoopbackHasItsAddress) {
     LinuxSystemStats stats;
-    auto addrs = stats.net_if_addrs();
+    auto addrs = *stats.net_if_addrs();
     ASSERT_TRUE(addrs.count("lo"));
     bool found = false;
     for (const auto& a : addrs["lo"])

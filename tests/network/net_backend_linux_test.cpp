@@ -102,12 +102,12 @@ const std::vector<std::string> expected_table_as_root = {
 
 TEST(LinuxNetBackend, ConnectionTableOfTheFixture) {
     LinuxSystemStats stats(fixture);
-    EXPECT_EQ(describe_all(stats.net_connections()), expected_table_as_root);
+    EXPECT_EQ(describe_all(*stats.net_connections()), expected_table_as_root);
 }
 
 TEST(LinuxNetBackend, LiveConnectionTableHasOwnSocket) {
     LinuxSystemStats stats;
-    const auto table = stats.net_connections();
+    const auto table = *stats.net_connections();
     for (const auto& c : table) {
         EXPECT_FALSE(c.status.empty());
         if (c.pid) {
@@ -137,7 +137,7 @@ TEST(LinuxNetBackend, OtherUsersUnreadableFdsAreSkipped) {
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
         std::string text;
         try {
-            for (const auto& line : describe_all(LinuxSystemStats(root.string()).net_connections())) text += line + "\n";
+            for (const auto& line : describe_all(*LinuxSystemStats(root.string()).net_connections())) text += line + "\n";
         } catch (const std::exception& e) {
             text = std::string("error: ") + e.what();
         }
