@@ -28,10 +28,11 @@ public:
     bool ok() const { return _value.has_value(); }
     explicit operator bool() const { return ok(); }
 
-    // Only on success.
+    // Only on success. An Outcome about to go hands its value over, so
+    // `for (x : *call())` holds what it walks.
     const T& operator*() const& { return *_value; }
     T& operator*() & { return *_value; }
-    T&& operator*() && { return std::move(*_value); }
+    T operator*() && { return std::move(*_value); }
     const T* operator->() const { return &*_value; }
     T* operator->() { return &*_value; }
 

@@ -308,6 +308,7 @@ TEST(FileOperationsMessages, RecycleOutcomesMapToTheirMessages) {
     rig.fs->kind_answer = PathKind::missing;
     EXPECT_EQ(rig.ops.move_to_recycle_bin("x"), OperationResult(false, "路径不存在"));
     rig.fs->kind_answer = PathKind::directory;
+    rig.fs->present = true;
     rig.fs->unresolvable = true;
     EXPECT_EQ(rig.ops.move_to_recycle_bin("x"), OperationResult(false, "移动到回收站失败: boom"));
     EXPECT_EQ(rig.ops.delete_path("x"), OperationResult(false, "删除失败: boom"));

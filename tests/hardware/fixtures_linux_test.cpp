@@ -298,7 +298,8 @@ TEST(ImpossibleValues, MemoryTotalsClampToUnknown) {
     const std::string rest = "MemFree: 1000 kB\nMemAvailable: 2000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n";
     for (const char* total : {"-5 kB", "-1", "99999999999999999999 kB", "18014398509481984 kB", "x kB", ""}) {
         copy.write("/proc/meminfo", std::string("MemTotal: ") + total + "\n" + rest);
-        EXPECT_THROW(*LinuxSystemStats(copy.root).virtual_memory(), std::runtime_error) << total;
+        EXPECT_EQ(LinuxSystemStats(copy.root).virtual_memory().error(), "no MemTotal in " + copy.root + "/proc/meminfo")
+            << total;
     }
     // A negative available figure is no figure: estimated from the caches instead.
     copy.write("/proc/meminfo", "MemTotal: 4000 kB\nMemFree: 1000 kB\nMemAvailable: -7 kB\nCached: 500 kB\n");
