@@ -60,7 +60,8 @@ TEST(LinuxSystemStatsLive, RootIsADriveWithStatvfsFigures) {
     EXPECT_EQ(usage.total, static_cast<std::uint64_t>(st.f_blocks) * st.f_frsize);
     EXPECT_GT(usage.used, 0u);
     EXPECT_LE(usage.free, usage.total);
-    EXPECT_EQ(stats.disk_usage("/no/such/folder/here").error(), "statvfs /no/such/folder/here: No such file or directory");
+    EXPECT_EQ(stats.disk_usage("/no/such/folder/here").error(),
+              "statvfs /no/such/folder/here: No such file or directory");
 }
 
 TEST(LinuxSystemStatsLive, BootTimeIsInThePastAndOwnProcessIsListed) {

@@ -136,11 +136,9 @@ TEST(LinuxNetBackend, OtherUsersUnreadableFdsAreSkipped) {
         ::close(pipe_fds[0]);
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
         std::string text;
-        try {
-            for (const auto& line : describe_all(*LinuxSystemStats(root.string()).net_connections())) text += line + "\n";
-        } catch (const std::exception& e) {
-            text = std::string("error: ") + e.what();
-        }
+        const auto connections = LinuxSystemStats(root.string()).net_connections();
+        if (!connections) text = "error: " + connections.error();
+        for (const auto& line : describe_all(connections.value_or(std::vector<Connection>{}))) text += line + "\n";
         [[maybe_unused]] const auto n = ::write(pipe_fds[1], text.data(), text.size());
         ::_exit(0);
     }

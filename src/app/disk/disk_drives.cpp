@@ -22,7 +22,8 @@ void DiskPageView::_read_drive_cards() {
     DiskPageView* self = this;
     jobs.start([self, stats, ticket](std::stop_token stop) {
         // No partition list: no cards, as for a drive that is not ready.
-        const std::vector<quiva::Partition> partitions = stats->disk_partitions().value_or(std::vector<quiva::Partition>{});
+        const std::vector<quiva::Partition> partitions =
+            stats->disk_partitions().value_or(std::vector<quiva::Partition>{});
         std::vector<DriveCard> cards;
         for (const auto& partition : partitions) {
             if (stop.stop_requested()) return;
@@ -66,7 +67,8 @@ void DiskPageView::_read_drive_usage(const std::string& drive) {
     jobs.start([self, stats, drive, root](std::stop_token) {
         std::optional<quiva::DiskUsage> usage;
         if (const quiva::Outcome<quiva::DiskUsage> read = stats->disk_usage(root)) usage = *read;
-        else console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(QString::fromStdString(read.error())));
+        else
+            console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(QString::fromStdString(read.error())));
         // The page joins this thread before it goes, so it is alive while this posts.
         QMetaObject::invokeMethod(
             self,

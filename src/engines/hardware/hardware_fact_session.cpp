@@ -4,8 +4,8 @@ namespace quiva {
 
 std::shared_ptr<HardwareFactSource> HardwareFactSession::source() {
     if (_source) return _source;
-    Outcome<std::shared_ptr<HardwareFactSource>> opened =
-        _provider ? _provider->open() : Outcome<std::shared_ptr<HardwareFactSource>>(Failure{"no hardware fact provider"});
+    using Opened = Outcome<std::shared_ptr<HardwareFactSource>>;
+    Opened opened = _provider ? _provider->open() : Opened(Failure{"no hardware fact provider"});
     if (opened && !*opened) opened = Failure{"no connection"};
     if (!opened) {
         _console << "WMI初始化失败: " << opened.error() << std::endl;

@@ -41,7 +41,8 @@ namespace {
 using HostText = Outcome<std::string> (HostIdentity::*)();
 
 // Reads the host's texts into the fields, in order; the first that fails ends the reading.
-std::optional<Failure> read_host_texts(HostIdentity& host, std::initializer_list<std::pair<HostText, std::string*>> reads) {
+std::optional<Failure> read_host_texts(HostIdentity& host,
+                                       std::initializer_list<std::pair<HostText, std::string*>> reads) {
     for (const auto& [read, into] : reads) {
         Outcome<std::string> text = (host.*read)();
         if (!text) return Failure{text.error()};
