@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cassert>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -31,20 +30,11 @@ public:
 
     // Only on success. An Outcome about to go hands its value over, so
     // `for (x : *call())` holds what it walks.
-    const T& operator*() const& {
-        checked();
-        return *_value;
-    }
-    T& operator*() & {
-        checked();
-        return *_value;
-    }
-    T operator*() && {
-        checked();
-        return std::move(*_value);
-    }
-    const T* operator->() const { return &**this; }
-    T* operator->() { return &**this; }
+    const T& operator*() const& { return *_value; }
+    T& operator*() & { return *_value; }
+    T operator*() && { return std::move(*_value); }
+    const T* operator->() const { return &*_value; }
+    T* operator->() { return &*_value; }
 
     template <class U>
     T value_or(U&& fallback) const& { return _value ? *_value : static_cast<T>(std::forward<U>(fallback)); }
@@ -55,8 +45,6 @@ public:
     const std::string& error() const { return _error; }
 
 private:
-    void checked() const { assert(_value && "the value of a failed Outcome"); }
-
     std::optional<T> _value;
     std::string _error;
 };
