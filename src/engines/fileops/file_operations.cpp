@@ -211,8 +211,8 @@ std::optional<std::string> FileOperations::deletion_refusal(const std::string& p
     const std::string& absolute = *made_absolute;
     if (_fs->is_mount_point(entry)) return quoted(absolute) + text::refused_root;
     // Both as written and as the system resolves them, so a link on the way
-    // (/home -> /var/home) hides neither the home nor the entry. Unresolvable:
-    // the forms as written are still checked.
+    // (/home -> /var/home) hides neither the home nor the entry. An
+    // unresolvable home or entry leaves the forms as written.
     const std::string home = _env ? _env(home_variable()).value_or("") : "";
     std::vector<std::string> homes{home};
     std::vector<std::string> forms{absolute};
