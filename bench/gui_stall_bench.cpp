@@ -51,22 +51,26 @@ class OneDriveStats : public quiva::SystemStats {
 public:
     OneDriveStats(std::shared_ptr<quiva::SystemStats> real, std::string root)
         : _real(std::move(real)), _root(std::move(root)) {}
-    int cpu_count(bool logical) override { return _real->cpu_count(logical); }
-    double cpu_percent(double s) override { return _real->cpu_percent(s); }
+    quiva::Outcome<int> cpu_count(bool logical) override { return _real->cpu_count(logical); }
+    quiva::Outcome<double> cpu_percent(double s) override { return _real->cpu_percent(s); }
     std::optional<quiva::CpuFreq> cpu_freq() override { return _real->cpu_freq(); }
-    quiva::VirtualMemory virtual_memory() override { return _real->virtual_memory(); }
-    quiva::SwapMemory swap_memory() override { return _real->swap_memory(); }
-    std::vector<quiva::Partition> disk_partitions() override {
-        return {{_root, _root, "bench", "rw"}, {_second, _second, "bench", "rw"}};
+    quiva::Outcome<quiva::VirtualMemory> virtual_memory() override { return _real->virtual_memory(); }
+    quiva::Outcome<quiva::SwapMemory> swap_memory() override { return _real->swap_memory(); }
+    quiva::Outcome<std::vector<quiva::Partition>> disk_partitions() override {
+        return std::vector<quiva::Partition>{{_root, _root, "bench", "rw"}, {_second, _second, "bench", "rw"}};
     }
     std::string _second;
-    quiva::DiskUsage disk_usage(const std::string& path) override { return _real->disk_usage(path); }
-    quiva::NetIoCounters net_io_counters() override { return {}; }
-    std::vector<quiva::Connection> net_connections() override { return {}; }
-    std::map<std::string, std::vector<quiva::InterfaceAddress>> net_if_addrs() override { return {}; }
-    std::vector<int> pids() override { return {}; }
-    std::string process_name(int) override { return {}; }
-    double boot_time() override { return _real->boot_time(); }
+    quiva::Outcome<quiva::DiskUsage> disk_usage(const std::string& path) override { return _real->disk_usage(path); }
+    quiva::Outcome<quiva::NetIoCounters> net_io_counters() override { return quiva::NetIoCounters{}; }
+    quiva::Outcome<std::vector<quiva::Connection>> net_connections() override {
+        return std::vector<quiva::Connection>{};
+    }
+    quiva::Outcome<std::map<std::string, std::vector<quiva::InterfaceAddress>>> net_if_addrs() override {
+        return std::map<std::string, std::vector<quiva::InterfaceAddress>>{};
+    }
+    quiva::Outcome<std::vector<int>> pids() override { return std::vector<int>{}; }
+    quiva::Outcome<std::string> process_name(int) override { return std::string{}; }
+    quiva::Outcome<double> boot_time() override { return _real->boot_time(); }
 
 private:
     std::shared_ptr<quiva::SystemStats> _real;

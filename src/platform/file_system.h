@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -157,13 +159,14 @@ public:
     virtual std::optional<std::string> mount_point_below(const std::string& path) = 0;
     // Why removing the entry `path` (a final link not followed) was refused.
     virtual DenialCause denial_cause(const std::string& path) = 0;
-    // The path made absolute against the current folder and normalised.
-    virtual std::string absolute(const std::string& path) = 0;
+    // The path made absolute against the current folder and normalised; a
+    // failure when the current folder cannot be had.
+    virtual Outcome<std::string> absolute(const std::string& path) = 0;
     // The absolute path of the entry the path names by the system's own
     // resolution: its folder resolved with every link and ".." as the system
     // follows them, its last component kept (a final link stays the link).
-    // Throws std::runtime_error when the folder cannot be resolved.
-    virtual std::string resolved(const std::string& path) = 0;
+    // A failure when the folder cannot be resolved.
+    virtual Outcome<std::string> resolved(const std::string& path) = 0;
 };
 
 std::shared_ptr<FileSystem> default_file_system();

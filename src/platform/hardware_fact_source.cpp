@@ -1,7 +1,6 @@
 #include "platform/hardware_fact_source.h"
 
 #include <mutex>
-#include <stdexcept>
 
 namespace quiva {
 
@@ -12,12 +11,13 @@ public:
     explicit SharedHardwareFactProvider(std::shared_ptr<HardwareFactProvider> provider)
         : _provider(std::move(provider)) {}
 
-    std::shared_ptr<HardwareFactSource> open() override {
+    Outcome<std::shared_ptr<HardwareFactSource>> open() override {
         std::lock_guard<std::mutex> lock(_mutex);
         if (_source) return _source;
-        if (!_provider) throw std::runtime_error("no hardware fact provider");
-        _source = _provider->open();
-        return _source;
+        if (!_provider) return Failure{"no hardware fact provider"};
+        Outcome<std::shared_ptr<HardwareFactSource>> opened = _provider->open();
+        if (opened) _source = *opened;
+        return opened;
     }
 
 private:

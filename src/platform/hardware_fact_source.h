@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -79,22 +81,22 @@ struct OperatingSystemFacts {
     bool operator==(const OperatingSystemFacts&) const = default;
 };
 
-// The hardware listings of the local machine. A listing that cannot be read throws.
+// The hardware listings of the local machine. A listing that cannot be read fails.
 class HardwareFactSource {
 public:
     virtual ~HardwareFactSource() = default;
-    virtual std::vector<ProcessorFacts> processors() = 0;
-    virtual std::vector<MemoryModuleFacts> memory_modules() = 0;
-    virtual std::vector<DiskDriveFacts> disk_drives() = 0;
-    virtual std::vector<GraphicsAdapterFacts> graphics_adapters() = 0;
-    virtual std::vector<OperatingSystemFacts> operating_systems() = 0;
+    virtual Outcome<std::vector<ProcessorFacts>> processors() = 0;
+    virtual Outcome<std::vector<MemoryModuleFacts>> memory_modules() = 0;
+    virtual Outcome<std::vector<DiskDriveFacts>> disk_drives() = 0;
+    virtual Outcome<std::vector<GraphicsAdapterFacts>> graphics_adapters() = 0;
+    virtual Outcome<std::vector<OperatingSystemFacts>> operating_systems() = 0;
 };
 
-// Opens a source; one that cannot be opened (no management service) throws.
+// Opens a source; one that cannot be opened (no management service) fails.
 class HardwareFactProvider {
 public:
     virtual ~HardwareFactProvider() = default;
-    virtual std::shared_ptr<HardwareFactSource> open() = 0;
+    virtual Outcome<std::shared_ptr<HardwareFactSource>> open() = 0;
 };
 
 // The real provider of this platform.

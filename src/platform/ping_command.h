@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/outcome.h"
 #include "platform/process_runner.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace quiva {
 bool is_valid_ping_host(const std::string& host);
 
 // The system ping command for one echo request with a 2-second reply wait.
-// Throws std::invalid_argument for a host that fails is_valid_ping_host.
-CommandLine ping_command(const std::string& host);
+// A failure for a host that fails is_valid_ping_host.
+Outcome<CommandLine> ping_command(const std::string& host);
 
 }  // namespace quiva

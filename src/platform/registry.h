@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -13,8 +15,7 @@ enum class RegistryHive { local_machine };
 class RegistryKey {
 public:
     virtual ~RegistryKey() = default;
-    // Throws when the count cannot be read.
-    virtual int subkey_count() = 0;
+    virtual Outcome<int> subkey_count() = 0;
     // The subkey at an enumeration index, or nullptr when it cannot be opened.
     virtual std::unique_ptr<RegistryKey> open_subkey(int index) = 0;
     // Values that are absent or of another kind read as nothing.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,8 +11,8 @@
 
 namespace quiva {
 
-// The system statistics facility. Queries that cannot be answered throw
-// (std::runtime_error or std::system_error); callers apply their own fallbacks.
+// The system statistics facility. A query that cannot be answered returns
+// its failure; callers apply their own fallbacks.
 
 struct Partition {
     std::string device;      // drive text: a drive root on Windows, the mount point on Linux
@@ -77,20 +79,21 @@ class SystemStats {
 public:
     virtual ~SystemStats() = default;
 
-    virtual int cpu_count(bool logical) = 0;
+    virtual Outcome<int> cpu_count(bool logical) = 0;
     // System-wide load in percent over the interval; blocks for that long.
-    virtual double cpu_percent(double interval_seconds) = 0;
+    virtual Outcome<double> cpu_percent(double interval_seconds) = 0;
+    // Absent where the system reports no clock.
     virtual std::optional<CpuFreq> cpu_freq() = 0;
-    virtual VirtualMemory virtual_memory() = 0;
-    virtual SwapMemory swap_memory() = 0;
-    virtual std::vector<Partition> disk_partitions() = 0;
-    virtual DiskUsage disk_usage(const std::string& path) = 0;
-    virtual NetIoCounters net_io_counters() = 0;
-    virtual std::vector<Connection> net_connections() = 0;
-    virtual std::map<std::string, std::vector<InterfaceAddress>> net_if_addrs() = 0;
-    virtual std::vector<int> pids() = 0;
-    virtual std::string process_name(int pid) = 0;
-    virtual double boot_time() = 0;  // seconds since the epoch
+    virtual Outcome<VirtualMemory> virtual_memory() = 0;
+    virtual Outcome<SwapMemory> swap_memory() = 0;
+    virtual Outcome<std::vector<Partition>> disk_partitions() = 0;
+    virtual Outcome<DiskUsage> disk_usage(const std::string& path) = 0;
+    virtual Outcome<NetIoCounters> net_io_counters() = 0;
+    virtual Outcome<std::vector<Connection>> net_connections() = 0;
+    virtual Outcome<std::map<std::string, std::vector<InterfaceAddress>>> net_if_addrs() = 0;
+    virtual Outcome<std::vector<int>> pids() = 0;
+    virtual Outcome<std::string> process_name(int pid) = 0;
+    virtual Outcome<double> boot_time() = 0;  // seconds since the epoch
 };
 
 // The real backend of this platform.

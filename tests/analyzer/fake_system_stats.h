@@ -3,18 +3,16 @@
 #include "support/blank_system_stats.h"
 #include "platform/system_stats.h"
 
-#include <stdexcept>
-
 // Processor facts for the worker count; everything else is never asked.
 class FakeSystemStats : public BlankSystemStats {
 public:
     FakeSystemStats(int logical, double load, bool fail = false) : _logical(logical), _load(load), _fail(fail) {}
 
-    int cpu_count(bool) override {
-        if (_fail) throw std::runtime_error("no /proc");
+    Outcome<int> cpu_count(bool) override {
+        if (_fail) return quiva::Failure{"no /proc"};
         return _logical;
     }
-    double cpu_percent(double interval) override {
+    Outcome<double> cpu_percent(double interval) override {
         last_interval = interval;
         return _load;
     }

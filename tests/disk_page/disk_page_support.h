@@ -50,21 +50,21 @@ public:
         usage[mount + "/"] = u;
     }
 
-    std::vector<quiva::Partition> disk_partitions() override {
+    Outcome<std::vector<quiva::Partition>> disk_partitions() override {
         std::lock_guard guard(lock);
         note_thread();
         return partitions;
     }
-    quiva::DiskUsage disk_usage(const std::string& path) override {
+    Outcome<quiva::DiskUsage> disk_usage(const std::string& path) override {
         std::lock_guard guard(lock);
         note_thread();
         queried.push_back(path);
         const auto it = usage.find(path);
-        if (it == usage.end()) throw std::runtime_error("drive not ready");
+        if (it == usage.end()) return quiva::Failure{"drive not ready"};
         return it->second;
     }
-    int cpu_count(bool) override { return 4; }
-    double cpu_percent(double) override { return 40.0; }
+    Outcome<int> cpu_count(bool) override { return 4; }
+    Outcome<double> cpu_percent(double) override { return 40.0; }
 
 private:
     void note_thread() {

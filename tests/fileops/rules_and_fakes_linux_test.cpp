@@ -37,17 +37,11 @@ public:
     std::vector<quiva::TreeStepFailure> tree_failures;  // handed to the hook, if any
     FsError tree_answer;
     std::vector<std::string> calls;
-    bool throw_on_query = false;
+    bool unresolvable = false;  // the current folder and links cannot be had
     quiva::DenialCause denial_answer = quiva::DenialCause::read_only;
 
-    PathKind kind(const std::string&) override {
-        if (throw_on_query) throw std::runtime_error("boom");
-        return kind_answer;
-    }
-    bool exists(const std::string&) override {
-        if (throw_on_query) throw std::runtime_error("boom");
-        return kind_answer != PathKind::missing && present;
-    }
+    PathKind kind(const std::string&) override { return kind_answer; }
+    bool exists(const std::string&) override { return kind_answer != PathKind::missing && present; }
     bool is_link(const std::string&) override { return link_answer; }
     bool is_mount_point(const std::string&) override { return mount_answer; }
     FsError remove_file(const std::string& path) override {
@@ -82,8 +76,14 @@ public:
     }
     std::optional<std::string> mount_point_below(const std::string&) override { return std::nullopt; }
     quiva::DenialCause denial_cause(const std::string&) override { return denial_answer; }
-    std::string absolute(const std::string& path) override { return "/abs/" + path; }
-    std::string resolved(const std::string& path) override { return "/real/" + path; }
+    quiva::Outcome<std::string> absolute(const std::string& path) override {
+        if (unresolvable) return quiva::Failure{"boom"};
+        return "/abs/" + path;
+    }
+    quiva::Outcome<std::string> resolved(const std::string& path) override {
+        if (unresolvable) return quiva::Failure{"boom"};
+        return "/real/" + path;
+    }
 };
 
 class ScriptedShell : public quiva::FileShell {
@@ -307,10 +307,13 @@ TEST(FileOperationsMessages, RecycleOutcomesMapToTheirMessages) {
               OperationResult(false, "移动到回收站失败: Unable to find or create trash directory"));
     rig.fs->kind_answer = PathKind::missing;
     EXPECT_EQ(rig.ops.move_to_recycle_bin("x"), OperationResult(false, "路径不存在"));
-    rig.fs->throw_on_query = true;
+    rig.fs->kind_answer = PathKind::directory;
+    rig.fs->present = true;
+    rig.fs->unresolvable = true;
     EXPECT_EQ(rig.ops.move_to_recycle_bin("x"), OperationResult(false, "移动到回收站失败: boom"));
     EXPECT_EQ(rig.ops.delete_path("x"), OperationResult(false, "删除失败: boom"));
     EXPECT_EQ(rig.ops.force_delete("x"), OperationResult(false, "强制删除失败: boom"));
+    EXPECT_EQ(rig.ops.deletion_refusal("x"), std::optional<std::string>("boom"));
     EXPECT_EQ(rig.ops.get_file_icon("x"), std::optional<quiva::ShellIcon>(42));
 }
 

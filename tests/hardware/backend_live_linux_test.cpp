@@ -53,14 +53,14 @@ std::vector<std::string> kernel_disks() {
 
 TEST(LinuxHardwareFactsLive, ListingsDescribeThisMachine) {
     LinuxHardwareFacts facts;
-    auto processors = facts.processors();
+    auto processors = *facts.processors();
     ASSERT_FALSE(processors.empty());
     EXPECT_EQ(processors[0].name, cpuinfo_field("model name"));
     std::int64_t logical = 0;
     for (const auto& p : processors) logical += p.logical_processors.value_or(0);
     EXPECT_EQ(logical, sysconf(_SC_NPROCESSORS_CONF));
 
-    auto drives = facts.disk_drives();
+    auto drives = *facts.disk_drives();
     auto disks = kernel_disks();
     ASSERT_EQ(drives.size(), disks.size());
     ASSERT_FALSE(drives.empty());
@@ -71,15 +71,15 @@ TEST(LinuxHardwareFactsLive, ListingsDescribeThisMachine) {
         EXPECT_EQ(drives[i].device_id, "/dev/" + disks[i]);
     }
 
-    auto os = facts.operating_systems();
+    auto os = *facts.operating_systems();
     ASSERT_EQ(os.size(), 1u);
     EXPECT_EQ(os[0].caption, pretty_name());
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
     EXPECT_EQ(os[0].build_number, names.release);
     // Present or not, the adapter and module lists are readable.
-    EXPECT_NO_THROW(facts.graphics_adapters());
-    EXPECT_NO_THROW(facts.memory_modules());
+    EXPECT_NO_THROW(*facts.graphics_adapters());
+    EXPECT_NO_THROW(*facts.memory_modules());
 }
 
 TEST(LinuxHardwareFactsLive, PciNamesComeFromTheIdDatabase) {
@@ -94,15 +94,15 @@ TEST(LinuxHardwareFactsLive, PciNamesComeFromTheIdDatabase) {
 TEST(LinuxHostIdentityLive, WindowsStyleProcessorText) {
     LinuxHostIdentity host;
     const std::string vendor = cpuinfo_field("vendor_id");
-    const std::string text = host.processor();
+    const std::string text = *host.processor();
     const std::string expected_arch = vendor == "GenuineIntel" ? "Intel64" : "AMD64";
     EXPECT_EQ(text, expected_arch + " Family " + cpuinfo_field("cpu family") + " Model " + cpuinfo_field("model") +
                         " Stepping " + cpuinfo_field("stepping") + ", " + vendor);
     utsname names{};
     ASSERT_EQ(uname(&names), 0);
-    EXPECT_EQ(host.hostname(), names.nodename);
-    EXPECT_EQ(host.machine(), names.machine);
-    EXPECT_EQ(host.system(), names.sysname);
+    EXPECT_EQ(*host.hostname(), names.nodename);
+    EXPECT_EQ(*host.machine(), names.machine);
+    EXPECT_EQ(*host.system(), names.sysname);
 }
 
 TEST(LinuxStorageQueryLive, RootDiskAnswersFromSysfs) {

@@ -123,7 +123,7 @@ TEST(ConfigRatingCpu, NameIsTrimmedAndFailuresFallBack) {
     blank.host->processor_text = "   ";
     EXPECT_EQ(blank.rating._rate_cpu().second, fallback);
     Rater broken;
-    broken.stats->counts_throw = true;
+    broken.stats->counts_fail = true;
     EXPECT_EQ(broken.rating._rate_cpu(), (ConfigRating::Rated{50, fallback}));
 }
 
@@ -184,22 +184,19 @@ TEST(ConfigRatingGpu, FallbackPairs) {
 TEST(ConfigRatingDisk, TypeFromTheSystemDriveOnly) {
     struct Case {
         std::optional<StorageFacts> facts;
-        bool throws;
         std::string type;
         std::int64_t score;
     };
     const Case cases[] = {
-        {StorageFacts{false, false}, false, "HDD", 60},
-        {StorageFacts{true, false}, false, "SSD", 85},
-        {StorageFacts{true, true}, false, "NVMe SSD", 95},
-        {std::nullopt, false, "HDD", 60},
-        {StorageFacts{true, true}, true, "HDD", 60},
+        {StorageFacts{false, false}, "HDD", 60},
+        {StorageFacts{true, false}, "SSD", 85},
+        {StorageFacts{true, true}, "NVMe SSD", 95},
+        {std::nullopt, "HDD", 60},
     };
     for (const auto& k : cases) {
         Rater r;
         r.stats->partitions = {{"/boot", "/boot", "ext4", ""}, {"/", "/", "ext4", ""}, {"/", "/", "btrfs", ""}};
         r.storage->facts = k.facts;
-        r.storage->throws = k.throws;
         auto detail = r.rating._rate_disk().second;
         EXPECT_EQ(detail.text("type"), k.type);
         EXPECT_EQ(detail.integer("score"), k.score);
@@ -210,7 +207,7 @@ TEST(ConfigRatingDisk, TypeFromTheSystemDriveOnly) {
     none.stats->partitions.clear();
     EXPECT_EQ(none.rating._rate_disk(), (ConfigRating::Rated{50, fallback}));
     Rater failing;
-    failing.stats->partitions_throw = true;
+    failing.stats->partitions_fail = true;
     EXPECT_EQ(failing.rating._rate_disk(), (ConfigRating::Rated{50, fallback}));
     Rater elsewhere;  // no system drive listed: the type stays HDD
     elsewhere.stats->partitions = {{"/home", "/home", "ext4", ""}};

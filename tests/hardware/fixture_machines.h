@@ -32,7 +32,9 @@ struct FixtureProvider : HardwareFactProvider {
     std::shared_ptr<PciNames> names;
     explicit FixtureProvider(std::string r, std::shared_ptr<PciNames> n = std::make_shared<TableNames>())
         : root(std::move(r)), names(std::move(n)) {}
-    std::shared_ptr<HardwareFactSource> open() override { return std::make_shared<LinuxHardwareFacts>(root, names); }
+    Outcome<std::shared_ptr<HardwareFactSource>> open() override {
+        return std::shared_ptr<HardwareFactSource>(std::make_shared<LinuxHardwareFacts>(root, names));
+    }
 };
 
 inline std::string fixture_machine(const std::string& name) {

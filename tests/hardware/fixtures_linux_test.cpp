@@ -42,34 +42,34 @@ std::vector<std::string> mountpoints(const std::vector<Partition>& partitions) {
 
 TEST(LaptopFixture, StatisticsFromProcAndSys) {
     LinuxSystemStats stats(kLaptop);
-    EXPECT_EQ(stats.cpu_count(true), 4);
-    EXPECT_EQ(stats.cpu_count(false), 2);
+    EXPECT_EQ(*stats.cpu_count(true), 4);
+    EXPECT_EQ(*stats.cpu_count(false), 2);
     auto freq = stats.cpu_freq();
     ASSERT_TRUE(freq);
     EXPECT_DOUBLE_EQ(freq->current, 2200.0);
     EXPECT_DOUBLE_EQ(freq->max, 4900.0);
     EXPECT_DOUBLE_EQ(freq->min, 400.0);
-    EXPECT_DOUBLE_EQ(stats.cpu_percent(0), 0.0);  // no ticks passed between the two reads
+    EXPECT_DOUBLE_EQ(*stats.cpu_percent(0), 0.0);  // no ticks passed between the two reads
 
-    auto vm = stats.virtual_memory();
+    auto vm = *stats.virtual_memory();
     EXPECT_EQ(vm.total, 32614428ull * 1024);
     EXPECT_EQ(vm.available, 20000000ull * 1024);
     EXPECT_EQ(vm.used, (32614428ull - 20000000ull) * 1024);
     EXPECT_DOUBLE_EQ(vm.percent, 38.7);
-    auto swap = stats.swap_memory();
+    auto swap = *stats.swap_memory();
     EXPECT_EQ(swap.used, (8388604ull - 7340028ull) * 1024);
     EXPECT_DOUBLE_EQ(swap.percent, 12.5);
 
     // Block-backed mounts only, escapes decoded, doubles and missing folders left out.
-    EXPECT_EQ(mountpoints(stats.disk_partitions()), (std::vector<std::string>{"/", "/boot/efi", "/home/my files"}));
-    EXPECT_DOUBLE_EQ(stats.boot_time(), 1700000000.0);
-    EXPECT_EQ(stats.pids(), (std::vector<int>{7, 42}));
-    EXPECT_EQ(stats.process_name(42), "my (odd) proc");
-    EXPECT_EQ(stats.process_name(7), "kworker/u16:0-events_unbound");
+    EXPECT_EQ(mountpoints(*stats.disk_partitions()), (std::vector<std::string>{"/", "/boot/efi", "/home/my files"}));
+    EXPECT_DOUBLE_EQ(*stats.boot_time(), 1700000000.0);
+    EXPECT_EQ(*stats.pids(), (std::vector<int>{7, 42}));
+    EXPECT_EQ(*stats.process_name(42), "my (odd) proc");
+    EXPECT_EQ(*stats.process_name(7), "kworker/u16:0-events_unbound");
 }
 
 TEST(LaptopFixture, ProcessorAndIdentification) {
-    auto processors = facts_at(kLaptop).processors();
+    auto processors = *facts_at(kLaptop).processors();
     ASSERT_EQ(processors.size(), 1u);
     EXPECT_EQ(processors[0].name, "AMD Ryzen 9 6900HX with Radeon Graphics");
     EXPECT_EQ(processors[0].manufacturer, "AuthenticAMD");
@@ -77,13 +77,13 @@ TEST(LaptopFixture, ProcessorAndIdentification) {
     EXPECT_EQ(processors[0].logical_processors, 4);
     EXPECT_EQ(processors[0].max_clock_mhz, 4900);
     LinuxHostIdentity host(kLaptop);
-    EXPECT_EQ(host.processor(), "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD");
-    EXPECT_EQ(host.hostname(), "laptop");
-    EXPECT_EQ(host.release(), "6.5.0-1-amd64");
+    EXPECT_EQ(*host.processor(), "AMD64 Family 25 Model 68 Stepping 1, AuthenticAMD");
+    EXPECT_EQ(*host.hostname(), "laptop");
+    EXPECT_EQ(*host.release(), "6.5.0-1-amd64");
 }
 
 TEST(LaptopFixture, TwoDdr5ModulesFromSmbios) {
-    auto modules = facts_at(kLaptop).memory_modules();
+    auto modules = *facts_at(kLaptop).memory_modules();
     ASSERT_EQ(modules.size(), 2u);  // the empty slot is not a module
     for (const auto& m : modules) {
         EXPECT_EQ(m.capacity, 17179869184);
@@ -116,7 +116,7 @@ TEST(SmbiosTable, EdgeCasesOfType17) {
 }
 
 TEST(LaptopFixture, NvmeDiskAndUsbStick) {
-    auto drives = facts_at(kLaptop).disk_drives();
+    auto drives = *facts_at(kLaptop).disk_drives();
     ASSERT_EQ(drives.size(), 2u);  // loop0 has no device
     EXPECT_EQ(drives[0].model, "Samsung SSD 980 PRO 1TB");
     EXPECT_EQ(drives[0].size, 1000204886016);
@@ -140,7 +140,7 @@ TEST(LaptopFixture, NvmeDiskAndUsbStick) {
 }
 
 TEST(LaptopFixture, AmdGpuFromDrm) {
-    auto gpus = facts_at(kLaptop).graphics_adapters();
+    auto gpus = *facts_at(kLaptop).graphics_adapters();
     ASSERT_EQ(gpus.size(), 1u);  // connectors and render nodes are not adapters
     EXPECT_EQ(gpus[0].name, "AMD Radeon RX 6700/6700 XT/6750 XT / 6800M/6850M XT");
     EXPECT_EQ(gpus[0].adapter_ram, 12868124672);  // the whole VRAM, not the visible window
@@ -186,29 +186,29 @@ TEST(LaptopFixture, CollectorAndRatingOverTheTree) {
 
 TEST(VmFixture, NoSmbiosNoDrmVirtioDisk) {
     LinuxSystemStats stats(kVm);
-    EXPECT_EQ(stats.cpu_count(true), 2);
-    EXPECT_EQ(stats.cpu_count(false), 2);
+    EXPECT_EQ(*stats.cpu_count(true), 2);
+    EXPECT_EQ(*stats.cpu_count(false), 2);
     auto freq = stats.cpu_freq();
     ASSERT_TRUE(freq);
     EXPECT_DOUBLE_EQ(freq->current, 2096.009);
     EXPECT_DOUBLE_EQ(freq->max, 0.0);
     // Without MemAvailable: free + buffers + cached + reclaimable - shared.
-    EXPECT_EQ(stats.virtual_memory().available, 1600000ull * 1024);
-    EXPECT_DOUBLE_EQ(stats.swap_memory().percent, 0.0);
-    auto partitions = stats.disk_partitions();
+    EXPECT_EQ(stats.virtual_memory()->available, 1600000ull * 1024);
+    EXPECT_DOUBLE_EQ(stats.swap_memory()->percent, 0.0);
+    auto partitions = *stats.disk_partitions();
     EXPECT_EQ(mountpoints(partitions), (std::vector<std::string>{"/", "/data"}));
     EXPECT_EQ(partitions[0].fstype, "overlay");
 
     auto facts = facts_at(kVm);
-    EXPECT_TRUE(facts.memory_modules().empty());
-    EXPECT_TRUE(facts.graphics_adapters().empty());
-    auto drives = facts.disk_drives();
+    EXPECT_TRUE(facts.memory_modules()->empty());
+    EXPECT_TRUE(facts.graphics_adapters()->empty());
+    auto drives = *facts.disk_drives();
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].model, "Red Hat Virtio 1.0 block device");
     EXPECT_EQ(drives[0].interface_type, "VirtIO");
     EXPECT_EQ(drives[0].serial_number, "vm-disk-01");
     EXPECT_FALSE(drives[0].firmware);
-    auto os = facts.operating_systems();
+    auto os = *facts.operating_systems();
     ASSERT_EQ(os.size(), 1u);
     EXPECT_EQ(os[0].caption, "Debian GNU/Linux 12 (bookworm)");
     EXPECT_EQ(os[0].version, "12");
@@ -233,22 +233,22 @@ TEST(VmFixture, NoSmbiosNoDrmVirtioDisk) {
 
 TEST(MissingTree, ReadersFailClearly) {
     LinuxSystemStats stats("/nonexistent-quiva-root");
-    EXPECT_THROW(stats.virtual_memory(), std::runtime_error);
-    EXPECT_THROW(stats.boot_time(), std::runtime_error);
-    EXPECT_THROW(stats.cpu_percent(0), std::runtime_error);
-    EXPECT_THROW(stats.disk_partitions(), std::runtime_error);
+    EXPECT_EQ(stats.virtual_memory().error(), "cannot read /nonexistent-quiva-root/proc/meminfo");
+    EXPECT_EQ(stats.boot_time().error(), "cannot read /nonexistent-quiva-root/proc/stat");
+    EXPECT_EQ(stats.cpu_percent(0).error(), "cannot read /nonexistent-quiva-root/proc/stat");
+    EXPECT_EQ(stats.disk_partitions().error(), "cannot read the mount table");
     EXPECT_FALSE(stats.cpu_freq());
     auto facts = facts_at("/nonexistent-quiva-root");
-    EXPECT_THROW(facts.processors(), std::runtime_error);
-    EXPECT_TRUE(facts.disk_drives().empty());
-    EXPECT_TRUE(facts.memory_modules().empty());
+    EXPECT_EQ(facts.processors().error(), "cannot read /proc/cpuinfo");
+    EXPECT_TRUE(facts.disk_drives()->empty());
+    EXPECT_TRUE(facts.memory_modules()->empty());
     EXPECT_FALSE(LinuxStorageQuery("/nonexistent-quiva-root").query("/"));
 }
 
 TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
     const std::string root = std::string(QUIVA_FIXTURES_DIR) + "/hardware/desktop_udev";
     auto facts = facts_at(root);
-    auto modules = facts.memory_modules();
+    auto modules = *facts.memory_modules();
     ASSERT_EQ(modules.size(), 2u);  // the absent slot is not a module
     EXPECT_EQ(modules[0].capacity, 17179869184);
     EXPECT_EQ(modules[0].smbios_type, 0x1A);
@@ -258,7 +258,7 @@ TEST(DesktopUdevFixture, ModulesAndFullModelFromTheUdevDatabase) {
     EXPECT_EQ(modules[1].speed, 2666);
     EXPECT_FALSE(modules[1].configured_speed);
 
-    auto drives = facts.disk_drives();
+    auto drives = *facts.disk_drives();
     ASSERT_EQ(drives.size(), 1u);
     EXPECT_EQ(drives[0].model, "Crucial CT128MX100SSD1");  // sysfs has only 16 bytes of it
     EXPECT_EQ(drives[0].interface_type, "SATA");
@@ -298,11 +298,12 @@ TEST(ImpossibleValues, MemoryTotalsClampToUnknown) {
     const std::string rest = "MemFree: 1000 kB\nMemAvailable: 2000 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n";
     for (const char* total : {"-5 kB", "-1", "99999999999999999999 kB", "18014398509481984 kB", "x kB", ""}) {
         copy.write("/proc/meminfo", std::string("MemTotal: ") + total + "\n" + rest);
-        EXPECT_THROW(LinuxSystemStats(copy.root).virtual_memory(), std::runtime_error) << total;
+        EXPECT_EQ(LinuxSystemStats(copy.root).virtual_memory().error(), "no MemTotal in " + copy.root + "/proc/meminfo")
+            << total;
     }
     // A negative available figure is no figure: estimated from the caches instead.
     copy.write("/proc/meminfo", "MemTotal: 4000 kB\nMemFree: 1000 kB\nMemAvailable: -7 kB\nCached: 500 kB\n");
-    const VirtualMemory vm = LinuxSystemStats(copy.root).virtual_memory();
+    const VirtualMemory vm = *LinuxSystemStats(copy.root).virtual_memory();
     EXPECT_EQ(vm.total, 4000u * 1024);
     EXPECT_EQ(vm.available, 1500u * 1024);
     EXPECT_GE(vm.percent, 0.0);
@@ -314,10 +315,10 @@ TEST(ImpossibleValues, BytesPerSectorClampsToUnknown) {
         "/sys/devices/pci0000:00/0000:00:02.4/0000:02:00.0/nvme/nvme0/nvme0n1/queue/logical_block_size";
     for (const char* sector : {"-512", "0", "99999999999999999999", "9223372036854775807", "4294967296", "abc"}) {
         copy.write(file, std::string(sector) + "\n");
-        const auto drives = facts_at(copy.root).disk_drives();
+        const auto drives = *facts_at(copy.root).disk_drives();
         ASSERT_FALSE(drives.empty());
         EXPECT_FALSE(drives[0].bytes_per_sector.has_value()) << sector;
     }
     copy.write(file, "4096\n");
-    EXPECT_EQ(facts_at(copy.root).disk_drives()[0].bytes_per_sector, 4096);
+    EXPECT_EQ(*(*facts_at(copy.root).disk_drives())[0].bytes_per_sector, 4096);
 }

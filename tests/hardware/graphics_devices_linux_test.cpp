@@ -33,7 +33,7 @@ std::shared_ptr<FixtureProvider> tree(const std::string& root) {
 
 std::vector<std::string> adapter_names(const std::string& root) {
     std::vector<std::string> names;
-    for (const auto& gpu : LinuxHardwareFacts(root, std::make_shared<NvidiaNames>()).graphics_adapters())
+    for (const auto& gpu : *LinuxHardwareFacts(root, std::make_shared<NvidiaNames>()).graphics_adapters())
         names.push_back(gpu.name.value_or("<none>"));
     return names;
 }
@@ -58,7 +58,7 @@ TEST(GraphicsDevices, EveryAdapterIsNamedAndTheBootFramebufferYieldsToARealOne) 
     };
     for (const auto& c : cases) EXPECT_EQ(adapter_names(machine(c.machine)), c.names) << c.machine;
 
-    auto gpus = LinuxHardwareFacts(machine("soc_emmc_board")).graphics_adapters();
+    auto gpus = *LinuxHardwareFacts(machine("soc_emmc_board")).graphics_adapters();
     ASSERT_EQ(gpus.size(), 2u);
     EXPECT_EQ(gpus[0].vendor, "rockchip");
     EXPECT_EQ(gpus[0].driver_version, "6.1.0-rockchip");

@@ -9,7 +9,6 @@
 
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,57 +19,58 @@ struct FakeStats : SystemStats {
     int physical = 4;
     double load = 12.5;
     std::optional<CpuFreq> freq = CpuFreq{2400, 800, 4200};
-    bool freq_throws = false;
     VirtualMemory vm{17179869184ull, 8589934592ull, 8589934592ull, 4294967296ull, 50.0};
     SwapMemory swap{2147483648ull, 1073741824ull, 1073741824ull, 50.0};
     std::vector<Partition> partitions{{"/", "/", "ext4", "rw"}};
     std::map<std::string, DiskUsage> usage{{"/", {1000, 400, 600, 40.0}}};
-    bool partitions_throw = false;
+    bool partitions_fail = false;
     std::map<std::string, std::vector<InterfaceAddress>> addresses;
     int process_count = 120;
     double boot = 1700000000.0;
-    bool counts_throw = false;
+    bool counts_fail = false;
     int calls = 0;  // every query counts, so tests can see whether anything ran
 
-    int cpu_count(bool l) override {
+    Outcome<int> cpu_count(bool l) override {
         ++calls;
-        if (counts_throw) throw std::runtime_error("no processor count");
+        if (counts_fail) return Failure{"no processor count"};
         return l ? logical : physical;
     }
-    double cpu_percent(double) override { ++calls; return load; }
+    Outcome<double> cpu_percent(double) override { ++calls; return load; }
     std::optional<CpuFreq> cpu_freq() override {
         ++calls;
-        if (freq_throws) throw std::runtime_error("no frequency");
         return freq;
     }
-    VirtualMemory virtual_memory() override { ++calls; return vm; }
-    SwapMemory swap_memory() override { ++calls; return swap; }
-    std::vector<Partition> disk_partitions() override {
+    Outcome<VirtualMemory> virtual_memory() override { ++calls; return vm; }
+    Outcome<SwapMemory> swap_memory() override { ++calls; return swap; }
+    Outcome<std::vector<Partition>> disk_partitions() override {
         ++calls;
-        if (partitions_throw) throw std::runtime_error("no mount table");
+        if (partitions_fail) return Failure{"no mount table"};
         return partitions;
     }
-    DiskUsage disk_usage(const std::string& p) override {
+    Outcome<DiskUsage> disk_usage(const std::string& p) override {
         ++calls;
         auto it = usage.find(p);
-        if (it == usage.end()) throw std::runtime_error("not ready: " + p);
+        if (it == usage.end()) return Failure{"not ready: " + p};
         return it->second;
     }
-    NetIoCounters net_io_counters() override { return {}; }
-    std::vector<Connection> net_connections() override { return {}; }
-    std::map<std::string, std::vector<InterfaceAddress>> net_if_addrs() override { ++calls; return addresses; }
-    std::vector<int> pids() override {
+    Outcome<NetIoCounters> net_io_counters() override { return NetIoCounters{}; }
+    Outcome<std::vector<Connection>> net_connections() override { return std::vector<Connection>{}; }
+    Outcome<std::map<std::string, std::vector<InterfaceAddress>>> net_if_addrs() override {
+        ++calls;
+        return addresses;
+    }
+    Outcome<std::vector<int>> pids() override {
         ++calls;
         std::vector<int> list;
         for (int i = 1; i <= process_count; ++i) list.push_back(i);
         return list;
     }
-    std::string process_name(int) override { return "x"; }
-    double boot_time() override { ++calls; return boot; }
+    Outcome<std::string> process_name(int) override { return "x"; }
+    Outcome<double> boot_time() override { ++calls; return boot; }
 };
 
 // Listings per feature; a feature named in `failing` ("processors", "memory",
-// "disks", "graphics", "systems") throws with that text.
+// "disks", "graphics", "systems") fails with that text.
 struct FakeFactSource : HardwareFactSource {
     std::vector<ProcessorFacts> cpus;
     std::vector<MemoryModuleFacts> modules;
@@ -80,26 +80,26 @@ struct FakeFactSource : HardwareFactSource {
     std::map<std::string, std::string> failing;
 
     template <typename T>
-    const std::vector<T>& listing(const char* feature, const std::vector<T>& facts) const {
+    Outcome<std::vector<T>> listing(const char* feature, const std::vector<T>& facts) const {
         auto f = failing.find(feature);
-        if (f != failing.end()) throw std::runtime_error(f->second);
+        if (f != failing.end()) return Failure{f->second};
         return facts;
     }
-    std::vector<ProcessorFacts> processors() override { return listing("processors", cpus); }
-    std::vector<MemoryModuleFacts> memory_modules() override { return listing("memory", modules); }
-    std::vector<DiskDriveFacts> disk_drives() override { return listing("disks", drives); }
-    std::vector<GraphicsAdapterFacts> graphics_adapters() override { return listing("graphics", adapters); }
-    std::vector<OperatingSystemFacts> operating_systems() override { return listing("systems", systems); }
+    Outcome<std::vector<ProcessorFacts>> processors() override { return listing("processors", cpus); }
+    Outcome<std::vector<MemoryModuleFacts>> memory_modules() override { return listing("memory", modules); }
+    Outcome<std::vector<DiskDriveFacts>> disk_drives() override { return listing("disks", drives); }
+    Outcome<std::vector<GraphicsAdapterFacts>> graphics_adapters() override { return listing("graphics", adapters); }
+    Outcome<std::vector<OperatingSystemFacts>> operating_systems() override { return listing("systems", systems); }
 };
 
 struct FakeFactProvider : HardwareFactProvider {
     std::shared_ptr<FakeFactSource> source = std::make_shared<FakeFactSource>();
     bool fails = false;
     int attempts = 0;
-    std::shared_ptr<HardwareFactSource> open() override {
+    Outcome<std::shared_ptr<HardwareFactSource>> open() override {
         ++attempts;
-        if (fails) throw std::runtime_error("RPC server unavailable");
-        return source;
+        if (fails) return Failure{"RPC server unavailable"};
+        return std::shared_ptr<HardwareFactSource>(source);
     }
 };
 
@@ -116,9 +116,10 @@ struct FakeRegistryKey : RegistryKey {
     int& open_keys;
     FakeRegistryKey(const FakeRegistryNode& n, int& open) : node(n), open_keys(open) { ++open_keys; }
     ~FakeRegistryKey() override { --open_keys; }
-    int subkey_count() override { return static_cast<int>(node.subkeys.size()); }
+    Outcome<int> subkey_count() override { return static_cast<int>(node.subkeys.size()); }
     std::unique_ptr<RegistryKey> open_subkey(int index) override {
-        if (index < 0 || index >= subkey_count() || node.subkeys[index].unopenable) return nullptr;
+        if (index < 0 || index >= static_cast<int>(node.subkeys.size()) || node.subkeys[index].unopenable)
+            return nullptr;
         return std::make_unique<FakeRegistryKey>(node.subkeys[index], open_keys);
     }
     std::optional<std::string> read_text(const std::string& name) override {
@@ -145,22 +146,20 @@ struct FakeRegistry : Registry {
 
 struct FakeHost : HostIdentity {
     std::string processor_text = "Intel64 Family 6 Model 85 Stepping 7, GenuineIntel";
-    std::string processor() override { return processor_text; }
-    std::string machine() override { return "x86_64"; }
-    std::string hostname() override { return "workstation"; }
-    std::string system() override { return "Linux"; }
-    std::string release() override { return "6.1.0-18-amd64"; }
-    std::string version() override { return "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1"; }
+    Outcome<std::string> processor() override { return processor_text; }
+    Outcome<std::string> machine() override { return "x86_64"; }
+    Outcome<std::string> hostname() override { return "workstation"; }
+    Outcome<std::string> system() override { return "Linux"; }
+    Outcome<std::string> release() override { return "6.1.0-18-amd64"; }
+    Outcome<std::string> version() override { return "#1 SMP PREEMPT_DYNAMIC Debian 6.1.76-1"; }
 };
 
 struct FakeStorage : StorageQuery {
     std::optional<StorageFacts> facts = StorageFacts{true, false};
-    bool throws = false;
     std::vector<std::string> queried;
     bool is_system_drive(const std::string& drive) override { return drive == "/"; }
     std::optional<StorageFacts> query(const std::string& drive) override {
         queried.push_back(drive);
-        if (throws) throw std::runtime_error("device busy");
         return facts;
     }
 };

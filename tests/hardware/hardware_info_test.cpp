@@ -158,7 +158,7 @@ TEST(HardwareInfoWithoutFactSource, TheRatingAndTheCollectorShareOneOpenedSource
     EXPECT_EQ(rating._rate_gpu().first, 95);
     EXPECT_EQ(provider->attempts, 2);
 
-    EXPECT_THROW(shared_hardware_fact_provider(nullptr)->open(), std::runtime_error);
+    EXPECT_EQ(shared_hardware_fact_provider(nullptr)->open().error(), "no hardware fact provider");
 }
 
 TEST(HardwareInfoCpu, RecordFromFacilityAndFirstProcessor) {
@@ -187,7 +187,7 @@ TEST(HardwareInfoCpu, FrequencyAndListingFailuresFallBack) {
     EXPECT_EQ(cpu.text("manufacturer"), "Unknown");
 
     Collector failing;
-    failing.stats->freq_throws = true;
+    failing.stats->freq = std::nullopt;
     failing.source().failing["processors"] = "quota";
     cpu = failing.info.get_cpu_info();
     EXPECT_EQ(cpu.number("current_frequency", -1), 0);
@@ -199,8 +199,9 @@ TEST(HardwareInfoCpu, FrequencyAndListingFailuresFallBack) {
     EXPECT_FALSE(cpu.contains("name"));
 
     Collector broken;
-    broken.stats->counts_throw = true;
-    EXPECT_THROW(broken.info.get_all_info(), std::runtime_error);  // the page catches it
+    broken.stats->counts_fail = true;
+    EXPECT_EQ(broken.info.collect().error(), "no processor count");  // the page shows no cards
+    EXPECT_EQ(broken.info.get_all_info().size(), 0u);
 }
 
 TEST(HardwareInfoMemory, LaterModulesOverwriteTypeAndSpeed) {
@@ -317,7 +318,7 @@ TEST(HardwareInfoDisks, AFailedListingFallsBackToThePartitions) {
     EXPECT_EQ(disks[1].as_record().integer("total"), 5000);
 
     Collector nothing;
-    nothing.stats->partitions_throw = true;
+    nothing.stats->partitions_fail = true;
     EXPECT_TRUE(nothing.info.get_disk_info().empty());
 }
 

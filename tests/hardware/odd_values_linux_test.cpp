@@ -32,7 +32,7 @@ TEST(OddValues, MemoryFiguresStayWithinTheTotal) {
         {"mem_negative_and_huge", 0, 2000000 * kib, 2000000 * kib, 50.0},
     };
     for (const auto& c : cases) {
-        const VirtualMemory vm = LinuxSystemStats(odd(c.tree)).virtual_memory();
+        const VirtualMemory vm = *LinuxSystemStats(odd(c.tree)).virtual_memory();
         EXPECT_EQ(vm.total, 4000000 * kib) << c.tree;
         EXPECT_EQ(vm.free, c.free) << c.tree;
         EXPECT_EQ(vm.available, c.available) << c.tree;
@@ -55,15 +55,15 @@ TEST(OddValues, NegativeClocksAreNoClocks) {
 
 TEST(OddValues, NegativeBootTimeGivesWayToTheUptime) {
     const double before = static_cast<double>(std::time(nullptr));
-    const double boot = LinuxSystemStats(odd("negative_btime")).boot_time();
+    const double boot = *LinuxSystemStats(odd("negative_btime")).boot_time();
     const double after = static_cast<double>(std::time(nullptr));
     EXPECT_GE(boot, before - 1001);
     EXPECT_LE(boot, after - 1000);
-    EXPECT_THROW(LinuxSystemStats(odd("negative_btime_no_uptime")).boot_time(), std::runtime_error);
+    EXPECT_FALSE(LinuxSystemStats(odd("negative_btime_no_uptime")).boot_time());
 }
 
 TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
-    auto drives = LinuxHardwareFacts(odd("disk_size_minus_one")).disk_drives();
+    auto drives = *LinuxHardwareFacts(odd("disk_size_minus_one")).disk_drives();
     ASSERT_EQ(drives.size(), 3u);
     EXPECT_FALSE(drives[0].size);
     EXPECT_EQ(drives[1].size, 512000000);
@@ -81,7 +81,7 @@ TEST(OddValues, DiskWithANegativeOrHugeSizeKeepsItsPlaceWithoutASize) {
 }
 
 TEST(OddValues, NetworkCountersWithASignOrPast64BitsAreLeftOut) {
-    const NetIoCounters counters = LinuxSystemStats(odd("net_counter_negative")).net_io_counters();
+    const NetIoCounters counters = *LinuxSystemStats(odd("net_counter_negative")).net_io_counters();
     EXPECT_EQ(counters.bytes_recv, 1000u);  // eth1 alone
     EXPECT_EQ(counters.bytes_sent, 2000u);
     EXPECT_EQ(counters.packets_recv, 10u);

@@ -21,7 +21,7 @@ std::string machine(const char* name) { return std::string(QUIVA_FIXTURES_DIR) +
 
 std::vector<std::string> drive_ids(const std::string& root) {
     std::vector<std::string> ids;
-    for (const auto& drive : LinuxHardwareFacts(root).disk_drives()) ids.push_back(drive.device_id.value_or(""));
+    for (const auto& drive : *LinuxHardwareFacts(root).disk_drives()) ids.push_back(drive.device_id.value_or(""));
     return ids;
 }
 

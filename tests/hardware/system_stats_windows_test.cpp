@@ -63,12 +63,12 @@ TEST(WindowsSystemStats, ProcessorsAreCountedAndLoadIsAPercentage) {
     auto stats = default_system_stats();
     SYSTEM_INFO info;
     GetSystemInfo(&info);
-    const int logical = stats->cpu_count(true);
+    const int logical = *stats->cpu_count(true);
     EXPECT_EQ(logical, static_cast<int>(info.dwNumberOfProcessors));
-    const int physical = stats->cpu_count(false);
+    const int physical = *stats->cpu_count(false);
     EXPECT_GE(physical, 1);
     EXPECT_LE(physical, logical);
-    const double load = stats->cpu_percent(0.2);
+    const double load = *stats->cpu_percent(0.2);
     EXPECT_GE(load, 0.0);
     EXPECT_LE(load, 100.0);
 }
@@ -78,18 +78,18 @@ TEST(WindowsSystemStats, MemoryAddsUp) {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
     ASSERT_TRUE(GlobalMemoryStatusEx(&status));
-    const auto vm = stats->virtual_memory();
+    const auto vm = *stats->virtual_memory();
     EXPECT_EQ(vm.total, status.ullTotalPhys);
     EXPECT_EQ(vm.used + vm.available, vm.total);
     EXPECT_GT(vm.percent, 0.0);
     EXPECT_LT(vm.percent, 100.0);
-    const auto swap = stats->swap_memory();
+    const auto swap = *stats->swap_memory();
     EXPECT_EQ(swap.used + swap.free, swap.total);
 }
 
 TEST(WindowsSystemStats, FixedDrivesWithTheirFigures) {
     auto stats = default_system_stats();
-    const auto parts = stats->disk_partitions();
+    const auto parts = *stats->disk_partitions();
     ASSERT_FALSE(parts.empty());
     EXPECT_NE(std::find_if(parts.begin(), parts.end(), [](const Partition& p) { return p.device == "C:\\"; }),
               parts.end());
@@ -97,33 +97,33 @@ TEST(WindowsSystemStats, FixedDrivesWithTheirFigures) {
         EXPECT_EQ(p.device, p.mountpoint);
         EXPECT_EQ(GetDriveTypeA(p.mountpoint.c_str()), static_cast<UINT>(DRIVE_FIXED)) << p.mountpoint;
     }
-    const auto usage = stats->disk_usage("C:\\");
+    const auto usage = *stats->disk_usage("C:\\");
     ULARGE_INTEGER free_for_user{}, total{}, free_total{};
     ASSERT_TRUE(GetDiskFreeSpaceExA("C:\\", &free_for_user, &total, &free_total));
     EXPECT_EQ(usage.total, total.QuadPart);
     EXPECT_LE(usage.used + usage.free, usage.total + free_total.QuadPart);
     EXPECT_GE(usage.percent, 0.0);
     EXPECT_LE(usage.percent, 100.0);
-    EXPECT_THROW(stats->disk_usage("C:\\no\\such\\folder\\here"), std::system_error);
+    EXPECT_FALSE(stats->disk_usage("C:\\no\\such\\folder\\here"));
 }
 
 TEST(WindowsSystemStats, BootTimeIsInThePastAndOwnProcessIsListed) {
     auto stats = default_system_stats();
-    const double boot = stats->boot_time();
+    const double boot = *stats->boot_time();
     EXPECT_GT(boot, 1e9);
     EXPECT_LT(boot, static_cast<double>(std::time(nullptr)));
-    const auto pids = stats->pids();
+    const auto pids = *stats->pids();
     const int self = static_cast<int>(GetCurrentProcessId());
     EXPECT_NE(std::find(pids.begin(), pids.end(), self), pids.end());
-    EXPECT_EQ(stats->process_name(self), own_program_name());
-    EXPECT_THROW(stats->process_name(-5), std::runtime_error);
+    EXPECT_EQ(*stats->process_name(self), own_program_name());
+    EXPECT_EQ(stats->process_name(-5).error(), "no such process: -5");
 }
 
 TEST(WindowsSystemStats, ALoopbackListenerIsAConnectionOfThisProcess) {
     LoopbackListener listener;
     ASSERT_NE(listener.port, 0);
     auto stats = default_system_stats();
-    const auto connections = stats->net_connections();
+    const auto connections = *stats->net_connections();
     const auto it = std::find_if(connections.begin(), connections.end(), [&](const Connection& c) {
         return c.kind == Connection::Kind::tcp && c.local_port == listener.port;
     });
@@ -138,7 +138,7 @@ TEST(WindowsSystemStats, ALoopbackListenerIsAConnectionOfThisProcess) {
 
 TEST(WindowsSystemStats, AdaptersHaveAddressesAndCountersDoNotGoBack) {
     auto stats = default_system_stats();
-    const auto addresses = stats->net_if_addrs();
+    const auto addresses = *stats->net_if_addrs();
     bool loopback = false;
     for (const auto& [name, list] : addresses)
         for (const auto& a : list)
@@ -147,8 +147,8 @@ TEST(WindowsSystemStats, AdaptersHaveAddressesAndCountersDoNotGoBack) {
                 EXPECT_EQ(a.netmask, "255.0.0.0") << name;
             }
     EXPECT_TRUE(loopback);
-    const auto first = stats->net_io_counters();
-    const auto second = stats->net_io_counters();
+    const auto first = *stats->net_io_counters();
+    const auto second = *stats->net_io_counters();
     EXPECT_GE(second.bytes_recv, first.bytes_recv);
     EXPECT_GE(second.bytes_sent, first.bytes_sent);
 }

@@ -22,7 +22,7 @@ namespace {
 // The tree's statistics, with the load sampled without waiting.
 struct InstantStats : LinuxSystemStats {
     using LinuxSystemStats::LinuxSystemStats;
-    double cpu_percent(double) override { return LinuxSystemStats::cpu_percent(0); }
+    Outcome<double> cpu_percent(double) override { return LinuxSystemStats::cpu_percent(0); }
 };
 
 QStringList card_texts(QWidget* card) {
@@ -37,12 +37,10 @@ QString cards_of(const std::string& machine) {
     std::ostringstream console;
     HardwareInfo info(std::make_shared<InstantStats>(root), std::make_shared<FixtureProvider>(root),
                       default_registry(), std::make_shared<LinuxHostIdentity>(root), console);
-    HardwareFacts facts;
-    try {
-        facts = info.collect();
-    } catch (const std::exception& e) {
-        return QStringLiteral("no cards: ") + QString::fromStdString(e.what());  // the page's silent failure
-    }
+    const Outcome<HardwareFacts> collected = info.collect();
+    // The page's silent failure.
+    if (!collected) return QStringLiteral("no cards: ") + QString::fromStdString(collected.error());
+    const HardwareFacts& facts = *collected;
     QStringList lines;
     lines << card_texts(HardwarePage::_create_cpu_card(facts.cpu)).join('|')
           << card_texts(HardwarePage::_create_memory_card(facts.memory)).join('|')

@@ -320,7 +320,7 @@ TEST(HardwarePage, MissingEnginesAndAFailedCollection) {
     EXPECT_EQ(cards(scroll_content(&no_rating)).size(), 5);
 
     Engines broken;
-    broken.stats->counts_throw = true;  // the collector passes this failure on
+    broken.stats->counts_fail = true;  // the collector passes this failure on
     const HardwarePageFacts failed_facts = collect_hardware_page_facts(nullptr, broken.info);
     EXPECT_FALSE(failed_facts.hardware);
     HardwarePage failed(failed_facts);

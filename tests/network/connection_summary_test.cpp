@@ -70,7 +70,7 @@ TEST(ConnectionSummary, ElevenOwnersDropTheLastMetOfTheSmallestCount) {
 
 TEST(ConnectionSummary, FailedListingGivesNoSummaries) {
     auto stats = std::make_shared<FakeNetworkStats>();
-    stats->connections = []() -> std::vector<Connection> { throw std::runtime_error("denied"); };
+    stats->connections = []() -> Outcome<std::vector<Connection>> { return Failure{"denied"}; };
     NetworkMonitor monitor(stats, std::make_shared<FakeRunner>());
     EXPECT_TRUE(monitor._get_connections().empty());
 }

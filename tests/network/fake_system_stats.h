@@ -8,14 +8,15 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <stdexcept>
 #include <thread>
 
 // Answers the network queries from scripted values; everything else is unused here.
 class FakeNetworkStats : public BlankSystemStats {
 public:
-    std::function<quiva::NetIoCounters()> counters = [] { return quiva::NetIoCounters{}; };
-    std::function<std::vector<quiva::Connection>()> connections = [] { return std::vector<quiva::Connection>{}; };
+    std::function<Outcome<quiva::NetIoCounters>()> counters = [] { return quiva::NetIoCounters{}; };
+    std::function<Outcome<std::vector<quiva::Connection>>()> connections = [] {
+        return std::vector<quiva::Connection>{};
+    };
     std::map<int, std::string> names;  // pids without an entry are gone
 
     std::set<std::thread::id> counter_threads() {
@@ -27,7 +28,7 @@ public:
         return _counter_calls;
     }
 
-    quiva::NetIoCounters net_io_counters() override {
+    Outcome<quiva::NetIoCounters> net_io_counters() override {
         {
             std::lock_guard lock(_mutex);
             _counter_threads.insert(std::this_thread::get_id());
@@ -35,13 +36,12 @@ public:
         }
         return counters();
     }
-    std::vector<quiva::Connection> net_connections() override { return connections(); }
-    std::string process_name(int pid) override {
+    Outcome<std::vector<quiva::Connection>> net_connections() override { return connections(); }
+    Outcome<std::string> process_name(int pid) override {
         const auto it = names.find(pid);
-        if (it == names.end()) throw std::runtime_error("no such process");
+        if (it == names.end()) return quiva::Failure{"no such process"};
         return it->second;
     }
-
 
 private:
     std::mutex _mutex;

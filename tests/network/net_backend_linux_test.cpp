@@ -59,7 +59,7 @@ NetIoCounters physical_sum() {
 
 TEST(LinuxNetBackend, CountersSumOnlyPhysicalInterfacesOfTheFixture) {
     LinuxSystemStats stats(fixture);
-    const NetIoCounters c = stats.net_io_counters();
+    const NetIoCounters c = *stats.net_io_counters();
     // eth0 + wlan0 + enp3s0 (64-bit, name glued to its first number); not lo, br0,
     // veth1a2b3c, or gone0 which has no sysfs entry at all.
     EXPECT_EQ(c.bytes_recv, 123456789u + 1000u + 5000000000u);
@@ -68,17 +68,17 @@ TEST(LinuxNetBackend, CountersSumOnlyPhysicalInterfacesOfTheFixture) {
     EXPECT_EQ(c.packets_sent, 54321u + 20u + 4000000u);
 }
 
-TEST(LinuxNetBackend, MissingCountersFileThrows) {
+TEST(LinuxNetBackend, MissingCountersFileFails) {
     LinuxSystemStats stats("/nonexistent-quiva-root");
-    EXPECT_ANY_THROW(stats.net_io_counters());
-    EXPECT_ANY_THROW(stats.net_connections());
+    EXPECT_EQ(stats.net_io_counters().error(), "/nonexistent-quiva-root/proc/net/dev: No such file or directory");
+    EXPECT_EQ(stats.net_connections().error(), "no socket table under /nonexistent-quiva-root/proc/net");
 }
 
 TEST(LinuxNetBackend, LiveCountersEqualTheProcSumOverPhysicalInterfaces) {
     LinuxSystemStats stats;
     // Counters only grow, so the backend's reading lies between two of ours.
     const NetIoCounters before = physical_sum();
-    const NetIoCounters c = stats.net_io_counters();
+    const NetIoCounters c = *stats.net_io_counters();
     const NetIoCounters after = physical_sum();
     EXPECT_GE(c.bytes_recv, before.bytes_recv);
     EXPECT_LE(c.bytes_recv, after.bytes_recv);
@@ -102,12 +102,12 @@ const std::vector<std::string> expected_table_as_root = {
 
 TEST(LinuxNetBackend, ConnectionTableOfTheFixture) {
     LinuxSystemStats stats(fixture);
-    EXPECT_EQ(describe_all(stats.net_connections()), expected_table_as_root);
+    EXPECT_EQ(describe_all(*stats.net_connections()), expected_table_as_root);
 }
 
 TEST(LinuxNetBackend, LiveConnectionTableHasOwnSocket) {
     LinuxSystemStats stats;
-    const auto table = stats.net_connections();
+    const auto table = *stats.net_connections();
     for (const auto& c : table) {
         EXPECT_FALSE(c.status.empty());
         if (c.pid) {
@@ -136,11 +136,9 @@ TEST(LinuxNetBackend, OtherUsersUnreadableFdsAreSkipped) {
         ::close(pipe_fds[0]);
         if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(2);
         std::string text;
-        try {
-            for (const auto& line : describe_all(LinuxSystemStats(root.string()).net_connections())) text += line + "\n";
-        } catch (const std::exception& e) {
-            text = std::string("error: ") + e.what();
-        }
+        const auto connections = LinuxSystemStats(root.string()).net_connections();
+        if (!connections) text = "error: " + connections.error();
+        for (const auto& line : describe_all(connections.value_or(std::vector<Connection>{}))) text += line + "\n";
         [[maybe_unused]] const auto n = ::write(pipe_fds[1], text.data(), text.size());
         ::_exit(0);
     }

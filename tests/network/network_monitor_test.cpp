@@ -101,8 +101,8 @@ TEST(NetworkMonitor, FailedBaselineCountsFromConstructionAndFailedPassKeepsFigur
     auto stats = std::make_shared<FakeNetworkStats>();
     bool fail = true;
     NetIoCounters now{4000, 8000, 0, 0};
-    stats->counters = [&] {
-        if (fail) throw std::runtime_error("counters unavailable");
+    stats->counters = [&]() -> Outcome<NetIoCounters> {
+        if (fail) return Failure{"counters unavailable"};
         return now;
     };
     ScriptedClock clock;

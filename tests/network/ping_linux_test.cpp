@@ -17,7 +17,7 @@ using namespace quiva;
 using namespace std::chrono_literals;
 
 TEST(PingCommand, LinuxCommandIsOneRequestWithTheHostAsItsOwnArgument) {
-    const CommandLine cmd = ping_command("127.0.0.1");
+    const CommandLine cmd = *ping_command("127.0.0.1");
     EXPECT_EQ(cmd.program, "ping");
     EXPECT_EQ(cmd.arguments, (std::vector<std::string>{"-n", "-c", "1", "-W", "2", "127.0.0.1"}));
     EXPECT_EQ(cmd.environment, (std::vector<std::pair<std::string, std::string>>{{"LC_ALL", "C"}}));

@@ -92,7 +92,7 @@ TEST(PingCommand, HostsThatCouldActAsOptionsOrWordsAreRefused) {
         EXPECT_TRUE(is_valid_ping_host(good)) << good;
     for (const std::string bad : {"", "-f", "-c100", "--help", "a b", "host;reboot", "$(id)", "x\n-f", "h\xe4st"})
         EXPECT_FALSE(is_valid_ping_host(bad)) << bad;
-    EXPECT_THROW(ping_command("-f"), std::invalid_argument);
+    EXPECT_EQ(ping_command("-f").error(), "invalid ping host: -f");
 
     auto runner = std::make_shared<FakeRunner>();
     NetworkMonitor monitor(std::make_shared<FakeNetworkStats>(), runner);

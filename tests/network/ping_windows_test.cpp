@@ -31,7 +31,7 @@ public:
 }  // namespace
 
 TEST(PingCommand, WindowsCommandIsOneRequestWithTheHostAsItsOwnArgument) {
-    const CommandLine cmd = ping_command("127.0.0.1");
+    const CommandLine cmd = *ping_command("127.0.0.1");
     EXPECT_EQ(cmd.program, "ping");
     EXPECT_EQ(cmd.arguments, (std::vector<std::string>{"-n", "1", "-w", "2000", "127.0.0.1"}));
     EXPECT_TRUE(cmd.environment.empty());

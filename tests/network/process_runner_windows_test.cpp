@@ -19,14 +19,11 @@ ProcessResult run(CommandLine cmd, std::chrono::milliseconds limit = 10s) {
 int running_named(const std::string& wanted) {
     auto stats = default_system_stats();
     int count = 0;
-    for (int pid : stats->pids()) {
-        try {
-            std::string name = stats->process_name(pid);
-            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-            if (name == wanted) ++count;
-        } catch (const std::exception&) {
-            // ended between the two calls
-        }
+    for (int pid : *stats->pids()) {
+        // A process that ended between the two calls has no name.
+        std::string name = stats->process_name(pid).value_or("");
+        std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (name == wanted) ++count;
     }
     return count;
 }

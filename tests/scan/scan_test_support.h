@@ -104,16 +104,16 @@ public:
     bool fail = false;
     int load_samples = 0;
 
-    int cpu_count(bool) override {
-        if (fail) throw std::runtime_error("no statistics");
+    Outcome<int> cpu_count(bool) override {
+        if (fail) return quiva::Failure{"no statistics"};
         return logical;
     }
-    double cpu_percent(double) override {
+    Outcome<double> cpu_percent(double) override {
         ++load_samples;
-        if (fail) throw std::runtime_error("no statistics");
+        if (fail) return quiva::Failure{"no statistics"};
         return load;
     }
-    double boot_time() override { return 0; }
+    Outcome<double> boot_time() override { return 0.0; }
 };
 
 struct Report {

@@ -27,7 +27,7 @@ struct SamplingStats : FakeStats {
     std::atomic<int> samples_on_gui{0};
     std::atomic<int> samples_elsewhere{0};
     std::chrono::milliseconds sample_time{0};
-    double cpu_percent(double) override {
+    quiva::Outcome<double> cpu_percent(double) override {
         (QThread::currentThread() == QApplication::instance()->thread() ? samples_on_gui : samples_elsewhere)++;
         std::this_thread::sleep_for(sample_time);
         return load;

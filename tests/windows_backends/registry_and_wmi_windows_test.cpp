@@ -32,21 +32,22 @@ TEST(WindowsRegistry, ReadsTextAndNumbersAndNeverCreatesKeys) {
 
     auto software = registry->open(RegistryHive::local_machine, "SOFTWARE");
     ASSERT_TRUE(software);
-    EXPECT_GT(software->subkey_count(), 0);
+    EXPECT_GT(software->subkey_count().value_or(0), 0);
     EXPECT_TRUE(software->open_subkey(0));
     EXPECT_FALSE(software->open_subkey(1 << 20));
 }
 
 TEST(WindowsWmi, OperatingSystemAndDevicesHaveTheirShape) {
-    auto source = default_hardware_fact_provider()->open();
-    ASSERT_TRUE(source);
-    const auto systems = source->operating_systems();
+    const auto opened = default_hardware_fact_provider()->open();
+    ASSERT_TRUE(opened) << opened.error();
+    const std::shared_ptr<HardwareFactSource>& source = *opened;
+    const auto systems = source->operating_systems().value_or(std::vector<OperatingSystemFacts>{});
     ASSERT_EQ(systems.size(), 1u);
     const auto& caption = systems.front().caption;
     ASSERT_TRUE(caption);
     EXPECT_NE(caption->find("Windows"), std::string::npos) << *caption;
     EXPECT_TRUE(systems.front().version);
 
-    for (const auto& adapter : source->graphics_adapters()) EXPECT_TRUE(adapter.name);
-    for (const auto& disk : source->disk_drives()) EXPECT_TRUE(disk.model);
+    for (const auto& adapter : *source->graphics_adapters()) EXPECT_TRUE(adapter.name);
+    for (const auto& disk : *source->disk_drives()) EXPECT_TRUE(disk.model);
 }

@@ -14,7 +14,6 @@
 
 #include <QMetaObject>
 
-#include <exception>
 
 void DiskPageView::_read_drive_cards() {
     const std::shared_ptr<quiva::SystemStats> stats = window.system_stats;
@@ -22,20 +21,15 @@ void DiskPageView::_read_drive_cards() {
     const DrivesTicket ticket = _model.begin_drive_cards();
     DiskPageView* self = this;
     jobs.start([self, stats, ticket](std::stop_token stop) {
-        std::vector<quiva::Partition> partitions;
-        try {
-            partitions = stats->disk_partitions();
-        } catch (const std::exception&) {
-            // No partition list: no cards, as for a drive that is not ready.
-        }
+        // No partition list: no cards, as for a drive that is not ready.
+        const std::vector<quiva::Partition> partitions =
+            stats->disk_partitions().value_or(std::vector<quiva::Partition>{});
         std::vector<DriveCard> cards;
         for (const auto& partition : partitions) {
             if (stop.stop_requested()) return;
-            try {
-                cards.push_back({partition.device, stats->disk_usage(partition.mountpoint)});
-            } catch (const std::exception&) {
-                // A drive that is not ready gets no card, silently.
-            }
+            // A drive that is not ready gets no card, silently.
+            if (quiva::Outcome<quiva::DiskUsage> usage = stats->disk_usage(partition.mountpoint))
+                cards.push_back({partition.device, *usage});
         }
         // The page joins this thread before it goes, so it is alive while this posts.
         QMetaObject::invokeMethod(
@@ -72,11 +66,9 @@ void DiskPageView::_read_drive_usage(const std::string& drive) {
     DiskPageView* self = this;
     jobs.start([self, stats, drive, root](std::stop_token) {
         std::optional<quiva::DiskUsage> usage;
-        try {
-            usage = stats->disk_usage(root);
-        } catch (const std::exception& e) {
-            console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(QString::fromUtf8(e.what())));
-        }
+        if (const quiva::Outcome<quiva::DiskUsage> read = stats->disk_usage(root)) usage = *read;
+        else
+            console_line(QStringLiteral("更新磁盘空间显示失败: %1").arg(QString::fromStdString(read.error())));
         // The page joins this thread before it goes, so it is alive while this posts.
         QMetaObject::invokeMethod(
             self,

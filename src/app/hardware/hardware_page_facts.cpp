@@ -27,11 +27,10 @@ HardwarePageFacts collect_hardware_page_facts(const std::shared_ptr<quiva::Confi
         }
     }
     if (collector) {
-        try {
-            facts.hardware = collector->collect();
+        // Silent by design: without the facts, a page without hardware cards.
+        if (quiva::Outcome<quiva::HardwareFacts> collected = collector->collect()) {
+            facts.hardware = *std::move(collected);
             fill_shown_defaults(*facts.hardware);
-        } catch (const std::exception&) {
-            // Silent by design: a page without hardware cards.
         }
     }
     return facts;

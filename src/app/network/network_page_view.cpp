@@ -102,12 +102,9 @@ void NetworkPage::_start_network_monitor() {
 }
 
 void NetworkPage::_start_probe(std::function<void(int, bool)> done) {
-    quiva::CommandLine command;
-    try {
-        command = _monitor->ping_command_for(quiva::ping_host_setting());
-    } catch (const std::exception&) {
-        // A target that could pass for an option is never run; the probe fails.
-    }
+    // A target that could pass for an option is never run; the probe fails.
+    const quiva::CommandLine command =
+        _monitor->ping_command_for(quiva::ping_host_setting()).value_or(quiva::CommandLine{});
     auto* probe = new PingProbe(_monitor, command, this);
     connect(probe, &PingProbe::finished, this, [done = std::move(done)](int ms, bool under_one) { done(ms, under_one); });
     probe->start();

@@ -22,8 +22,13 @@ void PingProbe::start() {
         const quiva::PingReading reading = watcher->result();
         _finish(reading.ms, reading.under_one_ms);
     });
-    watcher->setFuture(QtConcurrent::run(
-        [monitor = _monitor, command = _command, stop = _stop] { return monitor->run_ping(command, stop.get()); }));
+    watcher->setFuture(QtConcurrent::run([monitor = _monitor, command = _command, stop = _stop] {
+        try {
+            return monitor->run_ping(command, stop.get());
+        } catch (...) {  // nothing may leave a worker's entry: out of memory reads as a failed probe
+            return quiva::PingReading{};
+        }
+    }));
 }
 
 void PingProbe::_finish(int latency_ms, bool under_one_ms) {

@@ -37,19 +37,17 @@ DiskAnalyzer::DiskAnalyzer(ProgressCallback progress_callback_, Options options)
 }
 
 int DiskAnalyzer::_calculate_optimal_workers() {
-    try {
-        const int cpu_count = _options.stats->cpu_count(true);
-        if (cpu_count <= 0) return 8;
-        const double cpu_percent = _options.stats->cpu_percent(0.3);
-        const int workers = analyzer_worker_count(cpu_count, cpu_percent);
-        char load[32];
-        std::snprintf(load, sizeof load, "%.1f", cpu_percent);
-        std::cout << "系统CPU核心数: " << cpu_count << ", 当前负载: " << load << "%, 使用线程数: " << workers
-                  << std::endl;
-        return workers;
-    } catch (const std::exception&) {  // the statistics could not be read
-        return 8;
-    }
+    // Without the statistics: eight workers.
+    const Outcome<int> cpu_count = _options.stats->cpu_count(true);
+    if (!cpu_count || *cpu_count <= 0) return 8;
+    const Outcome<double> cpu_percent = _options.stats->cpu_percent(0.3);
+    if (!cpu_percent) return 8;
+    const int workers = analyzer_worker_count(*cpu_count, *cpu_percent);
+    char load[32];
+    std::snprintf(load, sizeof load, "%.1f", *cpu_percent);
+    std::cout << "系统CPU核心数: " << *cpu_count << ", 当前负载: " << load << "%, 使用线程数: " << workers
+              << std::endl;
+    return workers;
 }
 
 void DiskAnalyzer::stop() { _supervisor->stop(); }

@@ -8,7 +8,6 @@
 #include "platform/path_rules.h"
 
 #include <exception>
-#include <stdexcept>
 #include <vector>
 
 namespace quiva {
@@ -40,7 +39,7 @@ bool names_by_relation(const std::string& path) { return ends_in_dot_component(p
 // Repeats a failed step once; its failures come back as the result.
 FsError repeat_once(const FailedOperation& func, const std::string& path, const FsError& first_failure) {
     if (!func) return first_failure;
-    try {
+    try {  // the step is the caller's own
         return func(path);
     } catch (const std::exception& e) {
         FsError error;
@@ -76,20 +75,16 @@ FileOperations::FileOperations(std::shared_ptr<FileSystem> file_system, std::sha
 
 OperationResult FileOperations::dispatch(const std::string& path, bool force, RemovalWatch* watch) const {
     const char* failure = force ? text::force_delete_failed : text::delete_failed;
-    try {
-        const std::string entry = entry_of(path);
-        if (entry.empty()) return {false, text::not_found};
-        if (names_by_relation(entry)) return fail(failure, text::dot_component);
-        // The user's own folders that refuse the way are opened for a forced
-        // delete and locked again after it.
-        const std::unique_ptr<ReachGuard> way = force ? _fs->reach(entry) : nullptr;
-        if (!_fs->exists(entry)) return {false, text::not_found};
-        // A link to a folder goes to the folder delete, which removes the link.
-        if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force, watch);
-        return delete_file(entry, force);
-    } catch (const std::exception& e) {
-        return fail(failure, e.what());
-    }
+    const std::string entry = entry_of(path);
+    if (entry.empty()) return {false, text::not_found};
+    if (names_by_relation(entry)) return fail(failure, text::dot_component);
+    // The user's own folders that refuse the way are opened for a forced
+    // delete and locked again after it.
+    const std::unique_ptr<ReachGuard> way = force ? _fs->reach(entry) : nullptr;
+    if (!_fs->exists(entry)) return {false, text::not_found};
+    // A link to a folder goes to the folder delete, which removes the link.
+    if (_fs->kind(entry) == PathKind::directory) return delete_folder(entry, force, watch);
+    return delete_file(entry, force);
 }
 
 OperationResult FileOperations::delete_path(const std::string& path, RemovalWatch* watch) const {
@@ -101,61 +96,49 @@ OperationResult FileOperations::force_delete(const std::string& path, RemovalWat
 }
 
 OperationResult FileOperations::delete_file(const std::string& path, bool force) const {
-    try {
-        const std::string entry = entry_of(path);
-        if (entry.empty()) return {false, text::not_found};
-        const char* refusal = force ? text::force_delete_failed : text::delete_failed;
-        if (names_by_relation(entry)) return fail(refusal, text::dot_component);
-        if (_fs->kind(entry) == PathKind::directory) return {false, text::is_a_folder};
-        if (!_fs->exists(entry)) return {false, text::not_found};
-        if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
-        // Clearing the attribute is best effort: only the removal decides, so
-        // a forced delete never does worse than a plain one.
-        if (force) _fs->make_owner_writable(entry);
-        FsError error = _fs->remove_file(entry);
-        if (!error) return confirm_gone(entry, {true, text::file_deleted}, text::delete_failed);
-        if (!error.permission) return fail(text::delete_failed, reason_of(error));
-        if (!force) return {false, permission_advice(entry, error)};
-        return remove_file_once_more(entry);
-    } catch (const std::exception& e) {
-        return fail(text::delete_failed, e.what());
-    }
+    const std::string entry = entry_of(path);
+    if (entry.empty()) return {false, text::not_found};
+    const char* refusal = force ? text::force_delete_failed : text::delete_failed;
+    if (names_by_relation(entry)) return fail(refusal, text::dot_component);
+    if (_fs->kind(entry) == PathKind::directory) return {false, text::is_a_folder};
+    if (!_fs->exists(entry)) return {false, text::not_found};
+    if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
+    // Clearing the attribute is best effort: only the removal decides, so
+    // a forced delete never does worse than a plain one.
+    if (force) _fs->make_owner_writable(entry);
+    FsError error = _fs->remove_file(entry);
+    if (!error) return confirm_gone(entry, {true, text::file_deleted}, text::delete_failed);
+    if (!error.permission) return fail(text::delete_failed, reason_of(error));
+    if (!force) return {false, permission_advice(entry, error)};
+    return remove_file_once_more(entry);
 }
 
 OperationResult FileOperations::remove_file_once_more(const std::string& entry) const {
-    try {
-        _fs->make_owner_writable(entry);
-        // On POSIX the folder decides whether its entries may go.
-        FsError error = _fs->remove_file_unlocking_folder(entry);
-        if (!error) return confirm_gone(entry, {true, text::file_force_deleted}, text::force_delete_failed);
-        return fail(text::force_delete_failed, reason_of(error));
-    } catch (const std::exception& e) {
-        return fail(text::force_delete_failed, e.what());
-    }
+    _fs->make_owner_writable(entry);
+    // On POSIX the folder decides whether its entries may go.
+    FsError error = _fs->remove_file_unlocking_folder(entry);
+    if (!error) return confirm_gone(entry, {true, text::file_force_deleted}, text::force_delete_failed);
+    return fail(text::force_delete_failed, reason_of(error));
 }
 
 OperationResult FileOperations::delete_folder(const std::string& path, bool force, RemovalWatch* watch) const {
-    try {
-        const std::string entry = entry_of(path);
-        const char* refusal = force ? text::force_delete_failed : text::delete_failed;
-        if (names_by_relation(entry)) return fail(refusal, text::dot_component);
-        if (entry.empty() || _fs->kind(entry) != PathKind::directory) return {false, text::not_a_folder};
-        if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
-        if (_fs->is_link(entry)) return remove_folder_link(entry, force);
-        if (auto refused = refuse_place(entry, refusal)) return *refused;
-        if (force) return force_remove_tree(entry, watch);
+    const std::string entry = entry_of(path);
+    const char* refusal = force ? text::force_delete_failed : text::delete_failed;
+    if (names_by_relation(entry)) return fail(refusal, text::dot_component);
+    if (entry.empty() || _fs->kind(entry) != PathKind::directory) return {false, text::not_a_folder};
+    if (auto refused = refuse_mount_point(entry, refusal)) return *refused;
+    if (_fs->is_link(entry)) return remove_folder_link(entry, force);
+    if (auto refused = refuse_place(entry, refusal)) return *refused;
+    if (force) return force_remove_tree(entry, watch);
 
-        // Judged, like the forced delete, on the folder the walk opened.
-        const TreeRemoval removal = _fs->remove_tree(entry, nullptr, watch);
-        const FsError& error = removal.error;
-        if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
-        if (removal.top_removed) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
-        if (!removal.path_moved && error.permission && error.cause == FsError::Cause::system)
-            return {false, permission_advice(error.path.empty() ? entry : error.path, error)};
-        return tree_left(entry, removal, error ? reason_of(error) : std::string(), text::delete_failed);
-    } catch (const std::exception& e) {
-        return fail(text::delete_failed, e.what());
-    }
+    // Judged, like the forced delete, on the folder the walk opened.
+    const TreeRemoval removal = _fs->remove_tree(entry, nullptr, watch);
+    const FsError& error = removal.error;
+    if (error.cause == FsError::Cause::stopped) return {false, text::stopped};
+    if (removal.top_removed) return confirm_gone(entry, {true, text::folder_deleted}, text::delete_failed);
+    if (!removal.path_moved && error.permission && error.cause == FsError::Cause::system)
+        return {false, permission_advice(error.path.empty() ? entry : error.path, error)};
+    return tree_left(entry, removal, error ? reason_of(error) : std::string(), text::delete_failed);
 }
 
 // A link to a folder goes as a link; the folder it names stays.
@@ -222,18 +205,21 @@ std::optional<std::string> FileOperations::deletion_refusal(const std::string& p
     if (entry.empty()) return std::nullopt;
     // A link is removed as a link: the place it names is never touched.
     if (_fs->is_link(entry)) return std::nullopt;
-    const std::string absolute = _fs->absolute(entry);
+    const Outcome<std::string> made_absolute = _fs->absolute(entry);
+    // Without the current folder nothing can be judged, so nothing is done.
+    if (!made_absolute) return made_absolute.error();
+    const std::string& absolute = *made_absolute;
     if (_fs->is_mount_point(entry)) return quoted(absolute) + text::refused_root;
     // Both as written and as the system resolves them, so a link on the way
-    // (/home -> /var/home) hides neither the home nor the entry.
+    // (/home -> /var/home) hides neither the home nor the entry. An
+    // unresolvable home or entry leaves the forms as written.
     const std::string home = _env ? _env(home_variable()).value_or("") : "";
     std::vector<std::string> homes{home};
     std::vector<std::string> forms{absolute};
-    try {
-        if (!home.empty()) homes.push_back(_fs->resolved(home));
-        forms.push_back(_fs->resolved(entry));
-    } catch (const std::runtime_error&) {
-        // Unresolvable: the forms as written are still checked.
+    const Outcome<std::string> real_home = home.empty() ? Outcome<std::string>(home) : _fs->resolved(home);
+    if (real_home) {
+        if (!home.empty()) homes.push_back(*real_home);
+        if (Outcome<std::string> real = _fs->resolved(entry)) forms.push_back(*real);
     }
     for (const std::string& form : forms)
         for (const std::string& h : homes)
@@ -259,48 +245,37 @@ std::optional<OperationResult> FileOperations::refuse_mount_point(const std::str
 }
 
 OperationResult FileOperations::move_to_recycle_bin(const std::string& path) const {
-    try {
-        const std::string entry = entry_of(path);
-        if (entry.empty()) return {false, text::not_found};
-        if (names_by_relation(entry)) return fail(text::recycle_failed, text::dot_component);
-        if (!_fs->exists(entry)) return {false, text::not_found};
-        if (auto refused = refuse_mount_point(entry, text::recycle_failed)) return *refused;
-        if (auto refused = refuse_place(entry, text::recycle_failed)) return *refused;
-        // The trash would carry a mounted file system along, and emptying
-        // it would delete that file system's files.
-        if (_fs->kind(entry) == PathKind::directory)
-            if (auto mount = _fs->mount_point_below(entry))
-                return fail(text::recycle_failed, quoted(*mount) + text::is_mount_point);
-        const std::string target = _fs->resolved(entry);
-        RecycleOutcome outcome = _shell->move_to_recycle_bin(target);
-        switch (outcome.kind) {
-            case RecycleOutcome::Kind::done: break;
-            case RecycleOutcome::Kind::shell_code:
-                if (outcome.code == 0) break;
-                return fail(text::recycle_code_failed, std::to_string(outcome.code));
-            case RecycleOutcome::Kind::failure: return fail(text::recycle_failed, outcome.error);
-        }
-        return confirm_gone(target, {true, text::recycled}, text::recycle_failed);
-    } catch (const std::exception& e) {
-        return fail(text::recycle_failed, e.what());
+    const std::string entry = entry_of(path);
+    if (entry.empty()) return {false, text::not_found};
+    if (names_by_relation(entry)) return fail(text::recycle_failed, text::dot_component);
+    if (!_fs->exists(entry)) return {false, text::not_found};
+    if (auto refused = refuse_mount_point(entry, text::recycle_failed)) return *refused;
+    if (auto refused = refuse_place(entry, text::recycle_failed)) return *refused;
+    // The trash would carry a mounted file system along, and emptying
+    // it would delete that file system's files.
+    if (_fs->kind(entry) == PathKind::directory)
+        if (auto mount = _fs->mount_point_below(entry))
+            return fail(text::recycle_failed, quoted(*mount) + text::is_mount_point);
+    const Outcome<std::string> target = _fs->resolved(entry);
+    if (!target) return fail(text::recycle_failed, target.error());
+    RecycleOutcome outcome = _shell->move_to_recycle_bin(*target);
+    switch (outcome.kind) {
+        case RecycleOutcome::Kind::done: break;
+        case RecycleOutcome::Kind::shell_code:
+            if (outcome.code == 0) break;
+            return fail(text::recycle_code_failed, std::to_string(outcome.code));
+        case RecycleOutcome::Kind::failure: return fail(text::recycle_failed, outcome.error);
     }
+    return confirm_gone(*target, {true, text::recycled}, text::recycle_failed);
 }
 
 bool FileOperations::is_system_path(const std::string& path) const {
-    try {
-        const std::string absolute = _fs->absolute(path);
-        return is_native_system_path(absolute, _env);
-    } catch (const std::exception&) {
-        return false;
-    }
+    const Outcome<std::string> absolute = _fs->absolute(path);
+    return absolute && is_native_system_path(*absolute, _env);
 }
 
 std::optional<ShellIcon> FileOperations::get_file_icon(const std::string& path) const {
-    try {
-        return _shell->small_icon(path);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return _shell->small_icon(path);
 }
 
 std::string FileOperations::format_size(std::uint64_t size_bytes) { return quiva::format_size(size_bytes); }

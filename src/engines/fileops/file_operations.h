@@ -20,7 +20,7 @@ using OperationResult = std::pair<bool, std::string>;
 using FailedOperation = std::function<FsError(const std::string& path)>;
 
 // Delete, force delete and recycle one path. Every operation returning an
-// OperationResult catches its own failures. Paths are exact bytes.
+// OperationResult reports its failures in it. Paths are exact bytes.
 //
 // Before acting, a path loses its trailing separators ("link/" is the link)
 // and is refused when empty, when its last component is "." or "..", or when
@@ -46,8 +46,9 @@ public:
     OperationResult delete_file(const std::string& path, bool force = false) const;
     OperationResult delete_folder(const std::string& path, bool force = false, RemovalWatch* watch = nullptr) const;
     // Why no delete or recycle-bin move may take this path (a root or mount
-    // point, the user's home, a system folder), as the message to show;
-    // absent when it may be asked about.
+    // point, the user's home, a system folder), as the message to show, or
+    // the system's own text when the path cannot be made absolute; absent
+    // when it may be asked about.
     std::optional<std::string> deletion_refusal(const std::string& path) const;
     // Trashes the entry the path names as the system resolves it (links and
     // ".." in its folder part followed, never lexically). A folder holding a

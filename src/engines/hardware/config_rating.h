@@ -39,7 +39,8 @@ public:
     std::vector<std::string> get_advice(const Record& rating) const;
 
     static std::string _score_to_grade(double score);
-    Record _get_cpu_info();
+    // Absent when the identification text or the processor counts cannot be read.
+    std::optional<Record> _get_cpu_info();
     Rated _rate_cpu();
     Rated _rate_memory();
     Rated _rate_gpu();

@@ -13,21 +13,36 @@ HardwareInfo::HardwareInfo(std::shared_ptr<SystemStats> stats, std::shared_ptr<H
       _console(console),
       _session(std::move(facts), console) {}
 
-HardwareFacts HardwareInfo::collect() {
+Outcome<HardwareFacts> HardwareInfo::collect() {
     HardwareFacts facts;
-    facts.system = system_facts();
-    facts.cpu = cpu_facts();
-    facts.memory = memory_facts();
+    Outcome<SystemFacts> system = system_facts();
+    if (!system) return Failure{system.error()};
+    facts.system = *std::move(system);
+    Outcome<CpuFacts> cpu = cpu_facts();
+    if (!cpu) return Failure{cpu.error()};
+    facts.cpu = *std::move(cpu);
+    Outcome<MemoryFacts> memory = memory_facts();
+    if (!memory) return Failure{memory.error()};
+    facts.memory = *std::move(memory);
     facts.disks = disk_facts();
     facts.gpu = gpu_facts();
     facts.network = network_facts();
     return facts;
 }
 
-Record HardwareInfo::get_all_info() { return to_record(collect()); }
-Record HardwareInfo::get_cpu_info() { return to_record(cpu_facts()); }
-Record HardwareInfo::get_memory_info() { return to_record(memory_facts()); }
-Record HardwareInfo::get_system_info() { return to_record(system_facts()); }
+namespace {
+
+template <class Facts>
+Record record_of(const Outcome<Facts>& facts) {
+    return facts ? to_record(*facts) : Record{};
+}
+
+}  // namespace
+
+Record HardwareInfo::get_all_info() { return record_of(collect()); }
+Record HardwareInfo::get_cpu_info() { return record_of(cpu_facts()); }
+Record HardwareInfo::get_memory_info() { return record_of(memory_facts()); }
+Record HardwareInfo::get_system_info() { return record_of(system_facts()); }
 Record HardwareInfo::get_network_info() { return to_record(network_facts()); }
 
 RecordList HardwareInfo::get_disk_info() {
@@ -48,19 +63,17 @@ std::vector<std::pair<std::string, InterfaceFacts>> HardwareInfo::network_facts(
         auto it = std::find_if(interfaces.begin(), interfaces.end(), [&](const auto& e) { return e.first == name; });
         return it == interfaces.end() ? nullptr : &it->second;
     };
-    try {
-        for (const auto& [name, addresses] : _stats->net_if_addrs()) {
-            for (const auto& address : addresses) {
-                // Each entry fills its own field, so the order of the entries does not matter.
-                if (address.family != AddressFamily::link && address.family != AddressFamily::ipv4) continue;
-                InterfaceFacts* facts = entry(name);
-                if (!facts) facts = &interfaces.emplace_back(name, InterfaceFacts{std::nullopt, std::nullopt}).second;
-                if (address.family == AddressFamily::link) facts->mac = address.address;
-                else facts->ip = address.address;
-            }
+    const auto all = _stats->net_if_addrs();
+    if (!all) return interfaces;
+    for (const auto& [name, addresses] : *all) {
+        for (const auto& address : addresses) {
+            // Each entry fills its own field, so the order of the entries does not matter.
+            if (address.family != AddressFamily::link && address.family != AddressFamily::ipv4) continue;
+            InterfaceFacts* facts = entry(name);
+            if (!facts) facts = &interfaces.emplace_back(name, InterfaceFacts{std::nullopt, std::nullopt}).second;
+            if (address.family == AddressFamily::link) facts->mac = address.address;
+            else facts->ip = address.address;
         }
-    } catch (const std::exception&) {
-        // What was gathered stays.
     }
     return interfaces;
 }

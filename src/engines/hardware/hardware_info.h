@@ -14,7 +14,9 @@ namespace quiva {
 
 // Collects the machine's hardware and operating-system facts, as typed facts and
 // as the string-keyed records made from them. Every call queries afresh; a fact
-// source that cannot be opened or read degrades to fallback values.
+// source that cannot be opened or read degrades to fallback values. Without the
+// processor and memory figures or the system's identification texts there are
+// no facts: the typed calls fail and the records are empty.
 class HardwareInfo {
 public:
     explicit HardwareInfo(std::shared_ptr<SystemStats> stats = default_system_stats(),
@@ -24,14 +26,14 @@ public:
                           std::ostream& console = std::cout);
 
     // Blocks for the one-second processor load sample.
-    CpuFacts cpu_facts();
-    MemoryFacts memory_facts();
+    Outcome<CpuFacts> cpu_facts();
+    Outcome<MemoryFacts> memory_facts();
     std::vector<DiskFacts> disk_facts();
     std::vector<GpuFacts> gpu_facts();
     std::vector<std::pair<std::string, InterfaceFacts>> network_facts();
-    SystemFacts system_facts();
+    Outcome<SystemFacts> system_facts();
     // All of the above, in the order of get_all_info.
-    HardwareFacts collect();
+    Outcome<HardwareFacts> collect();
 
     Record get_cpu_info();
     Record get_memory_info();
@@ -46,10 +48,10 @@ public:
 
 private:
     std::shared_ptr<HardwareFactSource> _source() { return _session.source(); }
-    SystemFacts _fallback_system_info();
-    std::string _local_boot_time();
+    Outcome<SystemFacts> _fallback_system_info();
+    Outcome<std::string> _local_boot_time();
     // Video memory from the display adapter class key, 0 when none matches.
-    std::int64_t _registry_video_memory(const std::string& adapter_name);
+    Outcome<std::int64_t> _registry_video_memory(const std::string& adapter_name);
 
     std::shared_ptr<SystemStats> _stats;
     std::shared_ptr<Registry> _registry;

@@ -17,38 +17,45 @@ std::optional<std::string> module_type_name(const MemoryModuleFacts& module) {
 
 }  // namespace
 
-CpuFacts HardwareInfo::cpu_facts() {
+Outcome<CpuFacts> HardwareInfo::cpu_facts() {
+    const Outcome<std::string> processor = _host->processor();
+    if (!processor) return Failure{processor.error()};
+    const Outcome<int> physical = _stats->cpu_count(false);
+    if (!physical) return Failure{physical.error()};
+    const Outcome<int> logical = _stats->cpu_count(true);
+    if (!logical) return Failure{logical.error()};
+    const Outcome<double> load = _stats->cpu_percent(load_sample_seconds);
+    if (!load) return Failure{load.error()};
     CpuFacts cpu;
-    cpu.processor = _host->processor();
-    cpu.physical_cores = _stats->cpu_count(false);
-    cpu.total_cores = _stats->cpu_count(true);
-    cpu.cpu_percent = _stats->cpu_percent(load_sample_seconds);
-    try {
-        if (auto freq = _stats->cpu_freq()) {
-            cpu.max_frequency = freq->max;
-            cpu.current_frequency = freq->current;
-        }
-    } catch (const std::exception&) {
+    cpu.processor = *processor;
+    cpu.physical_cores = *physical;
+    cpu.total_cores = *logical;
+    cpu.cpu_percent = *load;
+    if (auto freq = _stats->cpu_freq()) {
+        cpu.max_frequency = freq->max;
+        cpu.current_frequency = freq->current;
     }
     if (auto source = _source()) {
-        try {
-            auto processors = source->processors();
-            if (!processors.empty()) {
-                const ProcessorFacts& first = processors.front();
-                cpu.name = first.name.value_or(cpu.processor);
-                cpu.manufacturer = first.manufacturer.value_or("Unknown");
-            }
-        } catch (const std::exception&) {
+        const Outcome<std::vector<ProcessorFacts>> processors = source->processors();
+        if (!processors) {
             cpu.name = cpu.processor;
             cpu.manufacturer = "Unknown";
+        } else if (!processors->empty()) {
+            const ProcessorFacts& first = processors->front();
+            cpu.name = first.name.value_or(cpu.processor);
+            cpu.manufacturer = first.manufacturer.value_or("Unknown");
         }
     }
     return cpu;
 }
 
-MemoryFacts HardwareInfo::memory_facts() {
-    const VirtualMemory vm = _stats->virtual_memory();
-    const SwapMemory swap = _stats->swap_memory();
+Outcome<MemoryFacts> HardwareInfo::memory_facts() {
+    const Outcome<VirtualMemory> read_memory = _stats->virtual_memory();
+    if (!read_memory) return Failure{read_memory.error()};
+    const Outcome<SwapMemory> read_swap = _stats->swap_memory();
+    if (!read_swap) return Failure{read_swap.error()};
+    const VirtualMemory& vm = *read_memory;
+    const SwapMemory& swap = *read_swap;
     MemoryFacts memory;
     memory.total = static_cast<std::int64_t>(vm.total);
     memory.available = static_cast<std::int64_t>(vm.available);
@@ -57,19 +64,16 @@ MemoryFacts HardwareInfo::memory_facts() {
     memory.swap_total = static_cast<std::int64_t>(swap.total);
     memory.swap_used = static_cast<std::int64_t>(swap.used);
     memory.swap_percentage = swap.percent;
-    if (auto source = _source()) {
-        try {
-            for (const auto& module : source->memory_modules()) {
-                const std::int64_t module_speed = module.speed.value_or(0);
-                if (module_speed > 0) memory.speed = module_speed;
-                if (auto type = module_type_name(module)) memory.type = *type;
-                const std::int64_t capacity = module.capacity.value_or(0);
-                if (capacity != 0)
-                    memory.modules.push_back({static_cast<double>(capacity) / 1073741824.0, module_speed});
-            }
-        } catch (const std::exception&) {
-            // No modules are known.
-        }
+    const auto source = _source();
+    if (!source) return memory;
+    const Outcome<std::vector<MemoryModuleFacts>> modules = source->memory_modules();
+    if (!modules) return memory;  // no module is known
+    for (const auto& module : *modules) {
+        const std::int64_t module_speed = module.speed.value_or(0);
+        if (module_speed > 0) memory.speed = module_speed;
+        if (auto type = module_type_name(module)) memory.type = *type;
+        const std::int64_t capacity = module.capacity.value_or(0);
+        if (capacity != 0) memory.modules.push_back({static_cast<double>(capacity) / 1073741824.0, module_speed});
     }
     return memory;
 }

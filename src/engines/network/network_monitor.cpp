@@ -54,7 +54,13 @@ void NetworkMonitor::start_monitor() {
         std::lock_guard wake(_wake_mutex);
         _stop_requested = false;
     }
-    monitor_thread = std::thread([this] { _monitor_loop(); });
+    monitor_thread = std::thread([this] {
+        try {
+            _monitor_loop();
+        } catch (const std::exception& e) {  // nothing may leave a thread's entry (out of memory)
+            std::cout << "网络监控错误: " << e.what() << std::endl;
+        }
+    });
 }
 
 void NetworkMonitor::stop_monitor() {
@@ -78,38 +84,37 @@ SpeedTest NetworkMonitor::get_speed_test() const {
 }
 
 void NetworkMonitor::_take_baseline() {
-    try {
-        const NetIoCounters counters = _stats_source->net_io_counters();
-        last_bytes = {counters.bytes_sent, counters.bytes_recv};
-        last_time = _clock();
-    } catch (const std::exception&) {
-        // The first interval then counts from construction and zero counters.
-    }
+    // Without counters the first interval counts from construction and zero counters.
+    const Outcome<NetIoCounters> counters = _stats_source->net_io_counters();
+    if (!counters) return;
+    last_bytes = {counters->bytes_sent, counters->bytes_recv};
+    last_time = _clock();
 }
 
 void NetworkMonitor::_sample_once() {
-    try {
-        const NetIoCounters counters = _stats_source->net_io_counters();
-        const double now = _clock();
-        const double dt = now - last_time;
-        std::vector<ConnectionSummary> connections = _get_connections();
-        {
-            // Speeds, totals and connections of one pass become visible together.
-            std::lock_guard lock(_mutex);
-            if (dt > 0) {
-                // A counter that fell (an interface removed or reset) moved nothing we can measure.
-                stats.upload_speed = growth(last_bytes.sent, counters.bytes_sent) / dt;
-                stats.download_speed = growth(last_bytes.recv, counters.bytes_recv) / dt;
-                stats.total_upload = counters.bytes_sent;
-                stats.total_download = counters.bytes_recv;
-            }
-            stats.connections = std::move(connections);
-        }
-        last_bytes = {counters.bytes_sent, counters.bytes_recv};
-        last_time = now;
-    } catch (const std::exception& e) {
-        std::cout << "网络监控错误: " << e.what() << std::endl;
+    const Outcome<NetIoCounters> read = _stats_source->net_io_counters();
+    if (!read) {
+        std::cout << "网络监控错误: " << read.error() << std::endl;
+        return;
     }
+    const NetIoCounters& counters = *read;
+    const double now = _clock();
+    const double dt = now - last_time;
+    std::vector<ConnectionSummary> connections = _get_connections();
+    {
+        // Speeds, totals and connections of one pass become visible together.
+        std::lock_guard lock(_mutex);
+        if (dt > 0) {
+            // A counter that fell (an interface removed or reset) moved nothing we can measure.
+            stats.upload_speed = growth(last_bytes.sent, counters.bytes_sent) / dt;
+            stats.download_speed = growth(last_bytes.recv, counters.bytes_recv) / dt;
+            stats.total_upload = counters.bytes_sent;
+            stats.total_download = counters.bytes_recv;
+        }
+        stats.connections = std::move(connections);
+    }
+    last_bytes = {counters.bytes_sent, counters.bytes_recv};
+    last_time = now;
 }
 
 // A plain flag under the wait's own mutex: the stop-token wait of MinGW's
@@ -128,16 +133,12 @@ void NetworkMonitor::_monitor_loop() {
 }
 
 std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
-    std::vector<Connection> all;
-    try {
-        all = _stats_source->net_connections();
-    } catch (const std::exception&) {
-        return {};
-    }
+    const Outcome<std::vector<Connection>> all = _stats_source->net_connections();
+    if (!all) return {};
     std::vector<ConnectionSummary> owners;
     std::unordered_map<std::string, std::size_t> index_of;
     std::map<int, std::string> names;  // one name lookup per process and pass
-    for (const Connection& c : all) {
+    for (const Connection& c : *all) {
         if (c.status.empty()) continue;
         std::string owner;
         if (!c.pid || *c.pid == 0) {
@@ -145,13 +146,8 @@ std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
         } else {
             auto known = names.find(*c.pid);
             if (known == names.end()) {
-                std::string name;
-                try {
-                    name = _stats_source->process_name(*c.pid);
-                } catch (const std::exception&) {
-                    // The process ended or hides its name.
-                }
-                known = names.emplace(*c.pid, std::move(name)).first;
+                // Empty when the process ended or hides its name.
+                known = names.emplace(*c.pid, _stats_source->process_name(*c.pid).value_or("")).first;
             }
             if (known->second.empty()) continue;
             owner = known->second;
@@ -170,21 +166,15 @@ std::vector<ConnectionSummary> NetworkMonitor::_get_connections() const {
 }
 
 int NetworkMonitor::test_ping(const std::string& host) const {
-    try {
-        return run_ping(_ping_builder(host)).ms;
-    } catch (const std::exception&) {
-        return -1;
-    }
+    const Outcome<CommandLine> command = _ping_builder(host);
+    if (!command) return -1;
+    return run_ping(*command).ms;
 }
 
 PingReading NetworkMonitor::run_ping(const CommandLine& command, const std::atomic<bool>* stop) const {
-    try {
-        const ProcessResult result = _runner->run(command, ping_time_limit, stop);
-        if (!result.started || !result.exited) return {};
-        return read_ping_output(result.exit_code, result.output);
-    } catch (const std::exception&) {
-        return {};
-    }
+    const ProcessResult result = _runner->run(command, ping_time_limit, stop);
+    if (!result.started || !result.exited) return {};
+    return read_ping_output(result.exit_code, result.output);
 }
 
 namespace {

@@ -52,7 +52,7 @@ std::string ping_host_setting();
 class NetworkMonitor {
 public:
     using Clock = std::function<double()>;  // seconds, monotonic
-    using PingCommandBuilder = std::function<CommandLine(const std::string& host)>;
+    using PingCommandBuilder = std::function<Outcome<CommandLine>(const std::string& host)>;
 
     static constexpr std::chrono::milliseconds ping_time_limit{5000};
 
@@ -75,8 +75,8 @@ public:
     // turns true. A failure or a stop reads -1.
     PingReading run_ping(const CommandLine& command, const std::atomic<bool>* stop = nullptr) const;
     // The probe command for `host`, for callers that run it themselves (asynchronously).
-    // Throws std::invalid_argument for a host that could be read as an option.
-    CommandLine ping_command_for(const std::string& host) const { return _ping_builder(host); }
+    // A failure for a host that could be read as an option.
+    Outcome<CommandLine> ping_command_for(const std::string& host) const { return _ping_builder(host); }
 
     static std::string format_speed(double bytes_per_sec);
     static std::string format_size(double bytes_size);

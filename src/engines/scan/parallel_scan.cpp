@@ -54,16 +54,15 @@ bool worker_count_depends_on_load(int logical) {
 }
 
 int calculate_optimal_workers(SystemStats* stats) {
-    try {
-        if (!stats) return 8;
-        const int logical = stats->cpu_count(true);
-        if (logical <= 0) return 8;
-        // The 0.1 s load sample blocks the caller; skip it where it cannot matter.
-        if (!worker_count_depends_on_load(logical)) return optimal_worker_count(logical, 45);
-        return optimal_worker_count(logical, stats->cpu_percent(0.1));
-    } catch (const std::exception&) {  // the statistics could not be read
-        return 8;
-    }
+    // Without the statistics: eight workers.
+    if (!stats) return 8;
+    const Outcome<int> logical = stats->cpu_count(true);
+    if (!logical || *logical <= 0) return 8;
+    // The 0.1 s load sample blocks the caller; skip it where it cannot matter.
+    if (!worker_count_depends_on_load(*logical)) return optimal_worker_count(*logical, 45);
+    const Outcome<double> load = stats->cpu_percent(0.1);
+    if (!load) return 8;
+    return optimal_worker_count(*logical, *load);
 }
 
 ParallelScan::ParallelScan(std::string path_, int max_workers_, Options options)

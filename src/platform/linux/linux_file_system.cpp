@@ -11,9 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <stdexcept>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 
 namespace quiva {
@@ -79,19 +77,19 @@ FsError LinuxFileSystem::make_owner_writable(const std::string& path) {
     return posix::make_entry_owner_writable(parent->fd.get(), parent->name);
 }
 
-std::string LinuxFileSystem::absolute(const std::string& path) {
+Outcome<std::string> LinuxFileSystem::absolute(const std::string& path) {
     if (!path.empty() && path[0] == '/') return absolute_path(path, "/", linux_path_rules());
     std::unique_ptr<char, void (*)(void*)> cwd(getcwd(nullptr, 0), free);
-    if (!cwd) throw std::system_error(errno, std::generic_category());
+    if (!cwd) return Failure{std::strerror(errno)};
     return absolute_path(path, cwd.get(), linux_path_rules());
 }
 
-std::string LinuxFileSystem::resolved(const std::string& path) {
+Outcome<std::string> LinuxFileSystem::resolved(const std::string& path) {
     const std::optional<posix::EntryParts> parts = posix::split_entry(path);
-    if (!parts) throw std::runtime_error(std::strerror(EINVAL));
-    if (parts->name.empty()) return "/";
+    if (!parts) return Failure{std::strerror(EINVAL)};
+    if (parts->name.empty()) return std::string("/");
     std::unique_ptr<char, void (*)(void*)> real(realpath(parts->folder.c_str(), nullptr), free);
-    if (!real) throw std::runtime_error(std::string(std::strerror(errno)) + ": '" + parts->folder + "'");
+    if (!real) return Failure{std::string(std::strerror(errno)) + ": '" + parts->folder + "'"};
     const std::string base(real.get());
     return (base == "/" ? "" : base) + "/" + parts->name;
 }

@@ -31,8 +31,8 @@ public:
     std::optional<std::string> mount_point_below(const std::string& path) override;
     std::unique_ptr<ReachGuard> reach(const std::string& path) override;
     DenialCause denial_cause(const std::string& path) override;
-    std::string absolute(const std::string& path) override;
-    std::string resolved(const std::string& path) override;
+    Outcome<std::string> absolute(const std::string& path) override;
+    Outcome<std::string> resolved(const std::string& path) override;
 
 private:
     std::function<void()> _after_removal;

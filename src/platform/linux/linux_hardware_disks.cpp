@@ -29,7 +29,7 @@ std::string pci_ancestor(const std::string& device_dir) {
 
 }  // namespace
 
-std::vector<DiskDriveFacts> LinuxHardwareFacts::disk_drives() {
+Outcome<std::vector<DiskDriveFacts>> LinuxHardwareFacts::disk_drives() {
     std::vector<DiskDriveFacts> drives;
     for (const auto& name : physical_disk_names(_root)) {
         const std::string dir = file("/sys/block/" + name);

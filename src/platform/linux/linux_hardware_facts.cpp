@@ -9,8 +9,8 @@ LinuxHardwareFacts::LinuxHardwareFacts(std::string root, std::shared_ptr<PciName
 
 std::string LinuxHardwareFacts::file(const std::string& absolute) const { return below_root(_root, absolute); }
 
-std::shared_ptr<HardwareFactSource> LinuxHardwareFactProvider::open() {
-    return std::make_shared<LinuxHardwareFacts>(_root);
+Outcome<std::shared_ptr<HardwareFactSource>> LinuxHardwareFactProvider::open() {
+    return std::shared_ptr<HardwareFactSource>(std::make_shared<LinuxHardwareFacts>(_root));
 }
 
 std::shared_ptr<HardwareFactProvider> default_hardware_fact_provider() {

@@ -13,12 +13,12 @@ class LinuxHardwareFacts : public HardwareFactSource {
 public:
     explicit LinuxHardwareFacts(std::string root = "/", std::shared_ptr<PciNames> names = default_pci_names());
 
-    // One per processor package; throws when /proc/cpuinfo cannot be read.
-    std::vector<ProcessorFacts> processors() override;
-    std::vector<MemoryModuleFacts> memory_modules() override;
-    std::vector<DiskDriveFacts> disk_drives() override;
-    std::vector<GraphicsAdapterFacts> graphics_adapters() override;
-    std::vector<OperatingSystemFacts> operating_systems() override;
+    // One per processor package; fails when /proc/cpuinfo cannot be read.
+    Outcome<std::vector<ProcessorFacts>> processors() override;
+    Outcome<std::vector<MemoryModuleFacts>> memory_modules() override;
+    Outcome<std::vector<DiskDriveFacts>> disk_drives() override;
+    Outcome<std::vector<GraphicsAdapterFacts>> graphics_adapters() override;
+    Outcome<std::vector<OperatingSystemFacts>> operating_systems() override;
 
 private:
     std::string file(const std::string& absolute) const;
@@ -29,7 +29,7 @@ private:
 class LinuxHardwareFactProvider : public HardwareFactProvider {
 public:
     explicit LinuxHardwareFactProvider(std::string root = "/") : _root(std::move(root)) {}
-    std::shared_ptr<HardwareFactSource> open() override;
+    Outcome<std::shared_ptr<HardwareFactSource>> open() override;
 
 private:
     std::string _root;

@@ -49,7 +49,7 @@ std::string marketing_device_name(const std::string& device) {
 
 // Display adapters: the DRM cards, else PCI functions of the display class, else the
 // boot framebuffer.
-std::vector<GraphicsAdapterFacts> LinuxHardwareFacts::graphics_adapters() {
+Outcome<std::vector<GraphicsAdapterFacts>> LinuxHardwareFacts::graphics_adapters() {
     struct Adapter {
         std::string card;    // "card0", or empty without DRM
         std::string device;  // PCI function, platform or USB device folder

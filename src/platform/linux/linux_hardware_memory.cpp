@@ -7,7 +7,7 @@ namespace quiva {
 
 // Installed modules from SMBIOS type 17. The table is readable by root only; other
 // users get udev's copy of the same facts when udev keeps one, else no module is known.
-std::vector<MemoryModuleFacts> LinuxHardwareFacts::memory_modules() {
+Outcome<std::vector<MemoryModuleFacts>> LinuxHardwareFacts::memory_modules() {
     std::vector<MemoryModuleFacts> modules;
     std::vector<SmbiosMemoryDevice> devices;
     if (auto table = sysfs::read_text(file("/sys/firmware/dmi/tables/DMI")))

@@ -36,14 +36,11 @@ std::map<std::string, std::string> os_release(const std::string& etc, const std:
 
 }  // namespace
 
-std::vector<OperatingSystemFacts> LinuxHardwareFacts::operating_systems() {
+Outcome<std::vector<OperatingSystemFacts>> LinuxHardwareFacts::operating_systems() {
     auto fields = os_release(file("/etc/os-release"), file("/usr/lib/os-release"));
     LinuxHostIdentity host(_root);
     std::optional<std::string> kernel;
-    try {
-        kernel = host.release();
-    } catch (const std::exception&) {
-    }
+    if (Outcome<std::string> release = host.release()) kernel = *release;
 
     OperatingSystemFacts os;
     std::string caption = fields.count("PRETTY_NAME") ? fields["PRETTY_NAME"] : "";
@@ -55,11 +52,8 @@ std::vector<OperatingSystemFacts> LinuxHardwareFacts::operating_systems() {
     if (!os.version) os.version = kernel;
     os.build_number = kernel;
     if (fields.count("VARIANT")) os.edition = sysfs::non_empty(fields["VARIANT"]);
-    try {
-        os.host_name = host.hostname();
-    } catch (const std::exception&) {
-    }
-    return {os};
+    if (Outcome<std::string> name = host.hostname()) os.host_name = *name;
+    return std::vector<OperatingSystemFacts>{os};
 }
 
 }  // namespace quiva

@@ -24,9 +24,9 @@ const std::string* field(const CpuinfoBlock& block, const char* key) {
 
 }  // namespace
 
-std::vector<ProcessorFacts> LinuxHardwareFacts::processors() {
+Outcome<std::vector<ProcessorFacts>> LinuxHardwareFacts::processors() {
     auto text = sysfs::read_text(file("/proc/cpuinfo"));
-    if (!text) throw std::runtime_error("cannot read /proc/cpuinfo");
+    if (!text) return Failure{"cannot read /proc/cpuinfo"};
     auto blocks = parse_cpuinfo(*text);
 
     // One instance per processor package, as Windows lists sockets.
@@ -42,11 +42,7 @@ std::vector<ProcessorFacts> LinuxHardwareFacts::processors() {
         package->cpus.push_back(&block);
     }
 
-    std::string machine;
-    try {
-        machine = LinuxHostIdentity(_root).machine();
-    } catch (const std::exception&) {
-    }
+    const std::string machine = LinuxHostIdentity(_root).machine().value_or("");
 
     std::vector<ProcessorFacts> result;
     for (const auto& package : packages) {

@@ -63,41 +63,41 @@ std::string processor_identifier(const std::string& cpuinfo, const std::string& 
     return {};
 }
 
-std::string LinuxHostIdentity::kernel_text(const char* name) {
+Outcome<std::string> LinuxHostIdentity::kernel_text(const char* name) {
     auto text = sysfs::read_line(below_root(_root, std::string("/proc/sys/kernel/") + name));
     if (text && !text->empty()) return *text;
-    throw std::runtime_error(std::string("cannot read the kernel's ") + name);
+    return Failure{std::string("cannot read the kernel's ") + name};
 }
 
-std::string LinuxHostIdentity::processor() {
+Outcome<std::string> LinuxHostIdentity::processor() {
     auto text = sysfs::read_text(below_root(_root, "/proc/cpuinfo"));
-    std::string arch = machine();
-    if (text) {
-        auto id = processor_identifier(*text, arch);
+    Outcome<std::string> arch = machine();
+    if (text && arch) {
+        auto id = processor_identifier(*text, *arch);
         if (!id.empty()) return id;
     }
     return arch;
 }
 
-std::string LinuxHostIdentity::machine() {
+Outcome<std::string> LinuxHostIdentity::machine() {
     if (_root == "/") {
         utsname names{};
-        if (uname(&names) == 0) return names.machine;
+        if (uname(&names) == 0) return std::string(names.machine);
     }
     return kernel_text("arch");
 }
 
-std::string LinuxHostIdentity::hostname() {
+Outcome<std::string> LinuxHostIdentity::hostname() {
     if (_root == "/") {
         utsname names{};
-        if (uname(&names) == 0) return names.nodename;
+        if (uname(&names) == 0) return std::string(names.nodename);
     }
     return kernel_text("hostname");
 }
 
-std::string LinuxHostIdentity::system() { return kernel_text("ostype"); }
-std::string LinuxHostIdentity::release() { return kernel_text("osrelease"); }
-std::string LinuxHostIdentity::version() { return kernel_text("version"); }
+Outcome<std::string> LinuxHostIdentity::system() { return kernel_text("ostype"); }
+Outcome<std::string> LinuxHostIdentity::release() { return kernel_text("osrelease"); }
+Outcome<std::string> LinuxHostIdentity::version() { return kernel_text("version"); }
 
 std::shared_ptr<HostIdentity> default_host_identity() { return std::make_shared<LinuxHostIdentity>(); }
 

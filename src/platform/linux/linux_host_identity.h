@@ -9,15 +9,15 @@ namespace quiva {
 class LinuxHostIdentity : public HostIdentity {
 public:
     explicit LinuxHostIdentity(std::string root = "/") : _root(std::move(root)) {}
-    std::string processor() override;
-    std::string machine() override;
-    std::string hostname() override;
-    std::string system() override;
-    std::string release() override;
-    std::string version() override;
+    Outcome<std::string> processor() override;
+    Outcome<std::string> machine() override;
+    Outcome<std::string> hostname() override;
+    Outcome<std::string> system() override;
+    Outcome<std::string> release() override;
+    Outcome<std::string> version() override;
 
 private:
-    std::string kernel_text(const char* name);
+    Outcome<std::string> kernel_text(const char* name);
     std::string _root;
 };
 

@@ -2,7 +2,6 @@
 
 #include "platform/path_rules.h"
 
-#include <exception>
 #include <fstream>
 #include <sstream>
 
@@ -34,12 +33,9 @@ std::string unescaped(const std::string& field) {
 // moved whole, and asking the table costs the same at any tree size.
 std::optional<std::string> LinuxFileSystem::mount_point_below(const std::string& path) {
     if (is_link(path)) return std::nullopt;
-    std::string real;
-    try {
-        real = resolved(path);
-    } catch (const std::exception&) {  // unresolvable: nothing below it is known
-        return std::nullopt;
-    }
+    const Outcome<std::string> resolution = resolved(path);
+    if (!resolution) return std::nullopt;  // unresolvable: nothing below it is known
+    const std::string& real = *resolution;
     const std::string prefix = real == "/" ? real : real + "/";
     std::ifstream table("/proc/self/mountinfo");
     std::string line;

@@ -12,19 +12,19 @@ class LinuxSystemStats : public SystemStats {
 public:
     explicit LinuxSystemStats(std::string root = "/");
 
-    int cpu_count(bool logical) override;
-    double cpu_percent(double interval_seconds) override;
+    Outcome<int> cpu_count(bool logical) override;
+    Outcome<double> cpu_percent(double interval_seconds) override;
     std::optional<CpuFreq> cpu_freq() override;
-    VirtualMemory virtual_memory() override;
-    SwapMemory swap_memory() override;
-    std::vector<Partition> disk_partitions() override;
-    DiskUsage disk_usage(const std::string& path) override;
-    NetIoCounters net_io_counters() override;
-    std::vector<Connection> net_connections() override;
-    std::map<std::string, std::vector<InterfaceAddress>> net_if_addrs() override;
-    std::vector<int> pids() override;
-    std::string process_name(int pid) override;
-    double boot_time() override;
+    Outcome<VirtualMemory> virtual_memory() override;
+    Outcome<SwapMemory> swap_memory() override;
+    Outcome<std::vector<Partition>> disk_partitions() override;
+    Outcome<DiskUsage> disk_usage(const std::string& path) override;
+    Outcome<NetIoCounters> net_io_counters() override;
+    Outcome<std::vector<Connection>> net_connections() override;
+    Outcome<std::map<std::string, std::vector<InterfaceAddress>>> net_if_addrs() override;
+    Outcome<std::vector<int>> pids() override;
+    Outcome<std::string> process_name(int pid) override;
+    Outcome<double> boot_time() override;
 
     const std::string& root() const { return _root; }
     // Path of a /proc or /sys file below the root.

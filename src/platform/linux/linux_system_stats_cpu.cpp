@@ -9,7 +9,6 @@
 #include <cmath>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 #include <unistd.h>
 
@@ -25,9 +24,9 @@ bool is_cpu_folder(const std::string& name) {
 }
 
 // The ten tick counters of the first "cpu" line of /proc/stat.
-std::array<double, 10> read_cpu_ticks(const std::string& stat_path) {
+Outcome<std::array<double, 10>> read_cpu_ticks(const std::string& stat_path) {
     auto text = sysfs::read_text(stat_path);
-    if (!text) throw std::runtime_error("cannot read " + stat_path);
+    if (!text) return Failure{"cannot read " + stat_path};
     for (const auto& line : sysfs::split_lines(*text)) {
         if (line.compare(0, 4, "cpu ") != 0) continue;
         std::istringstream in(line.substr(4));
@@ -37,7 +36,7 @@ std::array<double, 10> read_cpu_ticks(const std::string& stat_path) {
         }
         return ticks;
     }
-    throw std::runtime_error("no cpu line in " + stat_path);
+    return Failure{"no cpu line in " + stat_path};
 }
 
 // A clock in kHz; a value of 0 or below is no clock and counts as absent.
@@ -51,7 +50,7 @@ double round1(double value) { return std::round(value * 10.0) / 10.0; }
 
 }  // namespace
 
-int LinuxSystemStats::cpu_count(bool logical) {
+Outcome<int> LinuxSystemStats::cpu_count(bool logical) {
     const std::string cpu_dir = path("/sys/devices/system/cpu");
     if (logical) {
         // Configured processors, as glibc's get_nprocs_conf counts them.
@@ -69,7 +68,7 @@ int LinuxSystemStats::cpu_count(bool logical) {
             long n = sysconf(_SC_NPROCESSORS_CONF);
             if (n > 0) return static_cast<int>(n);
         }
-        throw std::runtime_error("cannot count logical processors");
+        return Failure{"cannot count logical processors"};
     }
 
     std::set<std::pair<std::string, std::string>> cores;
@@ -93,12 +92,16 @@ int LinuxSystemStats::cpu_count(bool logical) {
     return static_cast<int>(cores.size());
 }
 
-double LinuxSystemStats::cpu_percent(double interval_seconds) {
+Outcome<double> LinuxSystemStats::cpu_percent(double interval_seconds) {
     const std::string stat_path = path("/proc/stat");
-    auto before = read_cpu_ticks(stat_path);
+    const auto first = read_cpu_ticks(stat_path);
+    if (!first) return Failure{first.error()};
     if (interval_seconds > 0)
         std::this_thread::sleep_for(std::chrono::duration<double>(interval_seconds));
-    auto after = read_cpu_ticks(stat_path);
+    const auto second = read_cpu_ticks(stat_path);
+    if (!second) return Failure{second.error()};
+    const std::array<double, 10>& before = *first;
+    const std::array<double, 10>& after = *second;
 
     // Fields: user nice system idle iowait irq softirq steal guest guest_nice.
     std::array<double, 10> delta{};

@@ -4,12 +4,11 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <sstream>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
-#include <system_error>
 
 namespace quiva {
 
@@ -55,10 +54,10 @@ bool is_directory(const std::string& p) {
 
 }  // namespace
 
-std::vector<Partition> LinuxSystemStats::disk_partitions() {
+Outcome<std::vector<Partition>> LinuxSystemStats::disk_partitions() {
     auto text = sysfs::read_text(path("/proc/self/mounts"));
     if (!text) text = sysfs::read_text(path("/proc/mounts"));
-    if (!text) throw std::runtime_error("cannot read the mount table");
+    if (!text) return Failure{"cannot read the mount table"};
     auto block_types = block_filesystem_types(path("/proc/filesystems"));
 
     std::vector<Partition> partitions;
@@ -89,10 +88,12 @@ std::vector<Partition> LinuxSystemStats::disk_partitions() {
     return partitions;
 }
 
-DiskUsage LinuxSystemStats::disk_usage(const std::string& p) {
+Outcome<DiskUsage> LinuxSystemStats::disk_usage(const std::string& p) {
     struct statvfs st {};
-    if (::statvfs(path(p).c_str(), &st) != 0)
-        throw std::system_error(errno, std::generic_category(), "statvfs " + p);
+    if (::statvfs(path(p).c_str(), &st) != 0) {
+        const int error = errno;
+        return Failure{"statvfs " + p + ": " + std::strerror(error)};
+    }
     const std::uint64_t unit = st.f_frsize ? st.f_frsize : st.f_bsize;
     DiskUsage usage;
     usage.total = static_cast<std::uint64_t>(st.f_blocks) * unit;

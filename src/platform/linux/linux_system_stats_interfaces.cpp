@@ -8,7 +8,8 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <system_error>
+#include <cstring>
+#include <string>
 
 namespace quiva {
 
@@ -39,9 +40,12 @@ std::string mac_text(const sockaddr* address) {
 }  // namespace
 
 // Interface addresses come from the kernel of the running system, not from the root tree.
-std::map<std::string, std::vector<InterfaceAddress>> LinuxSystemStats::net_if_addrs() {
+Outcome<std::map<std::string, std::vector<InterfaceAddress>>> LinuxSystemStats::net_if_addrs() {
     ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) throw std::system_error(errno, std::generic_category(), "getifaddrs");
+    if (getifaddrs(&list) != 0) {
+        const int error = errno;
+        return Failure{std::string("getifaddrs: ") + std::strerror(error)};
+    }
     std::map<std::string, std::vector<InterfaceAddress>> result;
     for (ifaddrs* it = list; it; it = it->ifa_next) {
         if (!it->ifa_addr || !it->ifa_name) continue;

@@ -7,16 +7,15 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <stdexcept>
 
 namespace quiva {
 
 namespace {
 
 // /proc/meminfo fields in bytes.
-std::map<std::string, std::uint64_t> read_meminfo(const std::string& file) {
+Outcome<std::map<std::string, std::uint64_t>> read_meminfo(const std::string& file) {
     auto text = sysfs::read_text(file);
-    if (!text) throw std::runtime_error("cannot read " + file);
+    if (!text) return Failure{"cannot read " + file};
     std::map<std::string, std::uint64_t> fields;
     for (const auto& line : sysfs::split_lines(*text)) {
         std::string key, value;
@@ -32,7 +31,7 @@ std::map<std::string, std::uint64_t> read_meminfo(const std::string& file) {
         }
         fields[key] = number;
     }
-    if (!fields.count("MemTotal")) throw std::runtime_error("no MemTotal in " + file);
+    if (!fields.count("MemTotal")) return Failure{"no MemTotal in " + file};
     return fields;
 }
 
@@ -52,8 +51,10 @@ double percent_of(std::uint64_t part, std::uint64_t whole) {
 
 }  // namespace
 
-VirtualMemory LinuxSystemStats::virtual_memory() {
-    auto fields = read_meminfo(path("/proc/meminfo"));
+Outcome<VirtualMemory> LinuxSystemStats::virtual_memory() {
+    const auto meminfo = read_meminfo(path("/proc/meminfo"));
+    if (!meminfo) return Failure{meminfo.error()};
+    const std::map<std::string, std::uint64_t>& fields = *meminfo;
     VirtualMemory vm;
     vm.total = field(fields, "MemTotal");
     vm.free = std::min(field(fields, "MemFree"), vm.total);
@@ -74,8 +75,10 @@ VirtualMemory LinuxSystemStats::virtual_memory() {
     return vm;
 }
 
-SwapMemory LinuxSystemStats::swap_memory() {
-    auto fields = read_meminfo(path("/proc/meminfo"));
+Outcome<SwapMemory> LinuxSystemStats::swap_memory() {
+    const auto meminfo = read_meminfo(path("/proc/meminfo"));
+    if (!meminfo) return Failure{meminfo.error()};
+    const std::map<std::string, std::uint64_t>& fields = *meminfo;
     SwapMemory swap;
     swap.total = field(fields, "SwapTotal");
     swap.free = std::min(field(fields, "SwapFree"), swap.total);

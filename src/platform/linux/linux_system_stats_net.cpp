@@ -12,8 +12,6 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
-#include <system_error>
 #include <unordered_map>
 
 namespace quiva {
@@ -146,10 +144,13 @@ bool read_socket_table(const std::string& file, Connection::Kind kind, bool ipv6
 
 }  // namespace
 
-NetIoCounters LinuxSystemStats::net_io_counters() {
+Outcome<NetIoCounters> LinuxSystemStats::net_io_counters() {
     const std::string file = path("/proc/net/dev");
     std::ifstream in(file);
-    if (!in) throw std::system_error(errno, std::generic_category(), file);
+    if (!in) {
+        const int error = errno;
+        return Failure{file + ": " + std::strerror(error)};
+    }
     NetIoCounters total;
     std::string line;
     std::getline(in, line);  // two title lines
@@ -178,7 +179,7 @@ NetIoCounters LinuxSystemStats::net_io_counters() {
     return total;
 }
 
-std::vector<Connection> LinuxSystemStats::net_connections() {
+Outcome<std::vector<Connection>> LinuxSystemStats::net_connections() {
     const auto owners = socket_owners(*this);
     std::vector<Connection> result;
     const struct {
@@ -193,7 +194,7 @@ std::vector<Connection> LinuxSystemStats::net_connections() {
     };
     bool any = false;
     for (const auto& t : tables) any = read_socket_table(path(t.file), t.kind, t.ipv6, owners, result) || any;
-    if (!any) throw std::runtime_error("no socket table under " + path("/proc/net"));
+    if (!any) return Failure{"no socket table under " + path("/proc/net")};
     return result;
 }
 

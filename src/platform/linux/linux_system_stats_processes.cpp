@@ -7,36 +7,34 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <stdexcept>
 
 namespace quiva {
 
-std::vector<int> LinuxSystemStats::pids() {
+Outcome<std::vector<int>> LinuxSystemStats::pids() {
     const std::string proc = path("/proc");
     auto names = sysfs::list_names(proc);
-    if (names.empty()) throw std::runtime_error("cannot list " + proc);
+    if (names.empty()) return Failure{"cannot list " + proc};
     std::vector<int> result;
     for (const auto& name : names) {
         if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        try {
-            result.push_back(std::stoi(name));
-        } catch (const std::exception&) {
-        }
+        int pid = 0;
+        const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+        if (ec == std::errc() && end == name.data() + name.size()) result.push_back(pid);
     }
     std::sort(result.begin(), result.end());
     return result;
 }
 
-std::string LinuxSystemStats::process_name(int pid) {
+Outcome<std::string> LinuxSystemStats::process_name(int pid) {
     const std::string base = path("/proc/" + std::to_string(pid));
     auto stat = sysfs::read_text(base + "/stat");
-    if (!stat) throw std::runtime_error("no such process: " + std::to_string(pid));
+    if (!stat) return Failure{"no such process: " + std::to_string(pid)};
     // The name sits between the first "(" and the last ")"; it may hold either.
     auto open = stat->find('(');
     auto close = stat->rfind(')');
     if (open == std::string::npos || close == std::string::npos || close < open)
-        throw std::runtime_error("unreadable stat of process " + std::to_string(pid));
+        return Failure{"unreadable stat of process " + std::to_string(pid)};
     std::string name = stat->substr(open + 1, close - open - 1);
     // The kernel cuts names at 15 bytes; the command line may hold the whole one.
     if (name.size() >= 15) {
@@ -50,10 +48,10 @@ std::string LinuxSystemStats::process_name(int pid) {
     return name;
 }
 
-double LinuxSystemStats::boot_time() {
+Outcome<double> LinuxSystemStats::boot_time() {
     const std::string file = path("/proc/stat");
     auto text = sysfs::read_text(file);
-    if (!text) throw std::runtime_error("cannot read " + file);
+    if (!text) return Failure{"cannot read " + file};
     const auto now = static_cast<double>(std::time(nullptr));
     for (const auto& line : sysfs::split_lines(*text)) {
         if (line.compare(0, 6, "btime ") != 0) continue;
@@ -72,7 +70,7 @@ double LinuxSystemStats::boot_time() {
         const double up = std::strtod(uptime->c_str(), &end);
         if (end != uptime->c_str() && std::isfinite(up) && up >= 0 && up < now) return std::floor(now - up);
     }
-    throw std::runtime_error("no usable btime in " + file);
+    return Failure{"no usable btime in " + file};
 }
 
 }  // namespace quiva

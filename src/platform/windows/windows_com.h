@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/outcome.h"
 #include "platform/windows/windows_text.h"
 
 #include <objbase.h>
@@ -7,7 +8,7 @@
 
 #include <exception>
 #include <optional>
-#include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -63,27 +64,40 @@ private:
     HRESULT _result;
 };
 
+template <class T>
+struct AsOutcome {
+    using type = Outcome<T>;
+};
+template <class T>
+struct AsOutcome<Outcome<T>> {
+    using type = Outcome<T>;
+};
+
 // Runs `work` on a thread of its own, inside a COM apartment of `model`, and
-// returns what it returns; it throws what `work` threw, or std::runtime_error
-// when the apartment could not be joined. The thread is joined before this
-// returns, so no COM object outlives its apartment or leaves its thread.
+// returns what it returns (an Outcome stays one); a failure when no thread
+// could be started or the apartment could not be joined. The thread is joined
+// before this returns, so no COM object outlives its apartment or leaves its
+// thread.
 template <class Work>
-auto in_com_apartment(DWORD model, Work work) -> decltype(work()) {
-    using Result = decltype(work());
+auto in_com_apartment(DWORD model, Work work) -> typename AsOutcome<decltype(work())>::type {
+    using Result = typename AsOutcome<decltype(work())>::type;
     std::optional<Result> result;
-    std::exception_ptr failure;
-    std::thread worker([&] {
+    std::exception_ptr thrown;
+    auto run = [&] {
         try {
             const ComApartment apartment(model);
-            if (FAILED(apartment.result()))
-                throw std::runtime_error(error_text(static_cast<DWORD>(apartment.result())));
-            result.emplace(work());
-        } catch (...) {
-            failure = std::current_exception();
+            if (FAILED(apartment.result())) result.emplace(Failure{error_text(static_cast<DWORD>(apartment.result()))});
+            else result.emplace(work());
+        } catch (...) {  // nothing may leave a thread's entry: out of memory goes to the caller
+            thrown = std::current_exception();
         }
-    });
-    worker.join();
-    if (failure) std::rethrow_exception(failure);
+    };
+    try {
+        std::thread(run).join();
+    } catch (const std::system_error& e) {  // no thread to be had
+        return Failure{e.what()};
+    }
+    if (thrown) std::rethrow_exception(thrown);
     return std::move(*result);
 }
 

@@ -9,7 +9,6 @@
 #include <shlobj.h>
 #include <shobjidl.h>
 
-#include <exception>
 
 namespace quiva {
 
@@ -86,12 +85,10 @@ public:
         const std::string path = win::absolute_path(absolute_path);
         // A thread and apartment of its own, so the apartment the shell needs
         // never clashes with the caller's.
-        try {
-            return win::in_com_apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE,
-                                         [&] { return recycle_in_apartment(path); });
-        } catch (const std::exception& e) {
-            return failure(e.what());
-        }
+        Outcome<RecycleOutcome> outcome = win::in_com_apartment(COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE,
+                                                                [&] { return recycle_in_apartment(path); });
+        if (!outcome) return failure(outcome.error());
+        return *std::move(outcome);
     }
 
     std::optional<ShellIcon> small_icon(const std::string& path) override {

@@ -125,11 +125,11 @@ public:
         return (a & FILE_ATTRIBUTE_READONLY) ? DenialCause::read_only : DenialCause::unknown;
     }
 
-    std::string absolute(const std::string& path) override { return win::absolute_path(path); }
+    Outcome<std::string> absolute(const std::string& path) override { return win::absolute_path(path); }
 
     // Win32 itself resolves ".." by the text of the path, so the lexical
     // absolute path is the system's own resolution here.
-    std::string resolved(const std::string& path) override { return win::absolute_path(entry_of(path)); }
+    Outcome<std::string> resolved(const std::string& path) override { return win::absolute_path(entry_of(path)); }
 
 private:
     static std::string entry_of(const std::string& path) { return strip_trailing_separators(path, windows_path_rules()); }

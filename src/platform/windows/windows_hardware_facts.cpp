@@ -96,9 +96,11 @@ OperatingSystemFacts operating_system_from_wmi(const WmiObject& object) {
 namespace {
 
 template <typename Facts>
-std::vector<Facts> listing(WmiConnection& wmi, const char* class_name, Facts (*decode)(const WmiObject&)) {
+Outcome<std::vector<Facts>> listing(WmiConnection& wmi, const char* class_name, Facts (*decode)(const WmiObject&)) {
+    const Outcome<std::vector<WmiObject>> objects = wmi.query(class_name);
+    if (!objects) return Failure{objects.error()};
     std::vector<Facts> facts;
-    for (const auto& object : wmi.query(class_name)) facts.push_back(decode(object));
+    for (const auto& object : *objects) facts.push_back(decode(object));
     return facts;
 }
 
@@ -106,19 +108,19 @@ class WmiHardwareFacts : public HardwareFactSource {
 public:
     explicit WmiHardwareFacts(std::shared_ptr<WmiConnection> wmi) : _wmi(std::move(wmi)) {}
 
-    std::vector<ProcessorFacts> processors() override {
+    Outcome<std::vector<ProcessorFacts>> processors() override {
         return listing(*_wmi, "Win32_Processor", processor_from_wmi);
     }
-    std::vector<MemoryModuleFacts> memory_modules() override {
+    Outcome<std::vector<MemoryModuleFacts>> memory_modules() override {
         return listing(*_wmi, "Win32_PhysicalMemory", memory_module_from_wmi);
     }
-    std::vector<DiskDriveFacts> disk_drives() override {
+    Outcome<std::vector<DiskDriveFacts>> disk_drives() override {
         return listing(*_wmi, "Win32_DiskDrive", disk_drive_from_wmi);
     }
-    std::vector<GraphicsAdapterFacts> graphics_adapters() override {
+    Outcome<std::vector<GraphicsAdapterFacts>> graphics_adapters() override {
         return listing(*_wmi, "Win32_VideoController", graphics_adapter_from_wmi);
     }
-    std::vector<OperatingSystemFacts> operating_systems() override {
+    Outcome<std::vector<OperatingSystemFacts>> operating_systems() override {
         return listing(*_wmi, "Win32_OperatingSystem", operating_system_from_wmi);
     }
 
@@ -128,8 +130,10 @@ private:
 
 class WmiHardwareFactProvider : public HardwareFactProvider {
 public:
-    std::shared_ptr<HardwareFactSource> open() override {
-        return std::make_shared<WmiHardwareFacts>(com_wmi_connector()->connect());
+    Outcome<std::shared_ptr<HardwareFactSource>> open() override {
+        Outcome<std::shared_ptr<WmiConnection>> wmi = com_wmi_connector()->connect();
+        if (!wmi) return Failure{wmi.error()};
+        return std::shared_ptr<HardwareFactSource>(std::make_shared<WmiHardwareFacts>(*std::move(wmi)));
     }
 };
 

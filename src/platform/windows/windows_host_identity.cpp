@@ -3,7 +3,6 @@
 #include "platform/host_identity.h"
 #include "platform/windows/windows_text.h"
 
-#include <stdexcept>
 
 namespace quiva {
 
@@ -11,25 +10,25 @@ namespace {
 
 using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
 
-OSVERSIONINFOW os_version() {
+Outcome<OSVERSIONINFOW> os_version() {
     OSVERSIONINFOW info{};
     info.dwOSVersionInfoSize = sizeof info;
     // GetVersionEx lies to programs without a manifest; ntdll does not.
     auto rtl = reinterpret_cast<RtlGetVersionFunction>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetVersion")));
-    if (!rtl || rtl(&info) != 0) throw std::runtime_error("RtlGetVersion is not available");
+    if (!rtl || rtl(&info) != 0) return Failure{"RtlGetVersion is not available"};
     return info;
 }
 
 class WindowsHostIdentity : public HostIdentity {
 public:
-    std::string processor() override {
+    Outcome<std::string> processor() override {
         wchar_t text[256];
         DWORD n = GetEnvironmentVariableW(L"PROCESSOR_IDENTIFIER", text, 256);
         if (n > 0 && n < 256) return win::narrow(text);
         return machine();
     }
-    std::string machine() override {
+    Outcome<std::string> machine() override {
         SYSTEM_INFO info{};
         GetNativeSystemInfo(&info);
         switch (info.wProcessorArchitecture) {
@@ -40,16 +39,17 @@ public:
         default: return "";
         }
     }
-    std::string hostname() override {
+    Outcome<std::string> hostname() override {
         wchar_t name[256];
         DWORD size = 256;
-        if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size))
-            throw std::runtime_error(win::error_text(GetLastError()));
+        if (!GetComputerNameExW(ComputerNameDnsHostname, name, &size)) return Failure{win::error_text(GetLastError())};
         return win::narrow(name);
     }
-    std::string system() override { return "Windows"; }
-    std::string release() override {
-        const OSVERSIONINFOW v = os_version();
+    Outcome<std::string> system() override { return "Windows"; }
+    Outcome<std::string> release() override {
+        const Outcome<OSVERSIONINFOW> read = os_version();
+        if (!read) return Failure{read.error()};
+        const OSVERSIONINFOW& v = *read;
         if (v.dwMajorVersion == 10 && v.dwBuildNumber >= 22000) return "11";
         if (v.dwMajorVersion == 6) {
             switch (v.dwMinorVersion) {
@@ -61,8 +61,10 @@ public:
         }
         return std::to_string(v.dwMajorVersion);
     }
-    std::string version() override {
-        const OSVERSIONINFOW v = os_version();
+    Outcome<std::string> version() override {
+        const Outcome<OSVERSIONINFOW> read = os_version();
+        if (!read) return Failure{read.error()};
+        const OSVERSIONINFOW& v = *read;
         return std::to_string(v.dwMajorVersion) + "." + std::to_string(v.dwMinorVersion) + "." +
                std::to_string(v.dwBuildNumber);
     }

@@ -3,7 +3,6 @@
 #include "platform/windows/windows_text.h"
 
 #include <cstring>
-#include <stdexcept>
 #include <vector>
 
 namespace quiva {
@@ -17,11 +16,11 @@ public:
     WindowsRegistryKey(const WindowsRegistryKey&) = delete;
     WindowsRegistryKey& operator=(const WindowsRegistryKey&) = delete;
 
-    int subkey_count() override {
+    Outcome<int> subkey_count() override {
         DWORD count = 0;
         LONG status = RegQueryInfoKeyW(_key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr,
                                        nullptr, nullptr, nullptr);
-        if (status != ERROR_SUCCESS) throw std::runtime_error("RegQueryInfoKeyW failed: " + std::to_string(status));
+        if (status != ERROR_SUCCESS) return Failure{"RegQueryInfoKeyW failed: " + std::to_string(status)};
         return static_cast<int>(count);
     }
 

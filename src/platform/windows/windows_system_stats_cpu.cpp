@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -32,12 +31,13 @@ struct CpuTimes {
     std::uint64_t idle = 0, kernel = 0, user = 0;
 };
 
-CpuTimes read_cpu_times() {
+Outcome<CpuTimes> read_cpu_times() {
     FILETIME idle, kernel, user;
-    if (!GetSystemTimes(&idle, &kernel, &user))
-        throw std::runtime_error("GetSystemTimes: " + win::error_text(GetLastError()));
-    return {ticks(idle), ticks(kernel), ticks(user)};
+    if (!GetSystemTimes(&idle, &kernel, &user)) return Failure{"GetSystemTimes: " + win::error_text(GetLastError())};
+    return CpuTimes{ticks(idle), ticks(kernel), ticks(user)};
 }
+
+Failure last_error_of(const char* call) { return Failure{std::string(call) + ": " + win::error_text(GetLastError())}; }
 
 int logical_processors() {
     int count = 0;
@@ -49,19 +49,19 @@ int logical_processors() {
 
 }  // namespace
 
-int WindowsSystemStats::cpu_count(bool logical) {
+Outcome<int> WindowsSystemStats::cpu_count(bool logical) {
     if (logical) {
         const int n = logical_processors();
-        if (n <= 0) throw std::runtime_error("cannot count logical processors");
+        if (n <= 0) return Failure{"cannot count logical processors"};
         return n;
     }
     DWORD bytes = 0;
     GetLogicalProcessorInformationEx(RelationProcessorCore, nullptr, &bytes);
-    if (bytes == 0) throw std::runtime_error("GetLogicalProcessorInformationEx: " + win::error_text(GetLastError()));
+    if (bytes == 0) return last_error_of("GetLogicalProcessorInformationEx");
     std::vector<char> buffer(bytes);
     auto* info = reinterpret_cast<SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*>(buffer.data());
     if (!GetLogicalProcessorInformationEx(RelationProcessorCore, info, &bytes))
-        throw std::runtime_error("GetLogicalProcessorInformationEx: " + win::error_text(GetLastError()));
+        return last_error_of("GetLogicalProcessorInformationEx");
     int cores = 0;
     for (DWORD at = 0; at < bytes;) {
         const auto* entry = reinterpret_cast<const SYSTEM_LOGICAL_PROCESSOR_INFORMATION_EX*>(buffer.data() + at);
@@ -69,14 +69,18 @@ int WindowsSystemStats::cpu_count(bool logical) {
         if (entry->Relationship == RelationProcessorCore) ++cores;
         at += entry->Size;
     }
-    if (cores == 0) throw std::runtime_error("no processor cores reported");
+    if (cores == 0) return Failure{"no processor cores reported"};
     return cores;
 }
 
-double WindowsSystemStats::cpu_percent(double interval_seconds) {
-    const CpuTimes before = read_cpu_times();
+Outcome<double> WindowsSystemStats::cpu_percent(double interval_seconds) {
+    const Outcome<CpuTimes> first = read_cpu_times();
+    if (!first) return Failure{first.error()};
     if (interval_seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(interval_seconds));
-    const CpuTimes after = read_cpu_times();
+    const Outcome<CpuTimes> second = read_cpu_times();
+    if (!second) return Failure{second.error()};
+    const CpuTimes& before = *first;
+    const CpuTimes& after = *second;
     // Kernel time includes the idle time.
     const double idle = static_cast<double>(after.idle - before.idle);
     const double total = static_cast<double>((after.kernel - before.kernel) + (after.user - before.user));
@@ -96,11 +100,10 @@ std::optional<CpuFreq> WindowsSystemStats::cpu_freq() {
     return CpuFreq{static_cast<double>(first.CurrentMhz), 0.0, static_cast<double>(first.MaxMhz)};
 }
 
-VirtualMemory WindowsSystemStats::virtual_memory() {
+Outcome<VirtualMemory> WindowsSystemStats::virtual_memory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status))
-        throw std::runtime_error("GlobalMemoryStatusEx: " + win::error_text(GetLastError()));
+    if (!GlobalMemoryStatusEx(&status)) return last_error_of("GlobalMemoryStatusEx");
     VirtualMemory vm;
     vm.total = status.ullTotalPhys;
     vm.available = std::min<std::uint64_t>(status.ullAvailPhys, vm.total);
@@ -110,11 +113,10 @@ VirtualMemory WindowsSystemStats::virtual_memory() {
     return vm;
 }
 
-SwapMemory WindowsSystemStats::swap_memory() {
+Outcome<SwapMemory> WindowsSystemStats::swap_memory() {
     MEMORYSTATUSEX status{};
     status.dwLength = sizeof status;
-    if (!GlobalMemoryStatusEx(&status))
-        throw std::runtime_error("GlobalMemoryStatusEx: " + win::error_text(GetLastError()));
+    if (!GlobalMemoryStatusEx(&status)) return last_error_of("GlobalMemoryStatusEx");
     // The commit limit is memory plus page files; the page files are the rest.
     SwapMemory swap;
     const std::uint64_t commit_total = status.ullTotalPageFile;
@@ -128,7 +130,7 @@ SwapMemory WindowsSystemStats::swap_memory() {
     return swap;
 }
 
-double WindowsSystemStats::boot_time() {
+Outcome<double> WindowsSystemStats::boot_time() {
     const auto now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     return std::floor(now - static_cast<double>(GetTickCount64()) / 1000.0);
 }

@@ -3,17 +3,14 @@
 
 #include <windows.h>
 
-#include <stdexcept>
-#include <system_error>
 
 namespace quiva {
 
 // Fixed drives only: removable, network, optical and RAM drives have no drive card.
-std::vector<Partition> WindowsSystemStats::disk_partitions() {
+Outcome<std::vector<Partition>> WindowsSystemStats::disk_partitions() {
     wchar_t roots[512] = {};
     const DWORD n = GetLogicalDriveStringsW(static_cast<DWORD>(std::size(roots) - 1), roots);
-    if (n == 0 || n >= std::size(roots))
-        throw std::runtime_error("GetLogicalDriveStrings: " + win::error_text(GetLastError()));
+    if (n == 0 || n >= std::size(roots)) return Failure{"GetLogicalDriveStrings: " + win::error_text(GetLastError())};
     std::vector<Partition> partitions;
     for (const wchar_t* root = roots; *root; root += wcslen(root) + 1) {
         if (GetDriveTypeW(root) != DRIVE_FIXED) continue;
@@ -28,11 +25,10 @@ std::vector<Partition> WindowsSystemStats::disk_partitions() {
     return partitions;
 }
 
-DiskUsage WindowsSystemStats::disk_usage(const std::string& path) {
+Outcome<DiskUsage> WindowsSystemStats::disk_usage(const std::string& path) {
     ULARGE_INTEGER free_for_user{}, total{}, free_total{};
     if (!GetDiskFreeSpaceExW(win::widen(path).c_str(), &free_for_user, &total, &free_total))
-        throw std::system_error(static_cast<int>(GetLastError()), std::system_category(),
-                                "GetDiskFreeSpaceEx " + path);
+        return Failure{"GetDiskFreeSpaceEx " + path + ": " + win::error_text(GetLastError())};
     DiskUsage usage;
     usage.total = total.QuadPart;
     usage.free = free_for_user.QuadPart;

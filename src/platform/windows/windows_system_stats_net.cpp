@@ -12,7 +12,6 @@
 
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 namespace quiva {
 
@@ -52,25 +51,27 @@ std::optional<int> owner(DWORD pid) {
 
 // Calls one of the Get*Table functions until the buffer is large enough.
 template <class Call>
-std::unique_ptr<char[]> read_table(Call call, const char* what) {
+Outcome<std::unique_ptr<char[]>> read_table(Call call, const char* what) {
     ULONG size = 0;
     std::unique_ptr<char[]> buffer;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const DWORD rc = call(buffer.get(), &size);
-        if (rc == NO_ERROR) return buffer;
+        if (rc == NO_ERROR) return std::move(buffer);
         // GetAdaptersAddresses says "buffer overflow" where the others say "insufficient".
-        if (rc != ERROR_INSUFFICIENT_BUFFER && rc != ERROR_BUFFER_OVERFLOW) throw std::runtime_error(std::string(what) + ": " + win::error_text(rc));
+        if (rc != ERROR_INSUFFICIENT_BUFFER && rc != ERROR_BUFFER_OVERFLOW)
+            return Failure{std::string(what) + ": " + win::error_text(rc)};
         buffer = std::make_unique<char[]>(size + 1024);  // connections come and go between calls
         size += 1024;
     }
-    throw std::runtime_error(std::string(what) + ": the table keeps growing");
+    return Failure{std::string(what) + ": the table keeps growing"};
 }
 
-void tcp4(std::vector<Connection>& out) {
-    auto buffer = read_table([](void* b, ULONG* s) {
+std::optional<Failure> tcp4(std::vector<Connection>& out) {
+    const auto read = read_table([](void* b, ULONG* s) {
         return GetExtendedTcpTable(b, s, FALSE, AF_INET, TCP_TABLE_OWNER_PID_ALL, 0);
     }, "GetExtendedTcpTable");
-    const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(buffer.get());
+    if (!read) return Failure{read.error()};
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE_OWNER_PID*>(read->get());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const auto& row = table->table[i];
         Connection c;
@@ -82,13 +83,15 @@ void tcp4(std::vector<Connection>& out) {
         c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
+    return std::nullopt;
 }
 
-void tcp6(std::vector<Connection>& out) {
-    auto buffer = read_table([](void* b, ULONG* s) {
+std::optional<Failure> tcp6(std::vector<Connection>& out) {
+    const auto read = read_table([](void* b, ULONG* s) {
         return GetExtendedTcpTable(b, s, FALSE, AF_INET6, TCP_TABLE_OWNER_PID_ALL, 0);
     }, "GetExtendedTcpTable");
-    const auto* table = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(buffer.get());
+    if (!read) return Failure{read.error()};
+    const auto* table = reinterpret_cast<const MIB_TCP6TABLE_OWNER_PID*>(read->get());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const auto& row = table->table[i];
         Connection c;
@@ -101,14 +104,16 @@ void tcp6(std::vector<Connection>& out) {
         c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
+    return std::nullopt;
 }
 
 // UDP sockets have no remote end: the remote address stays empty.
-void udp4(std::vector<Connection>& out) {
-    auto buffer = read_table([](void* b, ULONG* s) {
+std::optional<Failure> udp4(std::vector<Connection>& out) {
+    const auto read = read_table([](void* b, ULONG* s) {
         return GetExtendedUdpTable(b, s, FALSE, AF_INET, UDP_TABLE_OWNER_PID, 0);
     }, "GetExtendedUdpTable");
-    const auto* table = reinterpret_cast<const MIB_UDPTABLE_OWNER_PID*>(buffer.get());
+    if (!read) return Failure{read.error()};
+    const auto* table = reinterpret_cast<const MIB_UDPTABLE_OWNER_PID*>(read->get());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const auto& row = table->table[i];
         Connection c;
@@ -119,13 +124,15 @@ void udp4(std::vector<Connection>& out) {
         c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
+    return std::nullopt;
 }
 
-void udp6(std::vector<Connection>& out) {
-    auto buffer = read_table([](void* b, ULONG* s) {
+std::optional<Failure> udp6(std::vector<Connection>& out) {
+    const auto read = read_table([](void* b, ULONG* s) {
         return GetExtendedUdpTable(b, s, FALSE, AF_INET6, UDP_TABLE_OWNER_PID, 0);
     }, "GetExtendedUdpTable");
-    const auto* table = reinterpret_cast<const MIB_UDP6TABLE_OWNER_PID*>(buffer.get());
+    if (!read) return Failure{read.error()};
+    const auto* table = reinterpret_cast<const MIB_UDP6TABLE_OWNER_PID*>(read->get());
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const auto& row = table->table[i];
         Connection c;
@@ -137,6 +144,7 @@ void udp6(std::vector<Connection>& out) {
         c.pid = owner(row.dwOwningPid);
         out.push_back(std::move(c));
     }
+    return std::nullopt;
 }
 
 std::string prefix_mask(int family, ULONG prefix) {
@@ -160,10 +168,10 @@ std::string mac_text(const BYTE* bytes, ULONG length) {
 
 // Physical adapters only, the counterpart of the Linux rule (a device behind the
 // interface): no loopback, tunnels or virtual filter layers.
-NetIoCounters WindowsSystemStats::net_io_counters() {
+Outcome<NetIoCounters> WindowsSystemStats::net_io_counters() {
     MIB_IF_TABLE2* table = nullptr;
     const DWORD rc = GetIfTable2(&table);
-    if (rc != NO_ERROR) throw std::runtime_error("GetIfTable2: " + win::error_text(rc));
+    if (rc != NO_ERROR) return Failure{"GetIfTable2: " + win::error_text(rc)};
     NetIoCounters total;
     for (ULONG i = 0; i < table->NumEntries; ++i) {
         const MIB_IF_ROW2& row = table->Table[i];
@@ -177,21 +185,21 @@ NetIoCounters WindowsSystemStats::net_io_counters() {
     return total;
 }
 
-std::vector<Connection> WindowsSystemStats::net_connections() {
+Outcome<std::vector<Connection>> WindowsSystemStats::net_connections() {
     std::vector<Connection> result;
-    tcp4(result);
-    tcp6(result);
-    udp4(result);
-    udp6(result);
+    for (auto* read : {tcp4, tcp6, udp4, udp6})
+        if (std::optional<Failure> failure = read(result)) return *failure;
     return result;
 }
 
 // Keyed by the adapter's friendly name, as the system shows it.
-std::map<std::string, std::vector<InterfaceAddress>> WindowsSystemStats::net_if_addrs() {
+Outcome<std::map<std::string, std::vector<InterfaceAddress>>> WindowsSystemStats::net_if_addrs() {
     const ULONG flags = GAA_FLAG_SKIP_ANYCAST | GAA_FLAG_SKIP_MULTICAST | GAA_FLAG_SKIP_DNS_SERVER;
-    auto buffer = read_table([&](void* b, ULONG* s) {
+    const auto read = read_table([&](void* b, ULONG* s) {
         return GetAdaptersAddresses(AF_UNSPEC, flags, nullptr, static_cast<IP_ADAPTER_ADDRESSES*>(b), s);
     }, "GetAdaptersAddresses");
+    if (!read) return Failure{read.error()};
+    const std::unique_ptr<char[]>& buffer = *read;
     std::map<std::string, std::vector<InterfaceAddress>> result;
     for (auto* adapter = reinterpret_cast<IP_ADAPTER_ADDRESSES*>(buffer.get()); adapter; adapter = adapter->Next) {
         auto& entries = result[win::narrow(adapter->FriendlyName ? adapter->FriendlyName : L"")];

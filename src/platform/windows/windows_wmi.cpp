@@ -5,7 +5,6 @@
 
 #include <comdef.h>
 #include <cstdio>
-#include <stdexcept>
 #include <wbemidl.h>
 
 namespace quiva {
@@ -18,9 +17,6 @@ std::string hresult_text(const char* what, HRESULT hr) {
     return std::string(what) + " failed: " + code;
 }
 
-void check(HRESULT hr, const char* what) {
-    if (FAILED(hr)) throw std::runtime_error(hresult_text(what, hr));
-}
 
 // VARIANT to WmiValue; VT_NULL and VT_EMPTY are null. AdapterRAM and other uint32
 // counts arrive as VT_I4, so large values read negative, as callers expect.
@@ -49,21 +45,22 @@ WmiValue from_variant(const VARIANT& v) {
 constexpr long kInstanceWaitMs = 10000;
 
 // root\cimv2 on the calling thread, which is inside a COM apartment.
-win::ComRef<IWbemServices> connect_cimv2() {
+Outcome<win::ComRef<IWbemServices>> connect_cimv2() {
     const HRESULT security = CoInitializeSecurity(nullptr, -1, nullptr, nullptr, RPC_C_AUTHN_LEVEL_DEFAULT,
                                                   RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE, nullptr);
-    if (FAILED(security) && security != RPC_E_TOO_LATE) check(security, "CoInitializeSecurity");
+    if (FAILED(security) && security != RPC_E_TOO_LATE) return Failure{hresult_text("CoInitializeSecurity", security)};
     win::ComRef<IWbemLocator> locator;
-    check(CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.put_void()),
-          "CoCreateInstance(WbemLocator)");
+    HRESULT hr =
+        CoCreateInstance(CLSID_WbemLocator, nullptr, CLSCTX_INPROC_SERVER, IID_IWbemLocator, locator.put_void());
+    if (FAILED(hr)) return Failure{hresult_text("CoCreateInstance(WbemLocator)", hr)};
     win::ComRef<IWbemServices> services;
-    check(locator->ConnectServer(_bstr_t(L"ROOT\\CIMV2"), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
-                                 services.put()),
-          "IWbemLocator::ConnectServer");
-    check(CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
-                            RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE),
-          "CoSetProxyBlanket");
-    return services;
+    hr = locator->ConnectServer(_bstr_t(L"ROOT\\CIMV2"), nullptr, nullptr, nullptr, 0, nullptr, nullptr,
+                                services.put());
+    if (FAILED(hr)) return Failure{hresult_text("IWbemLocator::ConnectServer", hr)};
+    hr = CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
+                           RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
+    if (FAILED(hr)) return Failure{hresult_text("CoSetProxyBlanket", hr)};
+    return std::move(services);
 }
 
 WmiObject instance_of(IWbemClassObject& object) {
@@ -81,21 +78,21 @@ WmiObject instance_of(IWbemClassObject& object) {
     return instance;
 }
 
-std::vector<WmiObject> run_query(IWbemServices& services, const std::string& class_name) {
+Outcome<std::vector<WmiObject>> run_query(IWbemServices& services, const std::string& class_name) {
     const std::wstring wql = L"SELECT * FROM " + win::widen(class_name);
     win::ComRef<IEnumWbemClassObject> enumerator;
-    check(services.ExecQuery(_bstr_t(L"WQL"), _bstr_t(wql.c_str()),
-                             WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr, enumerator.put()),
-          "ExecQuery");
+    const HRESULT query = services.ExecQuery(_bstr_t(L"WQL"), _bstr_t(wql.c_str()),
+                                             WBEM_FLAG_FORWARD_ONLY | WBEM_FLAG_RETURN_IMMEDIATELY, nullptr,
+                                             enumerator.put());
+    if (FAILED(query)) return Failure{hresult_text("ExecQuery", query)};
     std::vector<WmiObject> objects;
     for (;;) {
         win::ComRef<IWbemClassObject> object;
         ULONG returned = 0;
         const HRESULT hr = enumerator->Next(kInstanceWaitMs, 1, object.put(), &returned);
         if (hr == WBEM_S_TIMEDOUT)
-            throw std::runtime_error("WMI gave no " + class_name + " within " + std::to_string(kInstanceWaitMs) +
-                                     " ms");
-        check(hr, "IEnumWbemClassObject::Next");
+            return Failure{"WMI gave no " + class_name + " within " + std::to_string(kInstanceWaitMs) + " ms"};
+        if (FAILED(hr)) return Failure{hresult_text("IEnumWbemClassObject::Next", hr)};
         if (returned == 0) break;
         objects.push_back(instance_of(*object.get()));
     }
@@ -107,10 +104,11 @@ std::vector<WmiObject> run_query(IWbemServices& services, const std::string& cla
 // object is released inside the apartment that made it.
 class ComWmiConnection : public WmiConnection {
 public:
-    std::vector<WmiObject> query(const std::string& class_name) override {
-        return win::in_com_apartment(COINIT_MULTITHREADED, [&] {
-            const win::ComRef<IWbemServices> services = connect_cimv2();
-            return run_query(*services.get(), class_name);
+    Outcome<std::vector<WmiObject>> query(const std::string& class_name) override {
+        return win::in_com_apartment(COINIT_MULTITHREADED, [&]() -> Outcome<std::vector<WmiObject>> {
+            const Outcome<win::ComRef<IWbemServices>> services = connect_cimv2();
+            if (!services) return Failure{services.error()};
+            return run_query(*services->get(), class_name);
         });
     }
 };
@@ -118,9 +116,14 @@ public:
 class ComWmiConnector : public WmiConnector {
 public:
     // Connects once to tell at once whether WMI answers here.
-    std::shared_ptr<WmiConnection> connect() override {
-        win::in_com_apartment(COINIT_MULTITHREADED, [] { return bool(connect_cimv2()); });
-        return std::make_shared<ComWmiConnection>();
+    Outcome<std::shared_ptr<WmiConnection>> connect() override {
+        const Outcome<bool> answered = win::in_com_apartment(COINIT_MULTITHREADED, []() -> Outcome<bool> {
+            const Outcome<win::ComRef<IWbemServices>> services = connect_cimv2();
+            if (!services) return Failure{services.error()};
+            return true;
+        });
+        if (!answered) return Failure{answered.error()};
+        return std::shared_ptr<WmiConnection>(std::make_shared<ComWmiConnection>());
     }
 };
 

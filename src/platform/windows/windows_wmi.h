@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/outcome.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -30,18 +32,18 @@ private:
     std::map<std::string, WmiValue> _properties;
 };
 
-// A connection to the local machine's Win32_ classes. A failed query throws.
+// A connection to the local machine's Win32_ classes.
 class WmiConnection {
 public:
     virtual ~WmiConnection() = default;
-    virtual std::vector<WmiObject> query(const std::string& class_name) = 0;
+    virtual Outcome<std::vector<WmiObject>> query(const std::string& class_name) = 0;
 };
 
-// Makes connections; a connection that cannot be made throws.
+// Makes connections.
 class WmiConnector {
 public:
     virtual ~WmiConnector() = default;
-    virtual std::shared_ptr<WmiConnection> connect() = 0;
+    virtual Outcome<std::shared_ptr<WmiConnection>> connect() = 0;
 };
 
 // WMI through COM on root\cimv2.
