@@ -108,7 +108,7 @@ public:
     Heartbeat() {
         _timer.setTimerType(Qt::PreciseTimer);
         _timer.setInterval(5);
-        QObject::connect(&_timer, &QTimer::timeout, [this] {
+        QObject::connect(&_timer, &QTimer::timeout, &_timer, [this] {
             const qint64 gap = _since.restart();
             _worst = std::max(_worst, gap);
             if (gap > 50 && _report) _report(gap);
@@ -148,7 +148,7 @@ bool spin_until(const std::function<bool()>& done, int limit_ms = 600000) {
 void answer_yes_soon(std::function<bool(QMessageBox&)> ready = nullptr) {
     auto* poll = new QTimer;
     poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [poll, ready] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, ready] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             if (QAbstractButton* yes = box->button(QMessageBox::Yes)) {
                 if (ready && !ready(*box)) return;

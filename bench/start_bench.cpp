@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     heartbeat.setInterval(5);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    QObject::connect(&heartbeat, &QTimer::timeout, &heartbeat, [&] {
         const qint64 now = clock.elapsed();
         if (now - last_tick > worst_gap) {
             worst_gap = now - last_tick;

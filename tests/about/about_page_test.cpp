@@ -51,7 +51,7 @@ struct SeenBox {
 void on_next_box(SeenBox* seen, std::function<void(QMessageBox*)> handle) {
     auto* poll = new QTimer;
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, [poll, seen, handle] {
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, handle] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible()) return;
         poll->stop();

@@ -140,7 +140,7 @@ TEST(DiskListWorkers, ClosingTheWindowDuringASearchOrADeleteEndsCleanly) {
         // Answer Yes to the question as soon as it shows, and to the close
         // question ("停止并关闭") while the worker deletes.
         QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [] {
+        QObject::connect(&answer, &QTimer::timeout, &answer, [] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 box->button(QMessageBox::Yes)->click();
         });

@@ -142,7 +142,7 @@ TEST_F(FileOperationsMounts, AMountPointItselfIsRefusedByEveryAction) {
         const auto before = sandbox::snapshot(source);
 
         const Outcome outcome =
-            with_bind_mount(source, target, false, [&]() -> Outcome { return op(FileOperations(), target); });
+            with_bind_mount(source, target, false, [&, &op = op]() -> Outcome { return op(FileOperations(), target); });
         if (skipped(outcome)) GTEST_SKIP() << outcome.second;
         EXPECT_EQ(outcome, Outcome(false, failure + "'" + target + "'" + kMountReason));
         EXPECT_EQ(sandbox::snapshot(source), before);

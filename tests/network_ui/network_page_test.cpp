@@ -104,7 +104,7 @@ TEST(NetworkPageView, EventLoopKeepsTurningWhileASlowProbeRuns) {
     page.show();
     int ticks = 0;
     QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    QObject::connect(&ticker, &QTimer::timeout, &ticker, [&] { ++ticks; });
     ticker.start(20);
 
     QElapsedTimer clock;
@@ -224,7 +224,7 @@ TEST(NetworkPageView, ButtonProbeAnswersInAMessageBoxAndLeavesTheCard) {
         QString seen_title, seen_text;
         QMessageBox::Icon seen_icon = QMessageBox::NoIcon;
         QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
+        QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 seen_title = box->windowTitle();
                 seen_text = box->text();
@@ -249,7 +249,7 @@ TEST(NetworkPageView, ButtonStartsNoSecondProbeWhileOneRuns) {
     NetworkPage page(monitor_probing_with("echo run >> '" + runs + "'; sleep 0.5; echo 'time=12ms'"));
     int boxes = 0;
     QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             ++boxes;
             box->accept();

@@ -173,7 +173,7 @@ QStringList box_texts(const std::function<void()>& act, std::deque<QMessageBox::
     QStringList texts;
     QPointer<QMessageBox> last;
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr || box == last) return;
         last = box;
@@ -462,7 +462,7 @@ TEST(Language, TheWindowsButtonsChooseTheLanguage) {
     ASSERT_TRUE(wait_until_loaded(window));
     LanguageSwitch language;
     std::vector<UiLanguage> chosen;
-    QObject::connect(&window, &MainWindow::language_chosen, [&](UiLanguage l) {
+    QObject::connect(&window, &MainWindow::language_chosen, &window, [&](UiLanguage l) {
         chosen.push_back(l);
         language.apply(l);
     });

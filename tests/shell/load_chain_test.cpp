@@ -258,7 +258,7 @@ TEST(WindowClose, EndsTheEventLoopWithZeroDuringAndAfterLoading) {
         // Fails the test instead of hanging it when closing does not end the loop.
         QTimer watchdog;
         watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        QObject::connect(&watchdog, &QTimer::timeout, &watchdog, [] { QCoreApplication::exit(99); });
         watchdog.start(close_after_ms + 3000);
         EXPECT_EQ(QApplication::exec(), 0);
         EXPECT_TRUE(watchdog.isActive());

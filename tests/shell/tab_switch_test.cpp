@@ -85,7 +85,7 @@ TEST_F(TabSwitch, ClickingATabFadesItsPageInAndThenDropsBothEffects) {
     bool handled = false;
     QGraphicsEffect* incoming_effect_at_finish = nullptr;
     QGraphicsEffect* outgoing_effect_at_finish = page(0)->graphicsEffect();
-    QObject::connect(group, &QAbstractAnimation::finished, [&] {
+    QObject::connect(group, &QAbstractAnimation::finished, group, [&] {
         handled = true;
         incoming_effect_at_finish = page(2)->graphicsEffect();
         outgoing_effect_at_finish = page(0)->graphicsEffect();

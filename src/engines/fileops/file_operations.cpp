@@ -157,7 +157,7 @@ OperationResult FileOperations::remove_folder_link(const std::string& entry, boo
 
 OperationResult FileOperations::force_remove_tree(const std::string& entry, RemovalWatch* watch) const {
     Leftovers left;
-    auto hook = [this, &left](const TreeStepFailure& step) {
+    auto hook = [&left](const TreeStepFailure& step) {
         FsError outcome = step.error;
         // The step's own repeat clears what stands in its way; a mount point
         // or a moved folder is never retried.

@@ -27,7 +27,8 @@ public:
     // Throws std::out_of_range when the key is absent.
     const RecordValue& at(const std::string& key) const;
     std::vector<std::string> keys() const;
-    std::size_t size() const { return _entries.size(); }
+    // Defined below RecordValue: Clang needs it complete to count entries.
+    std::size_t size() const;
 
     // Missing or null keys give the default; so does a value of another kind.
     std::int64_t integer(const std::string& key, std::int64_t fallback = 0) const;
@@ -106,6 +107,8 @@ inline const RecordValue& Record::at(const std::string& key) const {
     if (auto value = find(key)) return *value;
     throw std::out_of_range("no key '" + key + "' in the record");
 }
+
+inline std::size_t Record::size() const { return _entries.size(); }
 
 inline std::vector<std::string> Record::keys() const {
     std::vector<std::string> names;

@@ -16,7 +16,8 @@ namespace {
 void ignore_message(char*, ...) {}
 
 // Only an allocation failure inside libpci reaches here; it cannot go on.
-[[noreturn]] void fatal_message(char* format, ...) {
+// GNU's spelling: libpci's callback type carries it, and Clang counts it in the type.
+__attribute__((noreturn)) void fatal_message(char* format, ...) {
     va_list args;
     va_start(args, format);
     std::vfprintf(stderr, format, args);
