@@ -56,7 +56,7 @@ Outcome<std::unique_ptr<char[]>> read_table(Call call, const char* what) {
     std::unique_ptr<char[]> buffer;
     for (int attempt = 0; attempt < 5; ++attempt) {
         const DWORD rc = call(buffer.get(), &size);
-        if (rc == NO_ERROR) return std::move(buffer);
+        if (rc == NO_ERROR) return buffer;
         // GetAdaptersAddresses says "buffer overflow" where the others say "insufficient".
         if (rc != ERROR_INSUFFICIENT_BUFFER && rc != ERROR_BUFFER_OVERFLOW)
             return Failure{std::string(what) + ": " + win::error_text(rc)};

@@ -60,7 +60,7 @@ Outcome<win::ComRef<IWbemServices>> connect_cimv2() {
     hr = CoSetProxyBlanket(services.get(), RPC_C_AUTHN_WINNT, RPC_C_AUTHZ_NONE, nullptr, RPC_C_AUTHN_LEVEL_CALL,
                            RPC_C_IMP_LEVEL_IMPERSONATE, nullptr, EOAC_NONE);
     if (FAILED(hr)) return Failure{hresult_text("CoSetProxyBlanket", hr)};
-    return std::move(services);
+    return services;
 }
 
 WmiObject instance_of(IWbemClassObject& object) {
