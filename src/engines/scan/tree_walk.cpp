@@ -59,6 +59,7 @@ void TreeWalk::stop() {
     _stop.store(true);
     { std::lock_guard<std::mutex> lock(_queue_lock); }
     _queue_cv.notify_all();
+    _park_cv.notify_all();
     { std::lock_guard<std::mutex> lock(_end_lock); }
     _end_cv.notify_all();
 }
@@ -179,6 +180,7 @@ void TreeWalk::set_target(int target) {
     while (_started.load() < target && spawn_worker()) {
     }
     _queue_cv.notify_all();
+    _park_cv.notify_all();
 }
 
 bool TreeWalk::spawn_worker() {
@@ -268,7 +270,7 @@ void TreeWalk::worker_loop(std::size_t index) {
     std::vector<Task> tasks;
     while (!stopped() && !time_up()) {
         Task task{};
-        const Take took = take(task);
+        const Take took = take(task, index);
         if (took == Take::end) break;
         if (took == Take::retry) continue;
         if (stopped() || time_up()) {
@@ -307,15 +309,21 @@ void TreeWalk::worker_loop(std::size_t index) {
     worker_ended();
 }
 
-TreeWalk::Take TreeWalk::take(Task& out) {
+TreeWalk::Take TreeWalk::take(Task& out, std::size_t index) {
     std::unique_lock<std::mutex> lock(_queue_lock);
     if (_settings.adaptive) {
-        // A thread over the target, or with nothing queued, waits while others
-        // list (they may queue more); it ends once the walk has drained.
+        // Threads past the target sleep apart, so the others' wake-ups never
+        // reach them; the rest wait for folders until the walk has drained.
+        const auto slot = static_cast<int>(index);
+        if (slot >= _target) {
+            _park_cv.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return slot < _target || _drained || stopped(); });
+            if (slot >= _target) return _drained ? Take::end : Take::retry;
+        }
         const bool got = _queue_cv.wait_for(lock, std::chrono::milliseconds(100), [&] {
-            return (!_queue.empty() && _busy < _target) || _drained || stopped();
+            return !_queue.empty() || _drained || stopped() || slot >= _target;
         });
-        if (got && !_queue.empty() && _busy < _target) {
+        if (got && !_queue.empty() && slot < _target) {
             out = _queue.back();
             _queue.pop_back();
             ++_busy;
@@ -336,20 +344,16 @@ TreeWalk::Take TreeWalk::take(Task& out) {
 
 void TreeWalk::task_done() {
     bool notify = false;
-    bool slot_freed = false;
     {
         std::lock_guard<std::mutex> lock(_queue_lock);
         if (--_busy == 0 && _queue.empty()) {
             _drained = true;
             notify = true;
         }
-        // A thread held back by the target may take this one's place.
-        slot_freed = _settings.adaptive && !_queue.empty() && _busy + 1 == _target;
     }
     if (notify) {
         _queue_cv.notify_all();
-    } else if (slot_freed) {
-        _queue_cv.notify_one();
+        _park_cv.notify_all();
     }
 }
 

@@ -127,7 +127,8 @@ private:
     void worker_loop(std::size_t index);
     // Lists one folder; true when `tasks` then holds one subfolder for this worker.
     bool process(Task task, ScanArena::NameWriter& names, Scratch& scratch, std::vector<Task>& tasks);
-    Take take(Task& out);
+    // `index`: the worker's number; adaptive walks let those below the target list.
+    Take take(Task& out, std::size_t index);
     void task_done();
     // `new_ones`: subfolders just found (counted as discovered, with one kept back).
     void push_tasks(std::vector<Task>& tasks, bool new_ones);
@@ -146,10 +147,11 @@ private:
     // Tasks: last in, first out, so few parents wait with an open handle.
     mutable std::mutex _queue_lock;
     std::condition_variable _queue_cv;
+    std::condition_variable _park_cv;  // adaptive: threads over the target
     std::vector<Task> _queue;
     std::size_t _discovered = 0;
     int _busy = 0;
-    int _target = 0;  // adaptive: threads that may hold a folder at once
+    int _target = 0;  // adaptive: threads numbered below it may take folders
     bool _drained = false;
     bool _closed = false;
     bool _incomplete = false;
