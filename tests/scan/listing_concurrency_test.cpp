@@ -141,6 +141,13 @@ public:
     quiva::ThreadActivity read(quiva::ThreadId) override { return quiva::ThreadActivity::blocked; }
 };
 
+// Every thread looked at is on a processor, and none is left idle: listing is CPU-bound.
+class AllRunning : public quiva::ThreadActivityReader {
+public:
+    quiva::ThreadActivity read(quiva::ThreadId) override { return quiva::ThreadActivity::running; }
+    double idle_share() override { return 0.0; }
+};
+
 // Every folder holds four more, without end: the walk never drains by itself.
 std::shared_ptr<scan_test::FakeListing> endless_tree(std::chrono::milliseconds per_listing) {
     auto listing = std::make_shared<scan_test::FakeListing>();
@@ -190,6 +197,42 @@ TEST(ListingConcurrency, BlockedWorkersGrowThePoolToTheCapAndAStopEndsEveryThrea
     walk->close();
     EXPECT_EQ(walk->workers_started(), quiva::kMaxListingWorkers);
     EXPECT_TRUE(walk->incomplete());
+}
+
+TEST(ListingConcurrency, ThreadsOverALoweredTargetListNothing) {
+    // Endless, but each folder's first subfolder (the one its lister keeps) is
+    // empty, so every thread soon asks the queue for work again.
+    auto listing = std::make_shared<scan_test::FakeListing>();
+    listing->delay_per_listing = std::chrono::milliseconds(1);
+    listing->generated = [](const std::string& path) {
+        if (path.size() >= 2 && path.compare(path.size() - 2, 2, "/a") == 0) {
+            return std::vector<scan_test::FakeListing::Entry>{{"f", false, 1}};
+        }
+        return std::vector<scan_test::FakeListing::Entry>{{"a", true, 0}, {"b", true, 0}, {"c", true, 0}};
+    };
+    quiva::WalkSettings settings;
+    settings.listing = listing;
+    settings.rules = quiva::linux_path_rules();
+    settings.adaptive = true;
+    settings.activity = std::make_shared<AllRunning>();
+    settings.census_interval = std::chrono::milliseconds(1);
+    auto walk = quiva::TreeWalk::create("/endless", std::move(settings));
+    // CPU-bound listing gives threads back down to the processor count.
+    const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int start = std::min(quiva::kMaxListingWorkers, processors + 6);
+    walk->start(start);
+    ASSERT_TRUE(eventually([&] { return walk->listing_target() < start; })) << walk->listing_target();
+    ASSERT_TRUE(eventually([&] { return walk->listing_target() == processors; })) << walk->listing_target();
+    const int before = listing->listings.load();
+    ASSERT_TRUE(eventually([&] { return listing->listings.load() > before + 50; }));
+    listing->most_at_once = 0;
+    const int from = listing->listings.load();
+    ASSERT_TRUE(eventually([&] { return listing->listings.load() > from + 300; }));
+    EXPECT_LE(listing->most_at_once.load(), processors);
+    EXPECT_EQ(walk->workers_started(), start);
+    walk->stop();
+    walk->join(std::nullopt);
+    EXPECT_EQ(walk->threads_running(), 0);
 }
 
 TEST(ListingConcurrency, AFixedCountNeverGrows) {

@@ -62,10 +62,18 @@ public:
     // Directories made on demand: every path lists `generated` (infinite tree).
     std::function<std::vector<Entry>(const std::string&)> generated;
     std::atomic<int> listings{0};
+    std::atomic<int> most_at_once{0};  // listings under way together, at most
 
     quiva::ListOutcome list(const std::string& path,
                             const std::function<bool(const quiva::DirEntryInfo&)>& on_entry) override {
         ++listings;
+        const int now = ++_at_once;
+        for (int most = most_at_once.load(); now > most && !most_at_once.compare_exchange_weak(most, now);) {
+        }
+        struct Leaving {
+            std::atomic<int>& count;
+            ~Leaving() { --count; }
+        } leaving{_at_once};
         std::vector<Entry> entries;
         if (generated) {
             entries = generated(path);
@@ -94,6 +102,7 @@ public:
 
 private:
     std::mutex _mutex;
+    std::atomic<int> _at_once{0};
 };
 
 // Statistics with a fixed processor count and load; counts the load samples.

@@ -212,6 +212,11 @@ void TreeWalk::end_tuning() {
     if (_tuner.joinable() && _tuner.get_id() != std::this_thread::get_id()) _tuner.join();
 }
 
+int TreeWalk::listing_target() const {
+    std::lock_guard<std::mutex> lock(_queue_lock);
+    return _target;
+}
+
 int TreeWalk::threads_running() const {
     std::lock_guard<std::mutex> lock(_end_lock);
     return _live_workers + (_tuner_running ? 1 : 0);

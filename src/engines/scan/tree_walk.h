@@ -83,6 +83,8 @@ public:
 
     // Listing threads started so far: the start count, or more where the walk adapted.
     int workers_started() const { return _started.load(); }
+    // How many of them may list at once now.
+    int listing_target() const;
     // Threads of this walk still running, the one that adapts the count included.
     int threads_running() const;
 
