@@ -219,6 +219,7 @@ TEST(ListingConcurrency, ThreadsOverALoweredTargetListNothing) {
     auto walk = quiva::TreeWalk::create("/endless", std::move(settings));
     // CPU-bound listing gives threads back down to the processor count.
     const int processors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (processors >= quiva::kMaxListingWorkers) GTEST_SKIP() << "no count above the processors to give back";
     const int start = std::min(quiva::kMaxListingWorkers, processors + 6);
     walk->start(start);
     ASSERT_TRUE(eventually([&] { return walk->listing_target() < start; })) << walk->listing_target();
